@@ -1,0 +1,61 @@
+#pragma once
+
+class UserData;
+class HangarData;
+class ItemDatabase;
+
+// Reads one message body. Every read checks the bytes left: once a read runs short the decoder has
+// failed for good, every later read gives 0 or an empty text, and the caller checks HasFailed()
+// before it applies anything.
+class DecodeModule
+{
+public:
+    DecodeModule() {}
+    DecodeModule(const DecodeModule&) = delete;
+    DecodeModule& operator=(const DecodeModule&) = delete;
+
+    // Reads from `buffer` (not owned) from its start.
+    void StartDecode(const char* buffer, int length);
+    bool HasFailed() const { return failed; }
+    bool AtEnd() const { return last >= buffer_length; }
+
+    char GetChar();
+    int GetInt();
+    float GetFloat();
+    // A new malloc'ed, terminated text that the caller owns; empty when the read fails.
+    char* GetString();
+
+    char GetHeader() { return GetChar(); }
+    unsigned int GetUserID() { return unsigned(GetInt()); }
+    unsigned int GetUserTime() { return unsigned(GetInt()); }
+    int GetAvailableMission() { return GetInt(); }
+    char* GetUsername() { return GetString(); }
+    char* GetPassword() { return GetString(); }
+    // Copies a chat line into a buffer of CHAT_LENGTH bytes, cut to 99 characters.
+    void GetChat(char* destination);
+
+    // All 17 fields.
+    void GetUserData(UserData* user);
+    // Only the controls and the target selection (what a client in flight may change).
+    void GetClientUserData(UserData* user);
+    // Everything but the controls and the target selection (what the client takes from the server).
+    void GetServerUserData(UserData* user);
+    void GetHangarData(HangarData* hangar);
+    void GetItemDatabase(ItemDatabase* items);
+
+private:
+    // True when `size` more bytes are there; marks the decoder failed otherwise.
+    bool Take(int size);
+    enum UserDataFields
+    {
+        CONTROLS = 1,
+        ACCOUNT = 2,
+        SELECTION = 4,
+    };
+    void ReadUserData(UserData* user, int keep);
+
+    const char* decode_buffer = nullptr;
+    int buffer_length = 0;
+    int last = 0;
+    bool failed = false;
+};

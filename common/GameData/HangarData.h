@@ -1,0 +1,38 @@
+#pragma once
+
+constexpr int HANGAR_SLOTS = 3;
+
+// A player's three ship slots.
+class HangarData
+{
+public:
+    char GetShipType(int slot) const { return ship_type[slot]; }
+    void SetShipType(int slot, char type) { ship_type[slot] = type; }
+    float GetShipHealth(int slot) const { return health[slot]; }
+    void SetShipHealth(int slot, float value) { health[slot] = value; }
+    float GetShipShield(int slot) const { return shield[slot]; }
+    void SetShipShield(int slot, float value) { shield[slot] = value; }
+    float GetShipCells(int slot) const { return cells[slot]; }
+    void SetShipCells(int slot, float value) { cells[slot] = value; }
+    char GetPriWeaponType(int slot) const { return pri_weapon_type[slot]; }
+    void SetPriWeaponType(int slot, char type) { pri_weapon_type[slot] = type; }
+    char GetSecWeaponType(int slot) const { return sec_weapon_type[slot]; }
+    void SetSecWeaponType(int slot, char type) { sec_weapon_type[slot] = type; }
+    int GetPriWeaponCount(int slot) const { return pri_weapon_count[slot]; }
+    void SetPriWeaponCount(int slot, int count) { pri_weapon_count[slot] = count; }
+    int GetSecWeaponCount(int slot) const { return sec_weapon_count[slot]; }
+    void SetSecWeaponCount(int slot, int count) { sec_weapon_count[slot] = count; }
+    char GetSelectedSlot() const { return slot; }
+    void SetSelectedSlot(char selected) { slot = selected; }
+
+private:
+    char ship_type[HANGAR_SLOTS] = {}; // 0 empty, else a ship code
+    char pri_weapon_type[HANGAR_SLOTS] = {};
+    char sec_weapon_type[HANGAR_SLOTS] = {};
+    char slot = 0;
+    float health[HANGAR_SLOTS] = {}; // fractions of full
+    float shield[HANGAR_SLOTS] = {};
+    float cells[HANGAR_SLOTS] = {};
+    int pri_weapon_count[HANGAR_SLOTS] = {};
+    int sec_weapon_count[HANGAR_SLOTS] = {};
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+// Framing shared by both ends: a 4-byte little-endian length, then that many bytes of body.
+
+// The length prefix, or -1 when the peer closed, the receive failed or fewer than 4 bytes came.
+int NetworkReceiveInt(int sock);
+// A body of exactly `length_of_string` bytes in a fresh malloc'ed buffer (one spare byte at the end),
+// or null when the peer closed or the receive failed. A length of 0 or less always fails.
+char* NetworkReceiveString(int sock, int length_of_string);
+// Each returns the bytes sent, or 0 when the send failed; a failed send ends the connection.
+int NetworkSendInt(int sock, int data);
+int NetworkSendString(int sock, const char* data, int length_of_string);
+int NetworkSendData(int sock, const char* data, int length_of_string);
+
+// A whole frame whose length must lie in 1..max_length; null (nothing allocated) otherwise.
+char* NetworkReceiveFrame(int sock, int max_length, int* length);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Network/NetworkConstants.h"
+#include "Platform/OneShotSignal.h"
+#include "Platform/Socket.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class NetworkServer;
+
+// What the accept thread hands to a new connection thread; owned and freed by that thread.
+struct ThreadParameters
+{
+    Socket new_connection;
+    char ip[16];
+    int port;
+    NetworkServer* parent;
+};
+
+// One connection's request/reply record, posted into a request slot while the main loop serves it.
+struct NetworkData
+{
+    char* receivedData = nullptr; // the request just received, later the reply to send
+    char* ip = nullptr;           // the peer's dotted address (the connection's ThreadParameters hold it)
+    int length_of_data = 0;
+    int port = 0;
+    OneShotSignal answered;       // the main loop's answer wakes the connection thread
+    bool close_requested = false; // the main loop ended this connection instead of answering
+    std::vector<unsigned int> issued_user_ids; // user ids handed out on this connection
+};
+
+// Turns many connected sockets into a small table of pending requests for the server's main loop.
+class NetworkServer
+{
+public:
+    // Listens on `port` (0 picks a free one) on every local address, or on `bind_address` when given.
+    explicit NetworkServer(int port, const char* bind_address = nullptr);
+    // Stops accepting and ends every connection (the game's server never does; tests do).
+    ~NetworkServer();
+    NetworkServer(const NetworkServer&) = delete;
+    NetworkServer& operator=(const NetworkServer&) = delete;
+
+    bool IsListening() const { return accept_thread.joinable(); }
+    int GetPort() const;
+
+    // Selects the lowest occupied slot; false when none is.
+    bool ReceiveData();
+    char* GetReceivedData();
+    int GetReceivedDataLength();
+    char* GetReceivedIp();
+    int GetReceivedPort();
+    // Answers the selected request; the transport takes over `data` (a malloc'ed buffer) and frees it.
+    bool SendData(char* data, int length);
+    // Ends the selected request's connection without an answer.
+    void CloseReceivedConnection();
+
+    // The user ids issued on the selected request's connection.
+    void IssueUserID(unsigned int user_id);
+    bool IsUserIDIssued(unsigned int user_id);
+
+    char* GetIP() { return my_ip; }
+    char* GetHostName() { return HostName; }
+
+private:
+    static void ServerConnectionThread(NetworkServer* server);
+    static void ServerThread(ThreadParameters* parameters);
+    bool ClaimSlot(NetworkData* request);
+    NetworkData* TakeReceivedSlot();
+    void ConnectionStarted(int descriptor);
+    void ConnectionEnded(int descriptor);
+
+    Socket my_socket;
+    char my_ip[16] = "";
+    char HostName[50] = "";
+    int last_received_data = -1;
+    std::atomic<NetworkData*> data[REQUEST_SLOTS];
+
+    std::thread accept_thread;
+    std::atomic<bool> stopping {false};
+    std::mutex slot_mutex;                 // claiming a slot is one step among connection threads
+    std::condition_variable slot_freed;
+    std::mutex connections_mutex;
+    std::condition_variable connections_changed;
+    std::vector<int> open_connections;     // so that the destructor can end them
+};

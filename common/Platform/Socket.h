@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+// A TCP socket descriptor owned by one place; closed when that place lets go of it.
+class Socket
+{
+public:
+    Socket() = default;
+    explicit Socket(int descriptor) : descriptor(descriptor) {}
+    ~Socket() { Close(); }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    Socket(Socket&& other) noexcept : descriptor(other.descriptor) { other.descriptor = -1; }
+    Socket& operator=(Socket&& other) noexcept;
+
+    int Get() const { return descriptor; }
+    bool IsValid() const { return descriptor >= 0; }
+    // Stops both directions, which also wakes a thread blocked in a receive or accept on it.
+    void Shutdown() const;
+    void Close();
+
+private:
+    int descriptor = -1;
+};
+
+// The error code of the last failed socket call, for the console messages.
+int LastSocketError();
+bool ReadHostName(char* name, size_t size);
+// The first IPv4 address of `host` as dotted text (16 bytes with its terminator).
+bool ResolveFirstIPv4(const char* host, char* dotted);
+void DisableNagle(int descriptor);

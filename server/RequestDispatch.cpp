@@ -1,0 +1,206 @@
+#include "Server.h"
+
+#include "Encode-Decode/DecodeModule.h"
+#include "Encode-Decode/EncodeModule.h"
+#include "Encode-Decode/MessageHeaders.h"
+#include "GameData/AccountRules.h"
+#include "GameData/ServerGameData.h"
+#include "GameData/UserDatabase.h"
+#include "Network/NetworkServer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// Requests come from strangers: a request is decoded whole and checked before any of it is applied,
+// and a request that is malformed or names a user id not issued on its own connection ends that
+// connection and changes nothing.
+
+namespace
+{
+void SendReply()
+{
+    my_server->SendData(my_encode->GetBuffer(), my_encode->GetBufferLength());
+}
+
+void SendHeaderOnly(char header)
+{
+    my_encode->StartEncode();
+    my_encode->PutHeader(header);
+    SendReply();
+}
+
+void EndConnection(const char* reason)
+{
+    printf("%s\n", reason);
+    my_server->CloseReceivedConnection();
+}
+
+// Whether the request was read whole and names a user id that its own connection was given.
+bool RequestIsSound(unsigned int user_id)
+{
+    if (my_decode->HasFailed())
+    {
+        EndConnection("Malformed request received from client.");
+        return false;
+    }
+    if (!my_server->IsUserIDIssued(user_id))
+    {
+        EndConnection("Request names a user id not issued on its connection.");
+        return false;
+    }
+    return true;
+}
+
+// The two texts a login or sign-up carries; freed unless handed to a user record.
+struct Credentials
+{
+    char* username;
+    char* password;
+
+    Credentials() : username(my_decode->GetUsername()), password(my_decode->GetPassword()) {}
+    ~Credentials()
+    {
+        free(username);
+        free(password);
+    }
+    bool AreValid() const { return IsValidUsername(username) && IsValidPassword(password); }
+    // Gives both texts to the user record of `user_id`.
+    void HandTo(unsigned int user_id)
+    {
+        UserData* user = my_game_data->GetUserData(user_id);
+        user->SetUsername(username);
+        user->SetPassword(password);
+        username = password = nullptr;
+    }
+};
+
+void SendAccepted(unsigned int user_id)
+{
+    my_server->IssueUserID(user_id);
+    my_encode->StartEncode();
+    my_encode->PutHeader(HEADER_ACCEPTED);
+    my_encode->PutUserID(user_id);
+    SendReply();
+}
+
+void SendHangarReply(unsigned int user_id)
+{
+    my_encode->StartEncode();
+    my_encode->PutHeader(HEADER_HANGAR);
+    my_encode->PutUserID(user_id);
+    my_encode->PutAvailableMission(my_game_data->GetAvailableMission(user_id));
+    my_encode->PutUserData(my_game_data->GetUserData(user_id));
+    my_encode->PutHangarData(my_game_data->GetHangarData(user_id));
+    my_encode->PutItemDatabase(my_game_data->GetItemDatabase());
+    SendReply();
+}
+
+void HandleLogin()
+{
+    Credentials credentials;
+    if (my_decode->HasFailed())
+        return EndConnection("Malformed request received from client.");
+    if (!credentials.AreValid() || !my_game_data->HasFreeUserSlot() ||
+        !my_database->CheckUserPassword(credentials.username, credentials.password))
+        return SendHeaderOnly(HEADER_REFUSED);
+
+    unsigned int user_id = my_game_data->GetNextUserID();
+    printf("Login succesful. Assigning id %d.\n", user_id);
+    credentials.HandTo(user_id);
+    my_database->GetUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SendAccepted(user_id);
+}
+
+void HandleRegister()
+{
+    Credentials credentials;
+    if (my_decode->HasFailed())
+        return EndConnection("Malformed request received from client.");
+    if (!credentials.AreValid() || !my_game_data->HasFreeUserSlot())
+        return SendHeaderOnly(HEADER_REFUSED);
+    printf("Register request by: %s,%s\n", credentials.username, credentials.password);
+    if (my_database->SearchUser(credentials.username))
+        return SendHeaderOnly(HEADER_REFUSED);
+
+    unsigned int user_id = my_game_data->GetNextUserID();
+    credentials.HandTo(user_id);
+    my_database->CreateUser(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SendAccepted(user_id);
+}
+
+void HandleHangar()
+{
+    unsigned int user_id = my_decode->GetUserID();
+    if (!RequestIsSound(user_id))
+        return;
+    my_database->CommitUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SendHangarReply(user_id);
+}
+
+// What a hangar update may change of the server's record: everything but the name and password.
+void TakeOverProgress(UserData* user, const UserData& update)
+{
+    user->SetKeyboardState(update.GetKeyboardState());
+    user->SetMouseState(update.GetMouseState());
+    user->SetMouseX(update.GetMouseX());
+    user->SetMouseY(update.GetMouseY());
+    user->SetLevel(update.GetLevel());
+    user->SetExperience(update.GetExperience());
+    user->SetCredits(update.GetCredits());
+    user->SetAttack(update.GetAttack());
+    user->SetDefence(update.GetDefence());
+    user->SetSpeed(update.GetSpeed());
+    user->SetMissionID(update.GetMissionID());
+    user->SetMissionState(update.GetMissionState());
+    user->SetMissionObject(update.GetMissionObject());
+    user->SetSelectedObject(update.GetSelectedObject());
+    user->SetSelectedTime(update.GetSelectedTime());
+}
+
+void HandleHangarUpdate()
+{
+    unsigned int user_id = my_decode->GetUserID();
+    UserData user;
+    HangarData hangar;
+    ItemDatabase items;
+    my_decode->GetUserData(&user);
+    my_decode->GetHangarData(&hangar);
+    my_decode->GetItemDatabase(&items);
+    if (!RequestIsSound(user_id))
+        return;
+    if (hangar.GetSelectedSlot() < 0 || hangar.GetSelectedSlot() >= HANGAR_SLOTS)
+        return EndConnection("Hangar update with a slot outside the hangar received from client.");
+
+    TakeOverProgress(my_game_data->GetUserData(user_id), user);
+    *my_game_data->GetHangarData(user_id) = hangar;
+    *my_game_data->GetItemDatabase() = items;
+    my_database->CommitUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SendHangarReply(user_id);
+}
+
+void HandleLogout()
+{
+    unsigned int user_id = my_decode->GetUserID();
+    if (!RequestIsSound(user_id))
+        return;
+    printf("Logout request from %d.\n", user_id);
+    UserDatabase::InitUser(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SendHeaderOnly(HEADER_LOGOUT_DONE);
+}
+}
+
+void HandleRequest()
+{
+    my_decode->StartDecode(my_server->GetReceivedData(), my_server->GetReceivedDataLength());
+    switch (my_decode->GetHeader())
+    {
+    case HEADER_LOGIN: return HandleLogin();
+    case HEADER_REGISTER: return HandleRegister();
+    case HEADER_HANGAR: return HandleHangar();
+    case HEADER_HANGAR_UPDATE: return HandleHangarUpdate();
+    case HEADER_LOGOUT: return HandleLogout();
+    default:
+        // One bad client must not stop the world for everybody else.
+        return EndConnection("Invalid header type received from client.");
+    }
+}
