@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // Requests come from strangers: a request is decoded whole and checked before any of it is applied,
 // and a request that is malformed or names a user id not issued on its own connection ends that
@@ -54,16 +55,22 @@ bool RequestIsSound(unsigned int user_id)
 // The two texts a login or sign-up carries; freed unless handed to a user record.
 struct Credentials
 {
-    char* username;
-    char* password;
+    int username_length = 0;
+    int password_length = 0;
+    char* username = my_decode->GetUsername(&username_length);
+    char* password = my_decode->GetPassword(&password_length);
 
-    Credentials() : username(my_decode->GetUsername()), password(my_decode->GetPassword()) {}
     ~Credentials()
     {
         free(username);
         free(password);
     }
-    bool AreValid() const { return IsValidUsername(username) && IsValidPassword(password); }
+    // A zero byte inside a text would make the account file's name differ from what was sent.
+    bool AreValid() const
+    {
+        return IsValidUsername(username) && strlen(username) == size_t(username_length) &&
+               IsValidPassword(password) && strlen(password) == size_t(password_length);
+    }
     // Gives both texts to the user record of `user_id`.
     void HandTo(unsigned int user_id)
     {

@@ -52,11 +52,13 @@ float DecodeModule::GetFloat()
     return value;
 }
 
-char* DecodeModule::GetString()
+char* DecodeModule::GetString(int* wire_length)
 {
     int length = GetInt();
     if (!Take(length))
         length = 0;
+    if (wire_length != nullptr)
+        *wire_length = length;
     char* text = static_cast<char*>(malloc(size_t(length) + 1));
     if (text == nullptr)
         throw std::bad_alloc();

@@ -23,14 +23,15 @@ public:
     int GetInt();
     float GetFloat();
     // A new malloc'ed, terminated text that the caller owns; empty when the read fails.
-    char* GetString();
+    // `length` receives the length on the wire, which tells a text with a zero byte inside it.
+    char* GetString(int* length = nullptr);
 
     char GetHeader() { return GetChar(); }
     unsigned int GetUserID() { return unsigned(GetInt()); }
     unsigned int GetUserTime() { return unsigned(GetInt()); }
     int GetAvailableMission() { return GetInt(); }
-    char* GetUsername() { return GetString(); }
-    char* GetPassword() { return GetString(); }
+    char* GetUsername(int* length = nullptr) { return GetString(length); }
+    char* GetPassword(int* length = nullptr) { return GetString(length); }
     // Copies a chat line into a buffer of CHAT_LENGTH bytes, cut to 99 characters.
     void GetChat(char* destination);
 

@@ -10,3 +10,6 @@ constexpr int REQUEST_SLOTS = 50;
 // Anything beyond these ends the connection before a byte is allocated.
 constexpr int MAX_REQUEST_LENGTH = 64 * 1024;
 constexpr int MAX_REPLY_LENGTH = 64 * 1024 * 1024;
+
+// Connections waiting to be accepted; room for a full request table arriving at once.
+constexpr int LISTEN_BACKLOG = 64;

@@ -44,7 +44,8 @@ NetworkServer::NetworkServer(int port, const char* bind_address)
         my_socket.Close();
         return;
     }
-    if (listen(my_socket.Get(), 3) != 0)
+    // A short accept queue makes players who connect in the same moment wait seconds for the retry.
+    if (listen(my_socket.Get(), LISTEN_BACKLOG) != 0)
     {
         printf("Cannot listen to the specified port. Error Code: %d\n", LastSocketError());
         my_socket.Close();
@@ -179,6 +180,14 @@ bool NetworkServer::ClaimSlot(NetworkData* request)
         // Every slot is taken: wait for the main loop to answer one.
         slot_freed.wait(lock);
     }
+}
+
+int NetworkServer::CountPendingRequests() const
+{
+    int pending = 0;
+    for (const auto& slot : data)
+        pending += slot.load(std::memory_order_acquire) != nullptr;
+    return pending;
 }
 
 bool NetworkServer::ReceiveData()

@@ -47,6 +47,8 @@ public:
     bool IsListening() const { return accept_thread.joinable(); }
     int GetPort() const;
 
+    // How many requests wait for an answer now.
+    int CountPendingRequests() const;
     // Selects the lowest occupied slot; false when none is.
     bool ReceiveData();
     char* GetReceivedData();

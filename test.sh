@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: first the normal build, then the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   ./test.sh                   everything
+#   ./test.sh --no-sanitizers   the normal build only
+#   ./test.sh -L unit           extra arguments go to ctest (here: only the unit tests)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+sanitizers=1
+ctest_args=()
+for argument in "$@"; do
+  case "$argument" in
+    --no-sanitizers) sanitizers=0 ;;
+    *) ctest_args+=("$argument") ;;
+  esac
+done
+
+scripts/install-deps.sh
+
+echo "== normal build"
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j2 "${ctest_args[@]}"
+
+if [[ $sanitizers -eq 1 ]]; then
+  echo "== sanitizer build (address, undefined)"
+  scripts/build.sh build-asan -DKORVANE_SANITIZE=ON
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j2 "${ctest_args[@]}"
+fi
+echo "All tests passed."

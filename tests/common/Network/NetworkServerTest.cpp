@@ -1,0 +1,217 @@
+#include "Network/NetworkClient.h"
+#include "Network/NetworkServer.h"
+#include "Platform/Clock.h"
+#include "RawConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+char* CopyToHeap(const std::string& text)
+{
+    char* buffer = static_cast<char*>(malloc(text.size()));
+    memcpy(buffer, text.data(), text.size());
+    return buffer;
+}
+
+class NetworkServerTest : public ::testing::Test
+{
+protected:
+    NetworkServer server {0, "127.0.0.1"};
+
+    void SetUp() override { ASSERT_TRUE(server.IsListening()); }
+
+    bool WaitForPending(int count)
+    {
+        unsigned long long deadline = GetTickCountMs() + 5000;
+        while (server.CountPendingRequests() != count)
+        {
+            if (GetTickCountMs() > deadline)
+                return false;
+            SleepMs(1);
+        }
+        return true;
+    }
+
+    std::string SelectedRequest()
+    {
+        EXPECT_TRUE(server.ReceiveData());
+        return std::string(server.GetReceivedData(), size_t(server.GetReceivedDataLength()));
+    }
+
+    void Answer(const std::string& reply) { server.SendData(CopyToHeap(reply), int(reply.size())); }
+};
+}
+
+TEST_F(NetworkServerTest, RequestsAreServedLowestSlotFirstNotInOrderOfArrival)
+{
+    RawConnection first(server.GetPort()), second(server.GetPort()), third(server.GetPort());
+    ASSERT_TRUE(first.SendFrame("first"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(second.SendFrame("second"));
+    ASSERT_TRUE(WaitForPending(2));
+    EXPECT_EQ(SelectedRequest(), "first");
+    Answer("to first");
+
+    // The third request arrives after the second but takes the slot the first one left.
+    ASSERT_TRUE(third.SendFrame("third"));
+    ASSERT_TRUE(WaitForPending(2));
+    EXPECT_EQ(SelectedRequest(), "third");
+    Answer("to third");
+    EXPECT_EQ(SelectedRequest(), "second");
+    Answer("to second");
+
+    std::string reply;
+    ASSERT_TRUE(first.ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "to first");
+    ASSERT_TRUE(second.ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "to second");
+    ASSERT_TRUE(third.ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "to third");
+    EXPECT_FALSE(server.ReceiveData());
+}
+
+TEST_F(NetworkServerTest, PeerAndAddressOfTheSelectedRequest)
+{
+    RawConnection peer(server.GetPort());
+    ASSERT_TRUE(peer.SendFrame("x"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(server.ReceiveData());
+    EXPECT_STREQ(server.GetReceivedIp(), "127.0.0.1");
+    EXPECT_EQ(server.GetReceivedPort(), peer.LocalPort());
+    Answer("y");
+}
+
+TEST_F(NetworkServerTest, WhenEverySlotIsTakenTheNextRequestWaitsForOne)
+{
+    std::vector<std::unique_ptr<RawConnection>> peers;
+    for (int i = 0; i <= REQUEST_SLOTS; i++)
+        peers.emplace_back(new RawConnection(server.GetPort()));
+    for (int i = 0; i < REQUEST_SLOTS; i++)
+        ASSERT_TRUE(peers[i]->SendFrame("request " + std::to_string(i)));
+    ASSERT_TRUE(WaitForPending(REQUEST_SLOTS));
+    ASSERT_TRUE(peers[REQUEST_SLOTS]->SendFrame("one too many"));
+    SleepMs(50);
+    EXPECT_EQ(server.CountPendingRequests(), REQUEST_SLOTS);
+
+    // Answering one frees its slot for the waiting request.
+    std::string first = SelectedRequest();
+    Answer("reply to " + first);
+    ASSERT_TRUE(WaitForPending(REQUEST_SLOTS));
+    int answered = 1;
+    while (server.ReceiveData())
+    {
+        std::string request(server.GetReceivedData(), size_t(server.GetReceivedDataLength()));
+        Answer("reply to " + request);
+        answered++;
+    }
+    EXPECT_EQ(answered, REQUEST_SLOTS + 1);
+    std::string reply;
+    ASSERT_TRUE(peers[REQUEST_SLOTS]->ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "reply to one too many");
+}
+
+TEST_F(NetworkServerTest, ClosingOneConnectionLeavesTheOthersServed)
+{
+    RawConnection doomed(server.GetPort()), other(server.GetPort());
+    ASSERT_TRUE(doomed.SendFrame("bad"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(server.ReceiveData());
+    server.CloseReceivedConnection();
+    EXPECT_TRUE(doomed.WaitUntilClosed());
+
+    ASSERT_TRUE(other.SendFrame("good"));
+    ASSERT_TRUE(WaitForPending(1));
+    EXPECT_EQ(SelectedRequest(), "good");
+    Answer("fine");
+    std::string reply;
+    ASSERT_TRUE(other.ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "fine");
+}
+
+TEST_F(NetworkServerTest, UserIdsBelongToTheConnectionTheyWereIssuedOn)
+{
+    RawConnection owner(server.GetPort()), stranger(server.GetPort());
+    ASSERT_TRUE(owner.SendFrame("login"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(server.ReceiveData());
+    EXPECT_FALSE(server.IsUserIDIssued(5));
+    server.IssueUserID(5);
+    Answer("accepted");
+    std::string reply;
+    ASSERT_TRUE(owner.ReceiveFrame(&reply));
+
+    ASSERT_TRUE(stranger.SendFrame("as 5"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(server.ReceiveData());
+    EXPECT_FALSE(server.IsUserIDIssued(5));
+    Answer("no");
+    ASSERT_TRUE(stranger.ReceiveFrame(&reply));
+
+    ASSERT_TRUE(owner.SendFrame("as 5"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(server.ReceiveData());
+    EXPECT_TRUE(server.IsUserIDIssued(5));
+    Answer("yes");
+    ASSERT_TRUE(owner.ReceiveFrame(&reply));
+}
+
+TEST_F(NetworkServerTest, ClientGetsEachReplyExactlyOnce)
+{
+    NetworkClient client("127.0.0.1", server.GetPort());
+    ASSERT_EQ(client.GetConnectionStatus(), 1);
+    for (int round = 0; round < 3; round++)
+    {
+        std::string request = "request " + std::to_string(round);
+        client.SendData(CopyToHeap(request), int(request.size()));
+        ASSERT_TRUE(WaitForPending(1));
+        EXPECT_EQ(SelectedRequest(), request);
+        EXPECT_FALSE(client.ReceiveData());
+        Answer("reply " + std::to_string(round));
+        unsigned long long deadline = GetTickCountMs() + 5000;
+        while (!client.ReceiveData())
+        {
+            ASSERT_LT(GetTickCountMs(), deadline);
+            SleepMs(1);
+        }
+        EXPECT_EQ(std::string(client.GetReceivedData(), size_t(client.GetReceivedDataLength())),
+                  "reply " + std::to_string(round));
+        EXPECT_FALSE(client.ReceiveData());
+    }
+}
+
+TEST_F(NetworkServerTest, ClientNoticesTheServerEndingTheConnection)
+{
+    NetworkClient client("127.0.0.1", server.GetPort());
+    ASSERT_EQ(client.GetConnectionStatus(), 1);
+    client.SendData(CopyToHeap("bad"), 3);
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(server.ReceiveData());
+    server.CloseReceivedConnection();
+    unsigned long long deadline = GetTickCountMs() + 5000;
+    while (client.IsConnected())
+    {
+        ASSERT_LT(GetTickCountMs(), deadline);
+        SleepMs(1);
+    }
+    EXPECT_FALSE(client.ReceiveData());
+}
+
+TEST(NetworkClient, NoServerMeansNotConnected)
+{
+    int port;
+    {
+        NetworkServer closed(0, "127.0.0.1");
+        port = closed.GetPort();
+    }
+    NetworkClient client("127.0.0.1", port);
+    EXPECT_EQ(client.GetConnectionStatus(), 0);
+    NetworkClient nonsense("not an address", port);
+    EXPECT_EQ(nonsense.GetConnectionStatus(), 0);
+}

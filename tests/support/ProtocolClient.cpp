@@ -1,0 +1,100 @@
+#include "ProtocolClient.h"
+
+#include "Platform/Clock.h"
+
+#include <cstdlib>
+
+ProtocolClient::ProtocolClient(int port, const char* ip) : network(new NetworkClient(ip, port)) {}
+
+EncodeModule& ProtocolClient::Request()
+{
+    encode.StartEncode();
+    return encode;
+}
+
+bool ProtocolClient::Exchange(int timeout_ms)
+{
+    reply_header = 0;
+    network->SendData(encode.GetBuffer(), encode.GetBufferLength());
+    unsigned long long deadline = GetTickCountMs() + timeout_ms;
+    while (!network->ReceiveData())
+    {
+        if (!network->IsConnected() || GetTickCountMs() > deadline)
+            return false;
+        SleepMs(1);
+    }
+    decode.StartDecode(network->GetReceivedData(), network->GetReceivedDataLength());
+    reply_header = decode.GetHeader();
+    return true;
+}
+
+char ProtocolClient::CredentialsRequest(char header, const std::string& name, const std::string& password,
+                                        unsigned int* user_id)
+{
+    EncodeModule& request = Request();
+    request.PutHeader(header);
+    request.PutString(name.data(), int(name.size()));
+    request.PutString(password.data(), int(password.size()));
+    if (!Exchange())
+        return 0;
+    if (reply_header == HEADER_ACCEPTED && user_id != nullptr)
+        *user_id = decode.GetUserID();
+    return reply_header;
+}
+
+char ProtocolClient::Register(const std::string& name, const std::string& password, unsigned int* user_id)
+{
+    return CredentialsRequest(HEADER_REGISTER, name, password, user_id);
+}
+
+char ProtocolClient::Login(const std::string& name, const std::string& password, unsigned int* user_id)
+{
+    return CredentialsRequest(HEADER_LOGIN, name, password, user_id);
+}
+
+char ProtocolClient::ReadHangarReply(HangarReply* reply)
+{
+    if (reply_header == HEADER_HANGAR && reply != nullptr)
+    {
+        reply->user_id = decode.GetUserID();
+        reply->available_mission = decode.GetAvailableMission();
+        decode.GetUserData(&reply->user);
+        decode.GetHangarData(&reply->hangar);
+        decode.GetItemDatabase(&reply->items);
+    }
+    return reply_header;
+}
+
+char ProtocolClient::Hangar(unsigned int user_id, HangarReply* reply)
+{
+    EncodeModule& request = Request();
+    request.PutHeader(HEADER_HANGAR);
+    request.PutUserID(user_id);
+    if (!Exchange())
+        return 0;
+    return ReadHangarReply(reply);
+}
+
+char ProtocolClient::HangarUpdate(unsigned int user_id, const UserData& user, const HangarData& hangar,
+                                  const ItemDatabase& items, HangarReply* reply)
+{
+    EncodeModule& request = Request();
+    request.PutHeader(HEADER_HANGAR_UPDATE);
+    request.PutUserID(user_id);
+    request.PutUserData(&user);
+    request.PutHangarData(&hangar);
+    request.PutItemDatabase(&items);
+    if (!Exchange())
+        return 0;
+    return ReadHangarReply(reply);
+}
+
+char ProtocolClient::Logout(unsigned int user_id)
+{
+    EncodeModule& request = Request();
+    request.PutHeader(HEADER_LOGOUT);
+    request.PutUserID(user_id);
+    if (!Exchange())
+        return 0;
+    return reply_header;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Encode-Decode/DecodeModule.h"
+#include "Encode-Decode/EncodeModule.h"
+#include "Encode-Decode/MessageHeaders.h"
+#include "GameData/HangarData.h"
+#include "GameData/ItemDatabase.h"
+#include "GameData/UserData.h"
+#include "Network/NetworkClient.h"
+
+#include <memory>
+#include <string>
+
+// The hangar reply as a client sees it.
+struct HangarReply
+{
+    unsigned int user_id = 0;
+    int available_mission = 0;
+    UserData user;
+    HangarData hangar;
+    ItemDatabase items;
+};
+
+// Speaks the game's protocol to a server over our own transport and codec, one request and one reply
+// at a time, as the real client does.
+class ProtocolClient
+{
+public:
+    explicit ProtocolClient(int port, const char* ip = "127.0.0.1");
+
+    bool IsConnected() const { return network->GetConnectionStatus() == 1; }
+    // The encoder for the next request; Exchange sends what it holds.
+    EncodeModule& Request();
+    // Sends the request and waits for its reply; false when none came (the connection ended).
+    bool Exchange(int timeout_ms = 5000);
+    DecodeModule& Reply() { return decode; }
+    char ReplyHeader() const { return reply_header; }
+
+    // The requests of the game; each answers the reply's header (0 when no reply came).
+    char Register(const std::string& name, const std::string& password, unsigned int* user_id = nullptr);
+    char Login(const std::string& name, const std::string& password, unsigned int* user_id = nullptr);
+    char Hangar(unsigned int user_id, HangarReply* reply = nullptr);
+    char HangarUpdate(unsigned int user_id, const UserData& user, const HangarData& hangar, const ItemDatabase& items,
+                      HangarReply* reply = nullptr);
+    char Logout(unsigned int user_id);
+
+private:
+    char CredentialsRequest(char header, const std::string& name, const std::string& password, unsigned int* user_id);
+    char ReadHangarReply(HangarReply* reply);
+
+    std::unique_ptr<NetworkClient> network;
+    EncodeModule encode;
+    DecodeModule decode;
+    char reply_header = 0;
+};

@@ -1,0 +1,73 @@
+#include "RawConnection.h"
+
+#include "Network/NetworkFrame.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+RawConnection::RawConnection(int port)
+{
+    Socket connection(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        socket = std::move(connection);
+}
+
+bool RawConnection::SendBytes(const std::string& bytes)
+{
+    return NetworkSendString(socket.Get(), bytes.data(), int(bytes.size())) == int(bytes.size());
+}
+
+bool RawConnection::SendLength(int length)
+{
+    return NetworkSendInt(socket.Get(), length) == 4;
+}
+
+bool RawConnection::SendFrame(const std::string& body)
+{
+    return NetworkSendData(socket.Get(), body.data(), int(body.size())) != 0;
+}
+
+namespace
+{
+bool WaitReadable(int descriptor, int timeout_ms)
+{
+    pollfd watch {descriptor, POLLIN, 0};
+    return poll(&watch, 1, timeout_ms) == 1;
+}
+}
+
+bool RawConnection::ReceiveFrame(std::string* body, int timeout_ms)
+{
+    if (!WaitReadable(socket.Get(), timeout_ms))
+        return false;
+    int length = 0;
+    char* received = NetworkReceiveFrame(socket.Get(), 64 * 1024 * 1024, &length);
+    if (received == nullptr)
+        return false;
+    body->assign(received, size_t(length));
+    free(received);
+    return true;
+}
+
+bool RawConnection::WaitUntilClosed(int timeout_ms)
+{
+    if (!WaitReadable(socket.Get(), timeout_ms))
+        return false;
+    char byte;
+    return recv(socket.Get(), &byte, 1, MSG_PEEK) == 0;
+}
+
+int RawConnection::LocalPort() const
+{
+    sockaddr_in address {};
+    socklen_t size = sizeof(address);
+    getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}

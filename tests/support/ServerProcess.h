@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TempFolder.h"
+
+#include <string>
+#include <sys/types.h>
+
+// The real korvane-server, started on 127.0.0.1 on a free port in a temporary folder that holds
+// Data/Users/, with its console captured to a file; stopped when the object goes.
+class ServerProcess
+{
+public:
+    // Starts the server and waits until it says it is waiting for connections.
+    // `make_accounts_folder` false starts it without Data/Users/.
+    explicit ServerProcess(bool make_accounts_folder = true);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return port; }
+    const TempFolder& Folder() const { return folder; }
+    std::string AccountFile(const std::string& name) const { return folder.File("Data/Users/" + name + ".kvn"); }
+
+    std::string Console() const;
+    // Waits until the console holds `text` `times` times (default once); false on timeout.
+    bool WaitForConsole(const std::string& text, int times = 1, int timeout_ms = 10000) const;
+    int CountInConsole(const std::string& text) const;
+    bool IsRunning();
+    // Waits for the process to end by itself; its exit status, or -1 on timeout.
+    int WaitForExit(int timeout_ms = 10000);
+    void Stop();
+
+private:
+    bool Start();
+    bool WaitUntilListening();
+
+    TempFolder folder;
+    int port = 0;
+    pid_t pid = -1;
+    int exit_status = -1;
+};
+
+// A free TCP port on 127.0.0.1 at the moment of asking.
+int FindFreePort();
