@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of the decoders.
 #   ./test.sh                   everything
-#   ./test.sh --no-sanitizers   the normal build only
+#   ./test.sh --no-sanitizers   the normal build only (no sanitizer build, no fuzzing)
 #   ./test.sh -L unit           extra arguments go to ctest (here: only the unit tests)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -27,5 +27,10 @@ if [[ $sanitizers -eq 1 ]]; then
   scripts/build.sh build-asan -DKORVANE_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 "${ctest_args[@]}"
+fi
+if [[ $sanitizers -eq 1 ]]; then
+  echo "== fuzzing the decoders (clang, libFuzzer)"
+  CXX=clang++ scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON
+  ctest --test-dir build-fuzz --output-on-failure -L fuzz
 fi
 echo "All tests passed."

@@ -18,6 +18,7 @@ public:
     void StartDecode(const char* buffer, int length);
     bool HasFailed() const { return failed; }
     bool AtEnd() const { return last >= buffer_length; }
+    int GetPosition() const { return last; }
 
     char GetChar();
     int GetInt();
