@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build -DKORVANE_TESTS=OFF
+scripts/build.sh build -- server
 [[ "${1:-}" == "--server" ]] && shift
 cd build
 exec ./korvane-server "$@"

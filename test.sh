@@ -19,18 +19,17 @@ done
 scripts/install-deps.sh
 
 echo "== normal build"
-scripts/build.sh build
-ctest --test-dir build --output-on-failure -j2 "${ctest_args[@]}"
+scripts/build.sh build -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=OFF -DKORVANE_FUZZ=OFF
+ctest --test-dir build --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
 
 if [[ $sanitizers -eq 1 ]]; then
   echo "== sanitizer build (address, undefined)"
-  scripts/build.sh build-asan -DKORVANE_SANITIZE=ON
+  scripts/build.sh build-asan -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j2 "${ctest_args[@]}"
-fi
-if [[ $sanitizers -eq 1 ]]; then
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
+
   echo "== fuzzing the decoders (clang, libFuzzer)"
   CXX=clang++ scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON
-  ctest --test-dir build-fuzz --output-on-failure -L fuzz
+  ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
 fi
 echo "All tests passed."

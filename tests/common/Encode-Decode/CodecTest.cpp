@@ -5,6 +5,8 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 
+#include "RecordChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -413,18 +415,7 @@ TEST(Codec, HangarRecordRoundTrip)
     reader.decode.GetHangarData(&received);
     EXPECT_FALSE(reader.decode.HasFailed());
     EXPECT_TRUE(reader.decode.AtEnd());
-    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-    {
-        SCOPED_TRACE(slot);
-        EXPECT_EQ(received.GetShipType(slot), sent.GetShipType(slot));
-        EXPECT_EQ(received.GetShipHealth(slot), sent.GetShipHealth(slot));
-        EXPECT_EQ(received.GetShipShield(slot), sent.GetShipShield(slot));
-        EXPECT_EQ(received.GetShipCells(slot), sent.GetShipCells(slot));
-        EXPECT_EQ(received.GetPriWeaponType(slot), sent.GetPriWeaponType(slot));
-        EXPECT_EQ(received.GetPriWeaponCount(slot), sent.GetPriWeaponCount(slot));
-        EXPECT_EQ(received.GetSecWeaponType(slot), sent.GetSecWeaponType(slot));
-        EXPECT_EQ(received.GetSecWeaponCount(slot), sent.GetSecWeaponCount(slot));
-    }
+    ExpectSameHangar(received, sent);
     EXPECT_EQ(received.GetSelectedSlot(), 2);
 }
 
@@ -617,6 +608,29 @@ TEST(Codec, StringLengthsThatDoNotFitAreRefused)
         EXPECT_TRUE(d.HasFailed());
         EXPECT_EQ(d.GetChar(), 0);
     }
+}
+
+TEST(Codec, StringReportsItsLengthOnTheWire)
+{
+    // A zero byte inside a text shortens it as a C string; the wire length tells the difference.
+    const Bytes bytes = Encode([](EncodeModule& e) {
+        e.PutString("a\0b", 3);
+        e.PutUsername("ann");
+    });
+    Reader reader(bytes);
+    DecodeModule& d = reader.decode;
+    int length = -1;
+    char* text = d.GetString(&length);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(std::string(text, 4), std::string("a\0b\0", 4));
+    free(text);
+    EXPECT_EQ(TakeString(d.GetUsername(&length)), "ann");
+    EXPECT_EQ(length, 3);
+    EXPECT_FALSE(d.HasFailed());
+
+    EXPECT_EQ(TakeString(d.GetPassword(&length)), ""); // nothing left
+    EXPECT_EQ(length, 0);
+    EXPECT_TRUE(d.HasFailed());
 }
 
 TEST(Codec, StringThatExactlyFillsTheBodyIsRead)
