@@ -5,15 +5,35 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 
+class Object;
+class Spaceship;
+
 // Slot 0 stands for the world; players get 1 to 9999.
 constexpr unsigned int USER_SLOTS = 10000;
 constexpr unsigned int FIRST_OBJECT_ID = 10000;
 
-// The server's whole game state: user slots, the shop, the clock, the id counters and the chat.
+// The server's whole game state: the world's objects, user slots, the shop, the clock, the id counters
+// and the chat.
 class ServerGameData
 {
 public:
     ServerGameData();
+    // Frees every object left in the world.
+    ~ServerGameData();
+
+    // The object list has one cursor: a pass is SelectFirstObject, then GetNextObject until null.
+    // The cursor has moved on before an object is returned, so that object (and only it) may be destroyed
+    // during the pass; objects appended during a pass are reached by it. Passes must not nest.
+    void SelectFirstObject() { iterator = head; }
+    Object* GetNextObject();
+    // Takes ownership; stamps the object with the current time and appends it.
+    void PutObject(Object* object);
+    void DestroyObject(Object* object);
+    void DeleteAllObjectsOfUser(unsigned int user_id);
+    Spaceship* UserShip(unsigned int user_id);
+    // True when the user owns no ship in the world.
+    bool UserIsDead(unsigned int user_id);
+    Object* GetFirstObject() const { return head; }
     ServerGameData(const ServerGameData&) = delete;
     ServerGameData& operator=(const ServerGameData&) = delete;
 
@@ -40,6 +60,13 @@ public:
     int GetAvailableMission(unsigned int user_id);
 
 private:
+    void FindLast();
+    // Unlinks `object` and frees it, after clearing every pointer other objects hold to it.
+    void Unlink(Object* object, Object* previous);
+
+    Object* head = nullptr;
+    Object* iterator = nullptr;
+    Object* last = nullptr;
     HangarData hangar_data[USER_SLOTS];
     UserData user_data[USER_SLOTS];
     ItemDatabase item_database;

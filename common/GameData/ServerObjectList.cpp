@@ -1,0 +1,119 @@
+#include "GameData/ServerGameData.h"
+
+#include "Objects/Explosion.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/Spaceship.h"
+#include "Objects/Weapon.h"
+#include "Platform/Fatal.h"
+
+ServerGameData::~ServerGameData()
+{
+    while (head != nullptr)
+    {
+        Object* next = head->GetNext();
+        head->Destroy();
+        head = next;
+    }
+}
+
+Object* ServerGameData::GetNextObject()
+{
+    Object* current = iterator;
+    if (current != nullptr)
+        iterator = current->GetNext();
+    return current;
+}
+
+void ServerGameData::PutObject(Object* object)
+{
+    object->SetCreateTime(server_time);
+    if (head == nullptr)
+        head = object;
+    else
+        last->SetNext(object);
+    last = object;
+}
+
+void ServerGameData::FindLast()
+{
+    last = head;
+    while (last != nullptr && last->GetNext() != nullptr)
+        last = last->GetNext();
+}
+
+void ServerGameData::DestroyObject(Object* object)
+{
+    Object* previous = nullptr;
+    Object* current = head;
+    while (current != nullptr && current != object)
+    {
+        previous = current;
+        current = current->GetNext();
+    }
+    if (current == nullptr)
+        FatalExit(0, "Can not find the object to delete.\n");
+    Unlink(current, previous);
+    FindLast();
+}
+
+void ServerGameData::Unlink(Object* object, Object* previous)
+{
+    if (previous == nullptr)
+        head = object->GetNext();
+    else
+        previous->SetNext(object->GetNext());
+    // A pass over the list never stops on freed memory.
+    if (iterator == object)
+        iterator = object->GetNext();
+    // A ship can leave the world while a missile homes on it or its death explosion still burns:
+    // nobody may keep pointing at freed memory.
+    for (Object* other = head; other != nullptr; other = other->GetNext())
+    {
+        switch (other->GetObjectType())
+        {
+        case OBJECT_EXPLOSION:
+            if (static_cast<Explosion*>(other)->GetParent() == object)
+                static_cast<Explosion*>(other)->SetParent(nullptr);
+            break;
+        case OBJECT_WEAPON:
+            if (static_cast<Weapon*>(other)->GetLocked() == object)
+                static_cast<Weapon*>(other)->SetLocked(nullptr);
+            break;
+        case OBJECT_NPC:
+            if (static_cast<Npc*>(other)->GetTarget() == object)
+                static_cast<Npc*>(other)->SetTarget(nullptr);
+            break;
+        }
+    }
+    object->Destroy();
+}
+
+void ServerGameData::DeleteAllObjectsOfUser(unsigned int user_id)
+{
+    Object* previous = nullptr;
+    Object* current = head;
+    while (current != nullptr)
+    {
+        Object* next = current->GetNext();
+        if (current->GetOwner() == user_id)
+            Unlink(current, previous);
+        else
+            previous = current;
+        current = next;
+    }
+    FindLast();
+}
+
+Spaceship* ServerGameData::UserShip(unsigned int user_id)
+{
+    for (Object* object = head; object != nullptr; object = object->GetNext())
+        if (object->GetObjectType() == OBJECT_SPACESHIP && object->GetOwner() == user_id)
+            return static_cast<Spaceship*>(object);
+    return nullptr;
+}
+
+bool ServerGameData::UserIsDead(unsigned int user_id)
+{
+    return UserShip(user_id) == nullptr;
+}

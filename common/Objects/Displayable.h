@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Objects/Object.h"
+
+// The client's record of one object as the server last sent it.
+class Displayable : public Object
+{
+public:
+    Displayable(unsigned int owner, unsigned int id);
+    // Releases the pilot's name.
+    ~Displayable();
+    Displayable(const Displayable&) = delete;
+    Displayable& operator=(const Displayable&) = delete;
+
+    // One fill per mirrored kind; `name` (a malloc'ed text) is taken over.
+    void CreateSpaceship(char* name, char ship_type, float x, float y, float z, float qw, float qx, float qy, float qz,
+                         float speed, float health, float shield, char state, char frame, char pri_weapon_type,
+                         int pri_weapon_count, char sec_weapon_type, int sec_weapon_count);
+    void CreateWeapon(char weapon_type, float x, float y, float z, float qw, float qx, float qy, float qz);
+    void CreateStillObject(char still_type, float x, float y, float z, float qw, float qx, float qy, float qz,
+                           float health);
+    void CreateExplosion(char explosion_type, float x, float y, float z, float nx, float ny, float nz, float radius,
+                         float health, char frame);
+    void CreateNpc(char npc_type, float x, float y, float z, float qw, float qx, float qy, float qz, float speed,
+                   float health, char state, char frame);
+
+    char GetType() const { return object_type; }
+    char GetSubType() const { return sub_type; }
+    float GetX() const { return x; }
+    float GetY() const { return y; }
+    float GetZ() const { return z; }
+    float GetRa() const { return Ra; }
+    float GetRx() const { return Rx; }
+    float GetRy() const { return Ry; }
+    float GetRz() const { return Rz; }
+    float GetNx() const { return Nx; }
+    float GetNy() const { return Ny; }
+    float GetNz() const { return Nz; }
+    float GetHealth() const { return health; }
+    void SetHealth(float value) { health = value; }
+    float GetShield() const { return shield; }
+    void SetShield(float value) { shield = value; }
+    float GetSpeed() const { return speed; }
+    void SetSpeed(float value) { speed = value; }
+    float GetRadius() const { return radius; }
+    void SetRadius(float value) { radius = value; }
+    const char* GetName() const { return name; }
+    // An explosion has no state, whatever the field holds.
+    char GetState() const;
+    char GetFrame() const { return frame; }
+    void Select(bool value) { selected = value; }
+    bool IsSelected() const { return selected; }
+    void SetDistance(float value) { distance = value; }
+    float GetDistance() const { return distance; }
+    void Locked(unsigned int ticks) { locked = ticks; }
+    unsigned int GetLocked() const { return locked; }
+    char GetPriWeaponType() const { return pri_weapon_type; }
+    void SetPriWeaponType(char type) { pri_weapon_type = type; }
+    char GetSecWeaponType() const { return sec_weapon_type; }
+    void SetSecWeaponType(char type) { sec_weapon_type = type; }
+    int GetPriWeaponCount() const { return pri_weapon_count; }
+    void SetPriWeaponCount(int count) { pri_weapon_count = count; }
+    int GetSecWeaponCount() const { return sec_weapon_count; }
+    void SetSecWeaponCount(int count) { sec_weapon_count = count; }
+
+private:
+    // Every fill starts from a record with nothing selected and no name.
+    void Reset(char type, char subtype, float x, float y, float z);
+
+    float distance = 0;
+    bool selected = false;
+    unsigned int locked = 0; // client ticks the target has stayed selected
+    float x = 0, y = 0, z = 0;
+    float Ra = 0, Rx = 0, Ry = 0, Rz = 0;
+    float Nx = 0, Ny = 0, Nz = 0;
+    float health = 0, shield = 0, speed = 0, radius = 0;
+    char object_type = 0;
+    char sub_type = 0;
+    char state = 0, frame = 0;
+    char* name = nullptr;
+    int pri_weapon_count = 0, sec_weapon_count = 0;
+    char pri_weapon_type = 0, sec_weapon_type = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// What every object of the world shares: its place in a list, its owner, its id and its kind.
+// The concrete classes derive from it without virtual functions; code switches on the type code.
+class Object
+{
+public:
+    Object() {}
+    Object(unsigned int owner, unsigned int id, char type) : owner(owner), id(id), type(type) {}
+
+    unsigned int GetOwner() const { return owner; }
+    unsigned int GetID() const { return id; }
+    char GetObjectType() const { return type; }
+    Object* GetNext() const { return next; }
+    void SetNext(Object* object) { next = object; }
+    unsigned int GetCreateTime() const { return create_time; }
+    void SetCreateTime(unsigned int time) { create_time = time; }
+
+    // Frees the object through its concrete class. It must already be out of its list.
+    void Destroy();
+
+private:
+    Object* next = nullptr;
+    unsigned int owner = 0; // 0 for the world
+    unsigned int id = 0;
+    char type = 0;
+    unsigned int create_time = 0;
+};

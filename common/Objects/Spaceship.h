@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Objects/Object.h"
+#include "Physics/Physics.h"
+
+class UserData;
+
+// A player's ship.
+class Spaceship : public Object
+{
+public:
+    Spaceship(UserData* my_user, unsigned int owner, unsigned int id, char ship_type, float x, float y, float z,
+              float health, float shield, char pri_weapon_type, int pri_weapon_count, char sec_weapon_type,
+              int sec_weapon_count);
+
+    Physics physics;
+
+    float GetHealth() const { return health; }
+    void SetHealth(float value) { health = value; }
+    float GetShield() const { return shield; }
+    void SetShield(float value) { shield = value; }
+    float GetSpeed() const { return speed; }
+    void SetSpeed(float value) { speed = value; }
+    char GetShipType() const { return ship_type; }
+    UserData* GetUserData() const { return my_user; }
+    // 0 idle, 1 Flare pair, 2 Homing Missile, 3 Antares Drone, 4 Lightbeams volley.
+    char GetShipState() const { return state; }
+    void SetShipState(char value) { state = value; }
+    char GetShipFrame() const { return frame; }
+    void SetShipFrame(char value) { frame = value; }
+    char GetPriWeaponType() const { return pri_weapon_type; }
+    void SetPriWeaponType(char type) { pri_weapon_type = type; }
+    char GetSecWeaponType() const { return sec_weapon_type; }
+    void SetSecWeaponType(char type) { sec_weapon_type = type; }
+    int GetPriWeaponCount() const { return pri_weapon_count; }
+    void SetPriWeaponCount(int count) { pri_weapon_count = count; }
+    int GetSecWeaponCount() const { return sec_weapon_count; }
+    void SetSecWeaponCount(int count) { sec_weapon_count = count; }
+    bool IsAlive() const { return is_alive; }
+    void Kill() { is_alive = false; }
+
+private:
+    UserData* my_user;
+    char ship_type;
+    char state = 0;
+    char frame = 0; // ticks in the current state
+    float health;
+    float shield;
+    float speed = 0;
+    int keyboard_up = 0, keyboard_down = 0;
+    int keyboard_left = 0, keyboard_right = 0, keyboard_thrust = 0, keyboard_brake = 0;
+    int left_mouse_click = 0, right_mouse_click = 0; // ticks since the last shot
+    int pri_weapon_count, sec_weapon_count;
+    char pri_weapon_type, sec_weapon_type;
+    bool is_alive = true;
+};

@@ -1,0 +1,78 @@
+#include "Objects/Weapon.h"
+
+#include "Objects/ObjectCodes.h"
+#include "Objects/Npc.h"
+#include "Objects/Spaceship.h"
+#include "Objects/StillObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+Weapon::Weapon(unsigned int owner, unsigned int id, char weapon_type, float x, float y, float z, float Ra, float Rx,
+               float Ry, float Rz, float Lx, float Ly, float Lz, Object* locked)
+    : Object(owner, id, OBJECT_WEAPON), weapon_type(weapon_type), locked(locked)
+{
+    physics.Initialize(this, x, y, z, Ra, Rx, Ry, Rz, Lx, Ly, Lz, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+namespace
+{
+const double* TargetPosition(Object* target)
+{
+    switch (target->GetObjectType())
+    {
+    case OBJECT_SPACESHIP: return static_cast<Spaceship*>(target)->physics.GetPosition();
+    case OBJECT_STILL: return static_cast<StillObject*>(target)->physics.GetPosition();
+    case OBJECT_NPC: return static_cast<Npc*>(target)->physics.GetPosition();
+    default: return nullptr;
+    }
+}
+
+// Turning strength towards an offset: stronger the further off, up to a cap.
+double SteeringStrength(double offset)
+{
+    return std::min(std::fabs(offset) / 10000, 0.005);
+}
+}
+
+void Weapon::HandleHoming()
+{
+    const double* v = physics.GetLinearVelocity();
+    physics.SetLinearVelocity(v[0] * 0.9, v[1] * 0.9, v[2] * 0.9);
+    const double* w = physics.GetAngularVelocity();
+    physics.SetAngularVelocity(w[0] * 0.9, w[1] * 0.9, w[2] * 0.9);
+    physics.AddRelativeForce(0, 5, 0);
+    if (locked == nullptr)
+        return;
+    const double* target = TargetPosition(locked);
+    if (target == nullptr)
+        return;
+
+    double bx = target[0], by = target[1], bz = target[2];
+    physics.GetBodyCoordinates(bx, by, bz);
+    // Yaw about the body's z axis, pitch about its x axis; how far ahead the target is does not matter.
+    double yaw = SteeringStrength(bx);
+    if (bx < 0)
+        physics.AddRelativeMoment(0, 0, yaw);
+    else if (bx > 0)
+        physics.AddRelativeMoment(0, 0, -yaw);
+    double pitch = SteeringStrength(bz);
+    if (bz < 0)
+        physics.AddRelativeMoment(-pitch, 0, 0);
+    else if (bz > 0)
+        physics.AddRelativeMoment(pitch, 0, 0);
+}
+
+void Weapon::HandleFuzzy()
+{
+    srand(unsigned(rand()));
+    const double* position = physics.GetPosition();
+    double jittered[3];
+    for (int k = 0; k < 3; k++)
+    {
+        int r = rand() % 10000;
+        jittered[k] = position[k] + (r / 1000.0 - 5) * 4;
+    }
+    physics.SetPosition(jittered[0], jittered[1], jittered[2]);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Objects/Object.h"
+#include "Physics/Physics.h"
+
+// A projectile in flight.
+class Weapon : public Object
+{
+public:
+    Weapon(unsigned int owner, unsigned int id, char weapon_type, float x, float y, float z, float Ra, float Rx,
+           float Ry, float Rz, float Lx, float Ly, float Lz, Object* locked);
+
+    Physics physics;
+
+    char GetWeaponType() const { return weapon_type; }
+    // Flight time left: 1.0 at launch.
+    float GetHealth() const { return health; }
+    void SetHealth(float value) { health = value; }
+    bool IsAlive() const { return is_alive; }
+    void Kill() { is_alive = false; }
+    Object* GetLocked() const { return locked; }
+    void SetLocked(Object* target) { locked = target; }
+
+    // Steers towards the locked target, nose first.
+    void HandleHoming();
+    // Jitters the projectile's position a little.
+    void HandleFuzzy();
+
+private:
+    bool is_alive = true;
+    char weapon_type;
+    float health = 1.0f;
+    Object* locked; // the homing target; not owned
+};

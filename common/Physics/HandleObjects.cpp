@@ -1,0 +1,190 @@
+#include "GameData/ServerGameData.h"
+#include "Objects/Explosion.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
+#include "Objects/Spaceship.h"
+#include "Objects/Weapon.h"
+#include "Physics/PhysicsModule.h"
+#include "Platform/Fatal.h"
+
+#include <cstdio>
+
+namespace
+{
+struct ExplosionRule
+{
+    bool follows_parent;
+    bool drops_to_zero; // the first pass takes health straight to 0
+    float rate_while_burning;
+    float rate_while_fading;
+    float radius;
+};
+
+ExplosionRule ExplosionRuleFor(char explosion_type)
+{
+    const ExplosionRule shot = {false, true, 0, 0.2f, 40};
+    switch (explosion_type)
+    {
+    case 71: return shot;                            // Flare
+    case 72: return {true, false, 0.4f, 0.1f, 100};  // meteor
+    case 73: return {true, false, 0.075f, 0.1f, 120}; // ship
+    case 74: return {true, false, 0.1f, 0.1f, 100};  // Thornback
+    case 75: return shot;                            // Thornback shot
+    case 76: return shot;                            // Homing Missile
+    case 77: return shot;                            // Antares Drone weapon
+    case 78: return shot;                            // Lightbeams
+    case 79: return {true, false, 0.1f, 0.1f, 100};  // Breeder
+    case 80: return {true, false, 0.1f, 0.1f, 100};  // Breed
+    case 81: return {true, false, 0.1f, 0.1f, 100};  // Drone
+    case 82: return {false, false, 0.4f, 0.1f, 100}; // pickup taken
+    case 83: return {true, false, 0.05f, 0.1f, 100}; // Thornback King
+    case 84: return shot;                            // Breed shot
+    case 85: return shot;                            // Breeder shot
+    case 86: return {false, true, 0, 0.1f, 40};      // Thornback King shot
+    case 87: return {true, false, 0.02f, 0.05f, 100}; // Thornback Lair
+    default: FatalExit(0, "Unknown explosion type in handle objects.\n");
+    }
+}
+
+struct WeaponRule
+{
+    float health_per_tick;
+    char explosion_type;
+};
+
+WeaponRule WeaponRuleFor(char weapon_type)
+{
+    switch (weapon_type)
+    {
+    case WEAPON_FLARE: return {0.0125f, 71};
+    case WEAPON_THORNBACK_SHOT: return {0.0125f, 75};
+    case WEAPON_HOMING_MISSILE: return {0.0075f, 76};
+    case WEAPON_ANTARES_DRONE: return {0.005f, 77};
+    case WEAPON_LIGHTBEAMS: return {0.025f, 78};
+    case WEAPON_BREEDER_SHOT: return {0.0125f, 85};
+    case WEAPON_KING_SHOT: return {0.005f, 86};
+    case WEAPON_BREED_SHOT: return {0.01f, 84};
+    default: FatalExit(0, "Unknown weapon type in handle objects. :%d\n", weapon_type);
+    }
+}
+
+// A new explosion at `parent`'s position, which it will remove.
+void Explode(Object* parent, char explosion_type)
+{
+    const double* at = GetPhysics(parent)->GetPosition();
+    game_data->PutObject(new Explosion(0, game_data->GetNextID(), explosion_type, parent, float(at[0]), float(at[1]),
+                                       float(at[2]), 0, 0, 0));
+}
+
+// Returns true when the explosion itself was destroyed.
+bool HandleExplosion(Explosion* explosion)
+{
+    float health = explosion->GetHealth();
+    explosion->SetFrame(char(explosion->GetFrame() + 1));
+    const ExplosionRule rule = ExplosionRuleFor(explosion->GetExplosionType());
+    Object* parent = explosion->GetParent();
+    if (rule.follows_parent && parent != nullptr)
+    {
+        const double* at = GetPhysics(parent)->GetPosition();
+        explosion->physics.SetPosition(at[0], at[1], at[2]);
+    }
+    if (health > 0)
+        health = rule.drops_to_zero ? 0 : health - rule.rate_while_burning;
+    else
+        health -= rule.rate_while_fading;
+    explosion->SetHealth(health);
+    explosion->SetRadius(rule.radius);
+
+    if (health <= 0 && parent != nullptr)
+    {
+        game_data->DestroyObject(parent);
+        explosion->SetParent(nullptr);
+        return false;
+    }
+    if (health <= -1)
+    {
+        game_data->DestroyObject(explosion);
+        return true;
+    }
+    return false;
+}
+
+void HandleWeapon(Weapon* weapon)
+{
+    switch (weapon->GetWeaponType())
+    {
+    case WEAPON_HOMING_MISSILE:
+    case WEAPON_KING_SHOT: weapon->HandleHoming(); break;
+    case WEAPON_BREED_SHOT: weapon->HandleFuzzy(); break;
+    }
+    const WeaponRule rule = WeaponRuleFor(weapon->GetWeaponType());
+    if (weapon->GetHealth() > 0)
+        weapon->SetHealth(weapon->GetHealth() - rule.health_per_tick);
+    else if (weapon->IsAlive())
+    {
+        // Out of flight time. A weapon that hit something is already dead and has its hit explosion.
+        weapon->SetHealth(0);
+        weapon->Kill();
+        Explode(weapon, rule.explosion_type);
+    }
+}
+
+void HandleNpc(Npc* npc)
+{
+    // A player's drone lives about 2000 ticks.
+    if (npc->GetType() == NPC_DRONE && npc->GetHealth() > 0)
+        npc->SetHealth(npc->GetHealth() - 0.0005f);
+    if (npc->GetHealth() > 0 || !npc->IsAlive())
+        return;
+    char explosion_type = Npc::DeathExplosion(npc->GetType());
+    if (explosion_type == 0)
+    {
+        printf("Unknown object type Physics::ProcessCollision.\n");
+        PauseConsole();
+        return;
+    }
+    Explode(npc, explosion_type);
+    npc->Kill();
+}
+
+void HandleShipState(Spaceship* ship)
+{
+    char state = ship->GetShipState();
+    if (state < 0 || state > 4)
+        FatalExit(0, "Unknown ship state.\n");
+    if (state == 0)
+        ship->SetShipFrame(0);
+    else if (ship->GetShipFrame() <= 9)
+        ship->SetShipFrame(char(ship->GetShipFrame() + 1));
+    else
+    {
+        ship->SetShipState(0);
+        ship->SetShipFrame(0);
+    }
+}
+}
+
+void HandleObjects()
+{
+    // Destroying an explosion starts the pass again from the head: objects already handled this tick
+    // are handled once more.
+    bool restart = true;
+    while (restart)
+    {
+        restart = false;
+        game_data->SelectFirstObject();
+        while (Object* object = game_data->GetNextObject())
+        {
+            switch (object->GetObjectType())
+            {
+            case OBJECT_EXPLOSION: restart = HandleExplosion(static_cast<Explosion*>(object)); break;
+            case OBJECT_WEAPON: HandleWeapon(static_cast<Weapon*>(object)); break;
+            case OBJECT_NPC: HandleNpc(static_cast<Npc*>(object)); break;
+            case OBJECT_SPACESHIP: HandleShipState(static_cast<Spaceship*>(object)); break;
+            }
+            if (restart)
+                break;
+        }
+    }
+}

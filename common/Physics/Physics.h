@@ -1,0 +1,67 @@
+#pragma once
+
+#include <ode/ode.h>
+
+// The one dynamics world, collision space and contact joint group, created by PhysicsModule.
+extern dWorldID world_id;
+extern dSpaceID space_id;
+extern dJointGroupID contact_joints;
+
+// One object's rigid body and collision sphere, sized and weighted by the object's kind.
+class Physics
+{
+public:
+    Physics() {}
+    // Destroys the sphere, then the body.
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // `parent` is the owning object, whose type and subtype choose radius and mass. The force and torque
+    // are given in the body frame.
+    void Initialize(void* parent, double x, double y, double z, double Ra, double Rx, double Ry, double Rz, double Lx,
+                    double Ly, double Lz, double Ax, double Ay, double Az, double Fx, double Fy, double Fz, double Tx,
+                    double Ty, double Tz);
+
+    void SetPosition(double x, double y, double z);
+    const double* GetPosition() const;
+    // The four values are the quaternion's w, x, y, z as they stand (not an axis and an angle).
+    void SetRotation(double angle, double x, double y, double z);
+    void SetRotation(const double* q);
+    const double* GetRotation() const;
+    void SetLinearVelocity(double x, double y, double z);
+    const double* GetLinearVelocity() const;
+    float GetLinearSpeed() const;
+    void SetAngularVelocity(double x, double y, double z);
+    const double* GetAngularVelocity() const;
+    void SetForce(double x, double y, double z);
+    const double* GetForce() const;
+    void SetTorque(double x, double y, double z);
+    const double* GetTorque() const;
+
+    // A force in the body frame at the centre of mass.
+    void AddRelativeForce(double fx, double fy, double fz);
+    // A force in the world frame at a point of the body frame.
+    void AddRelativeForceAtPoint(double fx, double fy, double fz, double x, double y, double z);
+    // A torque in the body frame.
+    void AddRelativeMoment(double x, double y, double z);
+
+    // World point -> the same point in the body frame.
+    void GetBodyCoordinates(double& x, double& y, double& z) const;
+    // Body-frame point -> world point.
+    void GetRelativeCoordinates(double& x, double& y, double& z) const;
+    // Body-frame direction -> world direction.
+    void GetRotatedCoordinates(double& x, double& y, double& z) const;
+
+    void Disable();
+    void Enable();
+    void DisableCollision();
+    void EnableCollision();
+
+    dBodyID GetBody() const { return body_id; }
+    dGeomID GetGeom() const { return geom_id; }
+
+private:
+    dBodyID body_id = nullptr;
+    dGeomID geom_id = nullptr;
+};

@@ -1,0 +1,69 @@
+#include "Physics/PhysicsModule.h"
+
+#include "GameData/ServerGameData.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/Spaceship.h"
+#include "Objects/StillObject.h"
+#include "Physics/Physics.h"
+
+ServerGameData* game_data;
+
+// Simulated seconds per tick: about three quarters of the 33 ms of wall time a tick takes.
+constexpr double STEP_SECONDS = 0.025;
+
+PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
+{
+    dInitODE();
+    world_id = dWorldCreate();
+    space_id = dSimpleSpaceCreate(nullptr);
+    contact_joints = dJointGroupCreate(0);
+    game_data = data;
+}
+
+namespace
+{
+// Ships and creatures lose 15% of their motion every tick; the scaled values pass through single precision.
+void Damp(Physics& physics)
+{
+    const double factor = 0.85;
+    const double* v = physics.GetLinearVelocity();
+    physics.SetLinearVelocity(float(v[0] * factor), float(v[1] * factor), float(v[2] * factor));
+    const double* w = physics.GetAngularVelocity();
+    physics.SetAngularVelocity(float(w[0] * factor), float(w[1] * factor), float(w[2] * factor));
+}
+
+// The bases and the lair are all but held in place; they may still turn.
+void Anchor(StillObject* still)
+{
+    switch (still->GetType())
+    {
+    case STILL_QUASAR_HQ:
+    case STILL_SYLAN_MOTHER:
+    case STILL_LAIR:
+    {
+        const double* v = still->physics.GetLinearVelocity();
+        still->physics.SetLinearVelocity(float(v[0] * 0.001), float(v[1] * 0.001), float(v[2] * 0.001));
+        break;
+    }
+    }
+}
+}
+
+void PhysicsModule::UpdateTheWorld()
+{
+    my_game_data->SelectFirstObject();
+    while (Object* object = my_game_data->GetNextObject())
+    {
+        switch (object->GetObjectType())
+        {
+        case OBJECT_SPACESHIP: Damp(static_cast<Spaceship*>(object)->physics); break;
+        case OBJECT_NPC: Damp(static_cast<Npc*>(object)->physics); break;
+        case OBJECT_STILL: Anchor(static_cast<StillObject*>(object)); break;
+        }
+    }
+    dSpaceCollide(space_id, nullptr, CollisionCallback);
+    dWorldQuickStep(world_id, STEP_SECONDS);
+    dJointGroupEmpty(contact_joints);
+    HandleObjects();
+}
