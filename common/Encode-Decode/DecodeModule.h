@@ -3,6 +3,7 @@
 class UserData;
 class HangarData;
 class ItemDatabase;
+class Object;
 
 // Reads one message body. Every read checks the bytes left: once a read runs short the decoder has
 // failed for good, every later read gives 0 or an empty text, and the caller checks HasFailed()
@@ -44,6 +45,9 @@ public:
     void GetServerUserData(UserData* user);
     void GetHangarData(HangarData* hangar);
     void GetItemDatabase(ItemDatabase* items);
+    // The next snapshot record as a new Displayable that the caller owns; null at the end of the body,
+    // at a type byte that starts no record, or when the record is cut short.
+    Object* GetNextObject();
 
 private:
     // True when `size` more bytes are there; marks the decoder failed otherwise.

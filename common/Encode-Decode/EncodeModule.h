@@ -3,6 +3,7 @@
 class UserData;
 class HangarData;
 class ItemDatabase;
+class Object;
 
 // Builds one message at a time as a flat little-endian byte string.
 // The finished buffer (malloc'ed) is handed to the transport, which frees it after sending.
@@ -34,6 +35,8 @@ public:
     void PutUserData(const UserData* user);
     void PutHangarData(const HangarData* hangar);
     void PutItemDatabase(const ItemDatabase* items);
+    // One object's snapshot record; nothing for kinds that have none.
+    void PutObject(Object* object);
 
     char* GetBuffer() { return buffer; }
     int GetBufferLength() const { return int(buffer_length); }
@@ -42,6 +45,9 @@ private:
     // A missing text is sent as an empty one.
     void PutText(const char* text);
     void PutBytes(const void* bytes, unsigned int size);
+    // Object, owner, id and subtype, then the position.
+    void PutObjectStart(Object* object, char subtype, const double* position);
+    void PutQuaternion(const double* q);
 
     char* buffer = nullptr;
     char* last = nullptr;

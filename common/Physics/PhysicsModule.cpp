@@ -14,10 +14,15 @@ constexpr double STEP_SECONDS = 0.025;
 
 PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
 {
-    dInitODE();
-    world_id = dWorldCreate();
-    space_id = dSimpleSpaceCreate(nullptr);
-    contact_joints = dJointGroupCreate(0);
+    // The world, space and joint group are the process's own; a second module (tests make one per game
+    // state) works in the same world.
+    if (world_id == nullptr)
+    {
+        dInitODE();
+        world_id = dWorldCreate();
+        space_id = dSimpleSpaceCreate(nullptr);
+        contact_joints = dJointGroupCreate(0);
+    }
     game_data = data;
 }
 
