@@ -3,7 +3,7 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/ServerGameData.h"
 #include "GameData/UserData.h"
-#include "World/World.h"
+#include "StartUpShop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +14,6 @@
 
 namespace
 {
-struct ShopEntry
-{
-    int index;
-    char type;
-    int price;
-    int stock;
-};
-
-// The goods on sale when the server starts.
-const ShopEntry start_up_shop[] = {
-    {1, 11, 1000, 20}, {2, 12, 15000, 20}, {3, 13, 50000, 10}, {11, 31, 500, 500},
-    {12, 35, 2000, 500}, {13, 33, 1500, 500}, {14, 34, 5000, 500},
-};
-
-void Fill(ItemDatabase* items, std::initializer_list<ShopEntry> entries)
-{
-    for (const ShopEntry& entry : entries)
-    {
-        items->SetItemType(entry.index, entry.type);
-        items->SetItemValue(entry.index, entry.price);
-        items->SetItemCount(entry.index, entry.stock);
-    }
-}
-
-ItemDatabase StartUpShop()
-{
-    ItemDatabase items;
-    for (const ShopEntry& entry : start_up_shop)
-        Fill(&items, {entry});
-    return items;
-}
-
 std::unique_ptr<ServerGameData> NewGameData()
 {
     return std::make_unique<ServerGameData>(); // far too big for the stack
@@ -478,29 +446,5 @@ TEST(ServerGameData, AvailableMissionFollowsTheChain)
         user->SetMissionState(c.mission_state);
         EXPECT_EQ(data->GetAvailableMission(9), c.offered)
             << "mission " << c.mission_id << " state " << int(c.mission_state);
-    }
-}
-
-// ---- the start-up shop ----
-
-TEST(World, InitializeWorldFillsTheShopExactly)
-{
-    auto data = NewGameData();
-    ItemDatabase* items = data->GetItemDatabase();
-    for (int i = 0; i < ITEM_SLOTS; i++)
-        Fill(items, {{i, 99, 7, 7}}); // whatever was there before
-
-    World world(data.get());
-    world.InitializeWorld();
-
-    for (int i = 0; i < ITEM_SLOTS; i++)
-    {
-        ShopEntry expected = {i, 0, 0, 0};
-        for (const ShopEntry& entry : start_up_shop)
-            if (entry.index == i)
-                expected = entry;
-        EXPECT_EQ(items->GetItemType(i), expected.type) << "index " << i;
-        EXPECT_EQ(items->GetItemValue(i), expected.price) << "index " << i;
-        EXPECT_EQ(items->GetItemCount(i), expected.stock) << "index " << i;
     }
 }
