@@ -7,6 +7,9 @@
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
 #include "Network/NetworkServer.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/Spaceship.h"
+#include "World/World.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,11 +138,99 @@ void HandleRegister()
     SendAccepted(user_id);
 }
 
+bool IsHangarSlot(char slot)
+{
+    return slot >= 0 && slot < HANGAR_SLOTS;
+}
+
+void SendFullUpdate(unsigned int user_id)
+{
+    my_encode->StartEncode();
+    my_encode->PutHeader(HEADER_UPDATE);
+    my_encode->PutUserID(user_id);
+    my_encode->PutUserTime(my_game_data->GetTime());
+    my_encode->PutUserData(my_game_data->GetUserData(user_id));
+    for (int line = 0; line < CHAT_LINES; line++)
+        my_encode->PutChat(my_game_data->GetChat(line));
+    EncodeAllObjects(user_id);
+    SendReply();
+}
+
+void SendDead(unsigned int user_id)
+{
+    my_encode->StartEncode();
+    my_encode->PutHeader(HEADER_DEAD);
+    EncodeAllObjects(user_id);
+    SendReply();
+}
+
+void HandleSpawn()
+{
+    unsigned int user_id = my_decode->GetUserID();
+    HangarData hangar;
+    my_decode->GetHangarData(&hangar);
+    if (!RequestIsSound(user_id))
+        return;
+    if (!IsHangarSlot(hangar.GetSelectedSlot()))
+        return EndConnection("Take-off with a slot outside the hangar received from client.");
+    HangarData* user_hangar = my_game_data->GetHangarData(user_id);
+    *user_hangar = hangar;
+    my_world->SpawnUserShip(user_id, user_hangar);
+    printf("Spawn request from %d.\n", user_id);
+    SendFullUpdate(user_id);
+}
+
+void HandleUpdate()
+{
+    unsigned int user_id = my_decode->GetUserID();
+    unsigned int client_time = my_decode->GetUserTime();
+    UserData controls;
+    my_decode->GetClientUserData(&controls);
+    char chat[CHAT_LENGTH];
+    my_decode->GetChat(chat);
+    if (!RequestIsSound(user_id))
+        return;
+
+    // In flight a client may change only its controls and its target selection.
+    UserData* user = my_game_data->GetUserData(user_id);
+    user->SetKeyboardState(controls.GetKeyboardState());
+    user->SetMouseState(controls.GetMouseState());
+    user->SetMouseX(controls.GetMouseX());
+    user->SetMouseY(controls.GetMouseY());
+    user->SetSelectedObject(controls.GetSelectedObject());
+    user->SetSelectedTime(controls.GetSelectedTime());
+    memcpy(my_game_data->GetTempChat(), chat, CHAT_LENGTH);
+    my_game_data->HandleChats(user_id);
+
+    if (my_game_data->UserIsDead(user_id))
+        SendDead(user_id);
+    else if (my_game_data->UserUpToDate(client_time))
+        SendHeaderOnly(HEADER_UP_TO_DATE);
+    else
+        SendFullUpdate(user_id);
+}
+
+void HandleDead()
+{
+    // The requester has no ship: the whole world, unfiltered.
+    SendDead(0);
+}
+
 void HandleHangar()
 {
     unsigned int user_id = my_decode->GetUserID();
     if (!RequestIsSound(user_id))
         return;
+    // Landing: the ship goes back into its slot before the account is saved.
+    for (Object* object = my_game_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    {
+        if (object->GetID() == user_id && object->GetObjectType() == OBJECT_SPACESHIP)
+        {
+            my_world->PutShipIntoHangar(static_cast<Spaceship*>(object), my_game_data->GetHangarData(user_id));
+            break;
+        }
+    }
+    my_game_data->DeleteAllObjectsOfUser(user_id);
     my_database->CommitUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
     SendHangarReply(user_id);
 }
@@ -175,7 +266,7 @@ void HandleHangarUpdate()
     my_decode->GetItemDatabase(&items);
     if (!RequestIsSound(user_id))
         return;
-    if (hangar.GetSelectedSlot() < 0 || hangar.GetSelectedSlot() >= HANGAR_SLOTS)
+    if (!IsHangarSlot(hangar.GetSelectedSlot()))
         return EndConnection("Hangar update with a slot outside the hangar received from client.");
 
     TakeOverProgress(my_game_data->GetUserData(user_id), user);
@@ -191,6 +282,7 @@ void HandleLogout()
     if (!RequestIsSound(user_id))
         return;
     printf("Logout request from %d.\n", user_id);
+    my_game_data->DeleteAllObjectsOfUser(user_id);
     UserDatabase::InitUser(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
     SendHeaderOnly(HEADER_LOGOUT_DONE);
 }
@@ -206,6 +298,9 @@ void HandleRequest()
     case HEADER_HANGAR: return HandleHangar();
     case HEADER_HANGAR_UPDATE: return HandleHangarUpdate();
     case HEADER_LOGOUT: return HandleLogout();
+    case HEADER_SPAWN: return HandleSpawn();
+    case HEADER_UPDATE: return HandleUpdate();
+    case HEADER_DEAD: return HandleDead();
     default:
         // One bad client must not stop the world for everybody else.
         return EndConnection("Invalid header type received from client.");

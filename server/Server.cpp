@@ -5,6 +5,7 @@
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
 #include "Network/NetworkServer.h"
+#include "Physics/PhysicsModule.h"
 #include "Platform/Clock.h"
 #include "World/World.h"
 
@@ -21,6 +22,7 @@ ServerGameData* my_game_data;
 NetworkServer* my_server;
 DecodeModule* my_decode;
 EncodeModule* my_encode;
+PhysicsModule* my_physics;
 World* my_world;
 UserDatabase* my_database;
 
@@ -65,6 +67,7 @@ int RunServer(const ServerOptions& options)
     }
     my_decode = new DecodeModule;
     my_encode = new EncodeModule;
+    my_physics = new PhysicsModule(my_game_data);
     my_world = new World(my_game_data);
     my_database = new UserDatabase;
 
@@ -95,5 +98,7 @@ void DoUpdate()
         SleepMs(unsigned(TICK_PERIOD_MS - elapsed));
     previous_time = GetTickCountMs();
 
+    my_physics->UpdateTheWorld();
     my_game_data->IncrementTime();
+    my_world->HandleTheWorld();
 }

@@ -8,12 +8,14 @@ class DecodeModule;
 class EncodeModule;
 class World;
 class UserDatabase;
+class PhysicsModule;
 
 // The server's modules, created once at start-up and used by the main thread only.
 extern ServerGameData* my_game_data;
 extern NetworkServer* my_server;
 extern DecodeModule* my_decode;
 extern EncodeModule* my_encode;
+extern PhysicsModule* my_physics;
 extern World* my_world;
 extern UserDatabase* my_database;
 
@@ -23,3 +25,8 @@ int RunServer(const ServerOptions& options);
 void DoUpdate();
 // Decodes, handles and answers the request the transport has selected.
 void HandleRequest();
+// Appends the records of what `user_id` sees: everything near his ship, the two bases and his mission's
+// object; everything when he has no ship.
+void EncodeAllObjects(unsigned int user_id);
+// Whether two points are within view distance (30000, strictly).
+bool CheckDistance(const double* a, const double* b);

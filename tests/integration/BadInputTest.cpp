@@ -129,6 +129,10 @@ TEST_F(BadInputTest, TruncatedRequestsEndTheConnectionAndChangeNothing)
         Header(HEADER_HANGAR) + Int(int(ann_id)),
         Header(HEADER_LOGOUT) + Int(int(ann_id)),
         update,
+        // A take-off: the id and the 70-byte hangar record.
+        Header(HEADER_SPAWN) + Int(int(ann_id)) + std::string(70, '\0'),
+        // A flight update: id, time, the 59-byte user record with empty texts, the chat line.
+        Header(HEADER_UPDATE) + Int(int(ann_id)) + Int(0) + std::string(59, '\0') + Text("hi"),
     };
     for (const std::string& body : complete)
     {
@@ -157,6 +161,8 @@ TEST_F(BadInputTest, UserIdsNotIssuedOnTheConnectionEndItAndChangeNothing)
         SCOPED_TRACE(id);
         ExpectConnectionEndedBy(Header(HEADER_HANGAR) + Int(int(id)));
         ExpectConnectionEndedBy(Header(HEADER_LOGOUT) + Int(int(id)));
+        ExpectConnectionEndedBy(Header(HEADER_SPAWN) + Int(int(id)) + std::string(70, '\0'));
+        ExpectConnectionEndedBy(Header(HEADER_UPDATE) + Int(int(id)) + Int(0) + std::string(59, '\0') + Text(""));
     }
     // Bob's own connection may not touch ann either; the attempt costs him his connection.
     HangarReply stolen;

@@ -98,3 +98,75 @@ char ProtocolClient::Logout(unsigned int user_id)
         return 0;
     return reply_header;
 }
+
+const Displayable* Snapshot::Find(unsigned int id) const
+{
+    for (const auto& object : objects)
+        if (object->GetID() == id)
+            return object.get();
+    return nullptr;
+}
+
+int Snapshot::Count(char object_type) const
+{
+    int count = 0;
+    for (const auto& object : objects)
+        count += object->GetType() == object_type;
+    return count;
+}
+
+char ProtocolClient::ReadSnapshot(Snapshot* snapshot)
+{
+    if (snapshot == nullptr || (reply_header != HEADER_UPDATE && reply_header != HEADER_DEAD))
+        return reply_header;
+    if (reply_header == HEADER_UPDATE)
+    {
+        snapshot->user_id = decode.GetUserID();
+        snapshot->time = decode.GetUserTime();
+        decode.GetUserData(&snapshot->user);
+        for (std::string& line : snapshot->chats)
+        {
+            char* text = decode.GetString();
+            line = text;
+            free(text);
+        }
+    }
+    snapshot->objects.clear();
+    while (Object* object = decode.GetNextObject())
+        snapshot->objects.emplace_back(static_cast<Displayable*>(object));
+    return reply_header;
+}
+
+char ProtocolClient::Spawn(unsigned int user_id, const HangarData& hangar, Snapshot* snapshot)
+{
+    EncodeModule& request = Request();
+    request.PutHeader(HEADER_SPAWN);
+    request.PutUserID(user_id);
+    request.PutHangarData(&hangar);
+    if (!Exchange())
+        return 0;
+    return ReadSnapshot(snapshot);
+}
+
+char ProtocolClient::Update(unsigned int user_id, unsigned int time, const std::string& chat, Snapshot* snapshot,
+                            const UserData* controls)
+{
+    UserData none;
+    EncodeModule& request = Request();
+    request.PutHeader(HEADER_UPDATE);
+    request.PutUserID(user_id);
+    request.PutUserTime(time);
+    request.PutUserData(controls ? controls : &none);
+    request.PutString(chat.data(), int(chat.size()));
+    if (!Exchange())
+        return 0;
+    return ReadSnapshot(snapshot);
+}
+
+char ProtocolClient::Dead(Snapshot* snapshot)
+{
+    Request().PutHeader(HEADER_DEAD);
+    if (!Exchange())
+        return 0;
+    return ReadSnapshot(snapshot);
+}

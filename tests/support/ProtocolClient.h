@@ -8,8 +8,11 @@
 #include "GameData/UserData.h"
 #include "Network/NetworkClient.h"
 
+#include "Objects/Displayable.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 // The hangar reply as a client sees it.
 struct HangarReply
@@ -19,6 +22,25 @@ struct HangarReply
     UserData user;
     HangarData hangar;
     ItemDatabase items;
+};
+
+struct ObjectDeleter
+{
+    void operator()(Object* object) const { object->Destroy(); }
+};
+
+// A flight reply as a client sees it: HEADER_UPDATE carries everything, HEADER_DEAD only the objects.
+struct Snapshot
+{
+    unsigned int user_id = 0;
+    unsigned int time = 0;
+    UserData user;
+    std::string chats[CHAT_LINES];
+    std::vector<std::unique_ptr<Displayable, ObjectDeleter>> objects;
+
+    // The first object with this id, or null.
+    const Displayable* Find(unsigned int id) const;
+    int Count(char object_type) const;
 };
 
 // Speaks the game's protocol to a server over our own transport and codec, one request and one reply
@@ -43,10 +65,15 @@ public:
     char HangarUpdate(unsigned int user_id, const UserData& user, const HangarData& hangar, const ItemDatabase& items,
                       HangarReply* reply = nullptr);
     char Logout(unsigned int user_id);
+    char Spawn(unsigned int user_id, const HangarData& hangar, Snapshot* snapshot = nullptr);
+    char Update(unsigned int user_id, unsigned int time, const std::string& chat = "", Snapshot* snapshot = nullptr,
+                const UserData* controls = nullptr);
+    char Dead(Snapshot* snapshot = nullptr);
 
 private:
     char CredentialsRequest(char header, const std::string& name, const std::string& password, unsigned int* user_id);
     char ReadHangarReply(HangarReply* reply);
+    char ReadSnapshot(Snapshot* snapshot);
 
     std::unique_ptr<NetworkClient> network;
     EncodeModule encode;
