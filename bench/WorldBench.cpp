@@ -1,0 +1,77 @@
+// What one server tick and one player's snapshot cost on the start-up world.
+#include "Encode-Decode/EncodeModule.h"
+#include "GameData/ServerGameData.h"
+#include "GameData/UserDatabase.h"
+#include "Objects/Object.h"
+#include "Physics/PhysicsModule.h"
+#include "Server.h"
+#include "World/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+// The server's modules as start-up makes them, with the world filled.
+struct StartUpWorld
+{
+    StartUpWorld()
+    {
+        my_game_data = new ServerGameData;
+        my_encode = new EncodeModule;
+        my_physics = new PhysicsModule(my_game_data);
+        my_world = new World(my_game_data);
+        my_world->InitializeWorld();
+    }
+    ~StartUpWorld()
+    {
+        delete my_world;
+        delete my_physics;
+        delete my_encode;
+        delete my_game_data;
+    }
+};
+
+// The work of DoUpdate without its sleep.
+void Tick()
+{
+    my_physics->UpdateTheWorld();
+    my_game_data->IncrementTime();
+    my_world->HandleTheWorld();
+}
+
+void BM_TickOfTheStartUpWorld(benchmark::State& state)
+{
+    StartUpWorld world;
+    for (auto _ : state)
+        Tick();
+    state.counters["objects"] = 0;
+    for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
+        state.counters["objects"] += 1;
+}
+BENCHMARK(BM_TickOfTheStartUpWorld)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapshotForAShipAtTheOrigin(benchmark::State& state)
+{
+    StartUpWorld world;
+    unsigned int user_id = my_game_data->GetNextUserID();
+    HangarData* hangar = my_game_data->GetHangarData(user_id);
+    UserDatabase::InitUser(my_game_data->GetUserData(user_id), hangar);
+    hangar->SetShipType(0, 11);
+    my_world->SpawnUserShip(user_id, hangar);
+    int bytes = 0;
+    for (auto _ : state)
+    {
+        my_encode->StartEncode();
+        EncodeAllObjects(user_id);
+        bytes = my_encode->GetBufferLength();
+        free(my_encode->GetBuffer());
+    }
+    state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_SnapshotForAShipAtTheOrigin)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_MAIN();
