@@ -33,6 +33,9 @@ void ServerGameData::PutObject(Object* object)
     else
         last->SetNext(object);
     last = object;
+    // A pass that has already handed out the old tail must still reach what is appended behind it.
+    if (iterator == nullptr)
+        iterator = object;
 }
 
 void ServerGameData::FindLast()

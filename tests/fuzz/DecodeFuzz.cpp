@@ -6,6 +6,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
+#include "Objects/Object.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -54,7 +55,7 @@ void ReadEverything(const char* body, int length)
         UserData user;
         HangarData hangar;
         ItemDatabase items;
-        switch (unsigned(decode.GetChar()) % 8)
+        switch (unsigned(decode.GetChar()) % 9)
         {
         case 0: free(decode.GetString()); break;
         case 1:
@@ -67,7 +68,15 @@ void ReadEverything(const char* body, int length)
         case 4: decode.GetServerUserData(&user); break;
         case 5: decode.GetHangarData(&hangar); break;
         case 6: decode.GetItemDatabase(&items); break;
-        default: decode.GetInt(); decode.GetFloat(); break;
+        case 7:
+            // A snapshot's objects, as the client reads them.
+            while (Object* object = decode.GetNextObject())
+                object->Destroy();
+            break;
+        default:
+            decode.GetInt();
+            decode.GetFloat();
+            break;
         }
     }
 }

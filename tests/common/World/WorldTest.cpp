@@ -7,6 +7,8 @@
 #include "StartUpShop.h"
 #include "World/World.h"
 
+#include "GameStateTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,11 +16,9 @@
 
 namespace
 {
-class WorldTest : public ::testing::Test
+class WorldTest : public GameStateTest
 {
 protected:
-    std::unique_ptr<ServerGameData> data = std::make_unique<ServerGameData>();
-    PhysicsModule physics {data.get()};
     World world {data.get()};
 
     struct Census

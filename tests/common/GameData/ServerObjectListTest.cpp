@@ -1,0 +1,346 @@
+#include "GameData/ServerGameData.h"
+#include "Objects/Displayable.h"
+#include "Objects/Explosion.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/Spaceship.h"
+#include "Objects/StillObject.h"
+#include "Objects/Weapon.h"
+#include "Physics/PhysicsModule.h"
+
+#include "GameStateTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+class ObjectList : public GameStateTest
+{
+  protected:
+
+
+    // A plain object of the world, or of a user.
+    StillObject* Rock(unsigned int owner = 0)
+    {
+        return Put(new StillObject(owner, data->GetNextID(), STILL_SMALL_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    }
+
+    Spaceship* Ship(unsigned int user_id)
+    {
+        return Put(
+            new Spaceship(data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    }
+
+    std::vector<Object*> Objects() const
+    {
+        std::vector<Object*> objects;
+        for (Object* object = data->GetFirstObject(); object != nullptr; object = object->GetNext())
+            objects.push_back(object);
+        return objects;
+    }
+
+    // The list ends with `object`, and the next object put in is linked behind it.
+    void ExpectLast(Object* object)
+    {
+        ASSERT_FALSE(Objects().empty());
+        EXPECT_EQ(Objects().back(), object);
+        Object* probe = Rock();
+        EXPECT_EQ(object->GetNext(), probe);
+        EXPECT_EQ(Objects().back(), probe);
+    }
+
+    // One full pass, calling `handle` on each object it returns.
+    template <class F> std::vector<Object*> Pass(F handle)
+    {
+        std::vector<Object*> seen;
+        data->SelectFirstObject();
+        while (Object* object = data->GetNextObject())
+        {
+            seen.push_back(object);
+            handle(object);
+        }
+        return seen;
+    }
+};
+
+void ReportFatalOnStderr()
+{
+    fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (freopen("/dev/null", "r", stdin) == nullptr)
+        _exit(99);
+}
+
+TEST_F(ObjectList, FirstObjectIsBothHeadAndLast)
+{
+    EXPECT_EQ(data->GetFirstObject(), nullptr);
+    StillObject* rock = Rock();
+    EXPECT_EQ(data->GetFirstObject(), rock);
+    EXPECT_EQ(rock->GetNext(), nullptr);
+    ExpectLast(rock);
+}
+
+TEST_F(ObjectList, PutObjectStampsTheServerTime)
+{
+    StillObject* early = Rock();
+    for (int tick = 0; tick < 57; tick++)
+        data->IncrementTime();
+    StillObject* late = Rock();
+    EXPECT_EQ(early->GetCreateTime(), 0u);
+    EXPECT_EQ(late->GetCreateTime(), 57u);
+}
+
+TEST_F(ObjectList, DestroyingTheOnlyObjectEmptiesTheList)
+{
+    StillObject* rock = Rock();
+    data->DestroyObject(rock);
+    EXPECT_EQ(data->GetFirstObject(), nullptr);
+    // Nothing is left pointing at the freed object: the next one starts a new list.
+    StillObject* next = Rock();
+    EXPECT_EQ(Objects(), std::vector<Object*>{next});
+}
+
+TEST_F(ObjectList, DestroyingTheLastObjectMakesItsPredecessorLast)
+{
+    StillObject* first = Rock();
+    StillObject* second = Rock();
+    data->DestroyObject(Rock());
+    EXPECT_EQ(Objects(), (std::vector<Object*>{first, second}));
+    ExpectLast(second);
+}
+
+TEST_F(ObjectList, DestroyingTheHeadOrAMiddleObjectRelinksTheRest)
+{
+    StillObject* a = Rock();
+    StillObject* b = Rock();
+    StillObject* c = Rock();
+    StillObject* d = Rock();
+    data->DestroyObject(b);
+    EXPECT_EQ(Objects(), (std::vector<Object*>{a, c, d}));
+    data->DestroyObject(a);
+    EXPECT_EQ(Objects(), (std::vector<Object*>{c, d}));
+    EXPECT_EQ(data->GetFirstObject(), c);
+    ExpectLast(d);
+}
+
+TEST_F(ObjectList, DeleteAllObjectsOfUserRemovesEveryOneOfThemAndNothingElse)
+{
+    Spaceship* ship = Ship(7);
+    Weapon* shot = Put(new Weapon(7, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    Npc* drone = Put(new Npc(7, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    StillObject* world_rock = Rock(0);
+    Spaceship* other_ship = Ship(8);
+    Weapon* late_shot = Put(new Weapon(7, data->GetNextID(), WEAPON_LIGHTBEAMS, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    Explosion* burning = Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
+    Weapon* last_shot = Put(new Weapon(7, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    (void)shot, (void)drone, (void)late_shot, (void)last_shot;
+
+    data->DeleteAllObjectsOfUser(7);
+    EXPECT_EQ(data->GetFirstObject(), world_rock);
+    EXPECT_EQ(Objects(), (std::vector<Object*>{world_rock, other_ship, burning}));
+    ExpectLast(burning);
+    EXPECT_EQ(data->UserShip(7), nullptr);
+    EXPECT_EQ(data->UserShip(8), other_ship);
+
+    // A user with nothing in the world changes nothing.
+    const std::vector<Object*> before = Objects();
+    data->DeleteAllObjectsOfUser(9);
+    EXPECT_EQ(Objects(), before);
+}
+
+TEST_F(ObjectList, DeleteAllObjectsOfTheOnlyUserEmptiesTheList)
+{
+    Ship(4);
+    Put(new Weapon(4, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    data->DeleteAllObjectsOfUser(4);
+    EXPECT_EQ(data->GetFirstObject(), nullptr);
+    StillObject* next = Rock();
+    EXPECT_EQ(Objects(), std::vector<Object*>{next});
+}
+
+TEST_F(ObjectList, AUserWhoseOnlyObjectsAreProjectilesIsDead)
+{
+    Ship(2);
+    Put(new Weapon(3, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    Put(new Npc(3, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    EXPECT_EQ(data->UserShip(3), nullptr);
+    EXPECT_TRUE(data->UserIsDead(3));
+    EXPECT_TRUE(data->UserIsDead(4)); // nothing at all
+
+    Spaceship* ship = Ship(3);
+    EXPECT_EQ(data->UserShip(3), ship);
+    EXPECT_FALSE(data->UserIsDead(3));
+    // A dying ship is still in the world until its explosion removes it.
+    ship->Kill();
+    EXPECT_FALSE(data->UserIsDead(3));
+    data->DestroyObject(ship);
+    EXPECT_TRUE(data->UserIsDead(3));
+}
+
+TEST_F(ObjectList, UserShipIsTheUsersFirstShip)
+{
+    Spaceship* other = Ship(1);
+    Spaceship* first = Ship(6);
+    Ship(6);
+    EXPECT_EQ(data->UserShip(6), first);
+    EXPECT_EQ(data->UserShip(1), other);
+}
+
+// ---- The cursor ----
+
+TEST_F(ObjectList, APassMayDestroyTheObjectItWasJustGiven)
+{
+    StillObject* a = Rock();
+    StillObject* b = Rock();
+    StillObject* c = Rock();
+    const std::vector<Object*> seen = Pass(
+        [&](Object* object)
+        {
+            if (object == b || object == c)
+                data->DestroyObject(object);
+        });
+    EXPECT_EQ(seen, (std::vector<Object*>{a, b, c}));
+    EXPECT_EQ(Objects(), std::vector<Object*>{a});
+    ExpectLast(a);
+}
+
+TEST_F(ObjectList, APassReachesObjectsAppendedDuringIt)
+{
+    StillObject* a = Rock();
+    StillObject* b = Rock();
+    Object* added_in_middle = nullptr;
+    Object* added_at_tail = nullptr;
+    const std::vector<Object*> seen = Pass(
+        [&](Object* object)
+        {
+            if (object == a)
+                added_in_middle = Rock();
+            // Appended while the pass stands on the tail.
+            else if (object == added_in_middle)
+                added_at_tail = Rock();
+        });
+    ASSERT_NE(added_at_tail, nullptr);
+    EXPECT_EQ(seen, (std::vector<Object*>{a, b, added_in_middle, added_at_tail}));
+}
+
+TEST_F(ObjectList, APassOverAnEmptyListReachesWhatItAppends)
+{
+    data->SelectFirstObject();
+    StillObject* rock = Rock();
+    EXPECT_EQ(data->GetNextObject(), rock);
+    EXPECT_EQ(data->GetNextObject(), nullptr);
+}
+
+// Destroying the object the cursor stands on (for instance an explosion removing its parent that comes
+// after it) moves the cursor on rather than leaving it on freed memory.
+TEST_F(ObjectList, DestroyingTheObjectUnderTheCursorMovesTheCursorOn)
+{
+    StillObject* a = Rock();
+    StillObject* b = Rock();
+    StillObject* c = Rock();
+    const std::vector<Object*> seen = Pass(
+        [&](Object* object)
+        {
+            if (object == a)
+                data->DestroyObject(b);
+        });
+    EXPECT_EQ(seen, (std::vector<Object*>{a, c}));
+
+    // The same when the object under the cursor is the tail: what is appended afterwards is still reached.
+    Object* added = nullptr;
+    const std::vector<Object*> second = Pass(
+        [&](Object* object)
+        {
+            if (object == a)
+            {
+                data->DestroyObject(c);
+                added = Rock();
+            }
+        });
+    EXPECT_EQ(second, (std::vector<Object*>{a, added}));
+
+    // And when a user's objects go while the cursor stands on one of them.
+    Rock(5);
+    StillObject* kept = Rock();
+    const std::vector<Object*> third = Pass(
+        [&](Object* object)
+        {
+            if (object == added)
+                data->DeleteAllObjectsOfUser(5);
+        });
+    EXPECT_EQ(third, (std::vector<Object*>{a, added, kept}));
+}
+
+// ---- Nobody keeps pointing at a removed object ----
+
+TEST_F(ObjectList, DestroyingAnObjectClearsEveryPointerToIt)
+{
+    Spaceship* ship = Ship(3);
+    Spaceship* other = Ship(4);
+    Explosion* burning = Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
+    Explosion* other_burning = Put(new Explosion(0, data->GetNextID(), 73, other, 0, 0, 0, 0, 0, 0));
+    Weapon* missile = Put(new Weapon(4, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ship));
+    Weapon* other_missile =
+        Put(new Weapon(3, data->GetNextID(), WEAPON_KING_SHOT, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, other));
+    Npc* hunter = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
+    hunter->SetTarget(ship);
+    Npc* other_hunter = Put(new Npc(0, data->GetNextID(), NPC_BREED, 0, 0, 0));
+    other_hunter->SetTarget(other);
+
+    data->DestroyObject(ship);
+    EXPECT_EQ(burning->GetParent(), nullptr);
+    EXPECT_EQ(missile->GetLocked(), nullptr);
+    EXPECT_EQ(hunter->GetTarget(), nullptr);
+    EXPECT_EQ(other_burning->GetParent(), other);
+    EXPECT_EQ(other_missile->GetLocked(), other);
+    EXPECT_EQ(other_hunter->GetTarget(), other);
+}
+
+// A player logging out while a missile homes on him and a creature hunts him.
+TEST_F(ObjectList, DeletingAUsersObjectsClearsEveryPointerToThem)
+{
+    Spaceship* ship = Ship(7);
+    Npc* drone = Put(new Npc(7, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    // The user's own missile on his own drone: both go together.
+    Put(new Weapon(7, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, drone));
+    Explosion* burning = Put(new Explosion(0, data->GetNextID(), 81, drone, 0, 0, 0, 0, 0, 0));
+    Weapon* missile = Put(new Weapon(8, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ship));
+    Npc* hunter = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK_KING, 0, 0, 0));
+    hunter->SetTarget(drone);
+    StillObject* rock = Rock();
+    Weapon* on_rock = Put(new Weapon(8, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, rock));
+
+    data->DeleteAllObjectsOfUser(7);
+    EXPECT_EQ(Objects(), (std::vector<Object*>{burning, missile, hunter, rock, on_rock}));
+    EXPECT_EQ(burning->GetParent(), nullptr);
+    EXPECT_EQ(missile->GetLocked(), nullptr);
+    EXPECT_EQ(hunter->GetTarget(), nullptr);
+    EXPECT_EQ(on_rock->GetLocked(), rock);
+}
+
+using ObjectListDeathTest = ObjectList;
+
+TEST_F(ObjectListDeathTest, DestroyingAnObjectThatIsNotInTheListEndsTheServer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Displayable stray(0, 10000);
+    EXPECT_EXIT(
+        {
+            ReportFatalOnStderr();
+            data->DestroyObject(&stray);
+        },
+        ::testing::ExitedWithCode(0), "^Can not find the object to delete\\.\n$");
+    Rock();
+    EXPECT_EXIT(
+        {
+            ReportFatalOnStderr();
+            data->DestroyObject(&stray);
+        },
+        ::testing::ExitedWithCode(0), "^Can not find the object to delete\\.\n$");
+}
+} // namespace

@@ -1,0 +1,319 @@
+#include "Physics/Physics.h"
+#include "GameData/ServerGameData.h"
+#include "Objects/Explosion.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
+#include "Objects/Spaceship.h"
+#include "Objects/StillObject.h"
+#include "Objects/Weapon.h"
+#include "Physics/PhysicsModule.h"
+
+#include "GameStateTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+// Frame conversions are done in double precision; this is far below single-precision rounding.
+constexpr double EXACT = 1e-9;
+
+class Bodies : public GameStateTest
+{
+  protected:
+
+    // One object of the given kind, put into the list (which frees it), spread out so that no two touch.
+    Object* Make(char type, char subtype)
+    {
+        const float x = float(data->GetNextID() - FIRST_OBJECT_ID) * 100000;
+        Object* object = nullptr;
+        switch (type)
+        {
+        case OBJECT_SPACESHIP:
+            object = new Spaceship(data->GetUserData(1), 1, 1, subtype, x, 0, 0, 1, 1, 0, 0, 0, 0);
+            break;
+        case OBJECT_WEAPON:
+            object = new Weapon(1, data->GetNextID(), subtype, x, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr);
+            break;
+        case OBJECT_STILL: object = new StillObject(0, data->GetNextID(), subtype, x, 0, 0, 0, 0, 0, 0, 0, 0); break;
+        case OBJECT_EXPLOSION: object = new Explosion(0, data->GetNextID(), subtype, nullptr, x, 0, 0, 0, 0, 0); break;
+        case OBJECT_NPC: object = new Npc(0, data->GetNextID(), subtype, x, 0, 0); break;
+        }
+        data->PutObject(object);
+        return object;
+    }
+
+    // A plain ship body to move and turn.
+    Physics& Body(double x = 0, double y = 0, double z = 0)
+    {
+        Physics& body = *GetPhysics(Make(OBJECT_SPACESHIP, SHIP_CHEETAH));
+        body.SetPosition(x, y, z);
+        return body;
+    }
+};
+
+void ExpectNear(double x, double y, double z, double ex, double ey, double ez)
+{
+    EXPECT_NEAR(x, ex, EXACT);
+    EXPECT_NEAR(y, ey, EXACT);
+    EXPECT_NEAR(z, ez, EXACT);
+}
+
+void ExpectNear(const double* v, double ex, double ey, double ez)
+{
+    ExpectNear(v[0], v[1], v[2], ex, ey, ez);
+}
+
+void ReportFatalOnStderr()
+{
+    fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (freopen("/dev/null", "r", stdin) == nullptr)
+        _exit(99);
+}
+
+TEST_F(Bodies, RadiusAndMassOfEveryKind)
+{
+    const struct
+    {
+        char type, subtype;
+        double radius;
+        float mass;
+    } sizes[] = {
+        {OBJECT_SPACESHIP, 11, 120, 1},   {OBJECT_SPACESHIP, 12, 100, 1},   {OBJECT_SPACESHIP, 13, 120, 1},
+        {OBJECT_STILL, 51, 150, 2},       {OBJECT_STILL, 52, 90, 1.6f},     {OBJECT_STILL, 53, 7700, 50000},
+        {OBJECT_STILL, 54, 13000, 50000}, {OBJECT_STILL, 55, 40, 2},        {OBJECT_STILL, 56, 40, 2},
+        {OBJECT_STILL, 57, 40, 2},        {OBJECT_STILL, 58, 40, 2},        {OBJECT_STILL, 59, 1700, 1000},
+        {OBJECT_WEAPON, 31, 35, 0.0002f}, {OBJECT_WEAPON, 32, 35, 0.0002f}, {OBJECT_WEAPON, 33, 45, 0.0003f},
+        {OBJECT_WEAPON, 34, 40, 0.0002f}, {OBJECT_WEAPON, 35, 40, 0.0002f}, {OBJECT_WEAPON, 36, 40, 0.0002f},
+        {OBJECT_WEAPON, 37, 40, 0.0004f}, {OBJECT_WEAPON, 38, 20, 0.0002f}, {OBJECT_NPC, 91, 90, 1},
+        {OBJECT_NPC, 92, 60, 1},          {OBJECT_NPC, 93, 140, 1},         {OBJECT_NPC, 94, 80, 1},
+        {OBJECT_NPC, 95, 260, 1},
+    };
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(::testing::Message() << "type " << int(size.type) << " subtype " << int(size.subtype));
+        Object* object = Make(size.type, size.subtype);
+        const Physics& body = *GetPhysics(object);
+        EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), size.radius);
+        EXPECT_TRUE(dGeomIsEnabled(body.GetGeom()));
+        EXPECT_EQ(dGeomGetData(body.GetGeom()), object);
+        EXPECT_EQ(dGeomGetBody(body.GetGeom()), body.GetBody());
+        dMass mass;
+        dBodyGetMass(body.GetBody(), &mass);
+        // The single-precision constant widened, not the decimal value in double precision.
+        EXPECT_EQ(mass.mass, double(size.mass));
+        // The unit inertia is scaled with the mass.
+        EXPECT_EQ(mass.I[0], double(size.mass));
+        EXPECT_EQ(mass.I[5], double(size.mass));
+        EXPECT_EQ(mass.I[10], double(size.mass));
+    }
+}
+
+TEST_F(Bodies, ExplosionSphereIsOneWideNeverCollidesAndWeighsOne)
+{
+    for (char type = EXPLOSION_FIRST; type <= EXPLOSION_LAST; type++)
+    {
+        SCOPED_TRACE(int(type));
+        Object* explosion = Make(OBJECT_EXPLOSION, type);
+        const Physics& body = *GetPhysics(explosion);
+        EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), 1.0);
+        EXPECT_FALSE(dGeomIsEnabled(body.GetGeom()));
+        EXPECT_EQ(dGeomGetData(body.GetGeom()), explosion);
+        dMass mass;
+        dBodyGetMass(body.GetBody(), &mass);
+        EXPECT_EQ(mass.mass, 1.0);
+        EXPECT_EQ(mass.I[0], 1.0);
+    }
+}
+
+// The initial force and torque are given in the body frame, so the orientation is set before them.
+TEST_F(Bodies, InitializeSetsOrientationBeforeTheBodyFramePushes)
+{
+    Object* owner = Make(OBJECT_SPACESHIP, SHIP_BLACKBIRD);
+    Physics body;
+    body.Initialize(owner, 1, 2, 3, 0, 1, 0, 0, 4, 5, 6, 0.5, 0, 0, 0, 5, 0, 0, 0, 1);
+    ExpectNear(body.GetPosition(), 1, 2, 3);
+    ExpectNear(body.GetLinearVelocity(), 4, 5, 6);
+    ExpectNear(body.GetAngularVelocity(), 0.5, 0, 0);
+    // Half a turn about X: the body's +y is the world's -y, its +z the world's -z.
+    ExpectNear(body.GetForce(), 0, -5, 0);
+    ExpectNear(body.GetTorque(), 0, 0, -1);
+    EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), 100.0);
+    EXPECT_EQ(dGeomGetData(body.GetGeom()), owner);
+}
+
+TEST_F(Bodies, RotationIsAQuaternionNotAnAxisAndAngle)
+{
+    Physics& body = Body(5, 6, 7);
+
+    body.SetRotation(1, 0, 0, 0);
+    const double* R = dBodyGetRotation(body.GetBody());
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            EXPECT_NEAR(R[row * 4 + column], row == column ? 1 : 0, EXACT) << row << "," << column;
+
+    // (0, 1, 0, 0) is half a turn about X.
+    body.SetRotation(0, 1, 0, 0);
+    EXPECT_EQ(body.GetRotation()[0], 0.0);
+    EXPECT_EQ(body.GetRotation()[1], 1.0);
+    double x = 1, y = 0, z = 0;
+    body.GetRotatedCoordinates(x, y, z);
+    ExpectNear(x, y, z, 1, 0, 0);
+    x = 0, y = 1, z = 0;
+    body.GetRotatedCoordinates(x, y, z);
+    ExpectNear(x, y, z, 0, -1, 0);
+    x = 0, y = 0, z = 1;
+    body.GetRotatedCoordinates(x, y, z);
+    ExpectNear(x, y, z, 0, 0, -1);
+}
+
+TEST_F(Bodies, FrameConversions)
+{
+    const double half = std::sqrt(0.5);
+    enum Conversion
+    {
+        ROTATED,
+        RELATIVE,
+        BODY
+    };
+    const struct
+    {
+        const char* label;
+        double q[4];
+        double at[3];
+        Conversion conversion;
+        double in[3];
+        double out[3];
+    } cases[] = {
+        {"unrotated direction", {1, 0, 0, 0}, {100, -200, 300}, ROTATED, {0, 1, 0}, {0, 1, 0}},
+        {"unrotated point", {1, 0, 0, 0}, {100, -200, 300}, RELATIVE, {0, 1, 0}, {100, -199, 300}},
+        {"own position", {1, 0, 0, 0}, {100, -200, 300}, BODY, {100, -200, 300}, {0, 0, 0}},
+        {"point ahead", {1, 0, 0, 0}, {100, -200, 300}, BODY, {100, -190, 300}, {0, 10, 0}},
+        {"half turn direction", {0, 1, 0, 0}, {10, 20, 30}, ROTATED, {0, 1, 0}, {0, -1, 0}},
+        {"half turn point", {0, 1, 0, 0}, {10, 20, 30}, RELATIVE, {2, 1, 3}, {12, 19, 27}},
+        {"half turn world point", {0, 1, 0, 0}, {10, 20, 30}, BODY, {10, 20, 35}, {0, 0, -5}},
+        // A quarter turn to the left about Z: the nose points along world -x.
+        {"quarter turn direction", {half, 0, 0, half}, {-50, 0, 0}, ROTATED, {0, 2, 0}, {-2, 0, 0}},
+        {"quarter turn point", {half, 0, 0, half}, {-50, 0, 0}, RELATIVE, {3, 0, 0}, {-50, 3, 0}},
+        {"quarter turn world point", {half, 0, 0, half}, {-50, 0, 0}, BODY, {-57, 0, 1}, {0, 7, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Physics& body = Body(c.at[0], c.at[1], c.at[2]);
+        body.SetRotation(c.q[0], c.q[1], c.q[2], c.q[3]);
+        double x = c.in[0], y = c.in[1], z = c.in[2];
+        switch (c.conversion)
+        {
+        case ROTATED: body.GetRotatedCoordinates(x, y, z); break;
+        case RELATIVE: body.GetRelativeCoordinates(x, y, z); break;
+        case BODY: body.GetBodyCoordinates(x, y, z); break;
+        }
+        ExpectNear(x, y, z, c.out[0], c.out[1], c.out[2]);
+    }
+}
+
+TEST_F(Bodies, RelativePushesFollowTheBody)
+{
+    Physics& body = Body(0, 0, 0);
+    body.SetRotation(0, 1, 0, 0);
+    body.AddRelativeForce(0, 5, 0);
+    ExpectNear(body.GetForce(), 0, -5, 0);
+    body.AddRelativeMoment(0, 0, 2);
+    ExpectNear(body.GetTorque(), 0, 0, -2);
+
+    // A world-frame force at the body's nose, which points along world -y: it also turns the body.
+    Physics& other = Body(1000, 0, 0);
+    other.SetRotation(0, 1, 0, 0);
+    other.AddRelativeForceAtPoint(1, 0, 0, 0, 1, 0);
+    ExpectNear(other.GetForce(), 1, 0, 0);
+    ExpectNear(other.GetTorque(), 0, 0, 1);
+
+    other.SetForce(0, 0, 0);
+    other.SetTorque(0, 0, 0);
+    ExpectNear(other.GetForce(), 0, 0, 0);
+    ExpectNear(other.GetTorque(), 0, 0, 0);
+}
+
+TEST_F(Bodies, CollisionSwitchesCanBeThrownTwice)
+{
+    Physics& body = Body();
+    body.DisableCollision();
+    body.DisableCollision();
+    EXPECT_FALSE(dGeomIsEnabled(body.GetGeom()));
+    body.EnableCollision();
+    body.EnableCollision();
+    EXPECT_TRUE(dGeomIsEnabled(body.GetGeom()));
+}
+
+TEST_F(Bodies, LinearSpeedInSinglePrecision)
+{
+    Physics& body = Body();
+    body.SetLinearVelocity(3, -4, 12);
+    EXPECT_EQ(body.GetLinearSpeed(), 13.0f);
+    body.SetLinearVelocity(1, 1, 1);
+    EXPECT_EQ(body.GetLinearSpeed(), float(std::sqrt(3.0)));
+    body.SetLinearVelocity(0, 0, 0);
+    EXPECT_EQ(body.GetLinearSpeed(), 0.0f);
+}
+
+TEST_F(Bodies, DisabledBodyDoesNotMove)
+{
+    Physics& body = Body(0, 0, 0);
+    body.SetLinearVelocity(100, 0, 0);
+    body.Disable();
+    EXPECT_FALSE(dBodyIsEnabled(body.GetBody()));
+    dWorldQuickStep(world_id, 0.025);
+    ExpectNear(body.GetPosition(), 0, 0, 0);
+    body.Enable();
+    dWorldQuickStep(world_id, 0.025);
+    ExpectNear(body.GetPosition(), 2.5, 0, 0);
+}
+
+using BodiesDeathTest = Bodies;
+
+TEST_F(BodiesDeathTest, KindsOutsideTheTableEndTheServer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {[] { Spaceship ship(nullptr, 1, 1, 14, 0, 0, 0, 1, 1, 0, 0, 0, 0); }, "Wrong sub type in spaceship\n"},
+        {[] { Spaceship ship(nullptr, 1, 1, 10, 0, 0, 0, 1, 1, 0, 0, 0, 0); }, "Wrong sub type in spaceship\n"},
+        {[] { StillObject still(0, 10000, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in still object: 60\n"},
+        {[] { StillObject still(0, 10000, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in still object: 50\n"},
+        {[] { Weapon weapon(0, 10000, 30, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr); }, "Wrong sub type in laser\n"},
+        {[] { Weapon weapon(0, 10000, 39, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr); }, "Wrong sub type in laser\n"},
+        {[] { Explosion explosion(0, 10000, 70, nullptr, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in explosion\n"},
+        {[] { Explosion explosion(0, 10000, 88, nullptr, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in explosion\n"},
+        {[] { Npc npc(0, 10000, 90, 0, 0, 0); }, "Wrong sub type in npcs\n"},
+        {[] { Npc npc(0, 10000, 96, 0, 0, 0); }, "Wrong sub type in npcs\n"},
+        {[]
+         {
+             Object plain(0, 10000, 3);
+             Physics body;
+             body.Initialize(&plain, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+         },
+         "Undefined object type in physics\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_EXIT(
+            {
+                ReportFatalOnStderr();
+                c.make();
+            },
+            ::testing::ExitedWithCode(0), std::string("^") + c.message + "$");
+    }
+}
+} // namespace
