@@ -37,6 +37,7 @@ struct StartUpWorld
 // The work of DoUpdate without its sleep.
 void Tick()
 {
+    my_game_data->HandleUserData();
     my_physics->UpdateTheWorld();
     my_game_data->IncrementTime();
     my_world->HandleTheWorld();

@@ -11,6 +11,8 @@
 #include "Objects/Spaceship.h"
 #include "World/World.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 // Requests come from strangers: a request is decoded whole and checked before any of it is applied,
 // and a request that is malformed or names a user id not issued on its own connection ends that
 // connection and changes nothing.
+
+constexpr float MAX_STEERING = 4.0f;
 
 namespace
 {
@@ -180,6 +184,15 @@ void HandleSpawn()
     SendFullUpdate(user_id);
 }
 
+// Steering is a fraction of the screen; a value that is not a number, or absurdly large, would spin the
+// ship's body into numbers the physics of the shared world cannot survive.
+float SaneSteering(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return std::max(-MAX_STEERING, std::min(value, MAX_STEERING));
+}
+
 void HandleUpdate()
 {
     unsigned int user_id = my_decode->GetUserID();
@@ -195,8 +208,8 @@ void HandleUpdate()
     UserData* user = my_game_data->GetUserData(user_id);
     user->SetKeyboardState(controls.GetKeyboardState());
     user->SetMouseState(controls.GetMouseState());
-    user->SetMouseX(controls.GetMouseX());
-    user->SetMouseY(controls.GetMouseY());
+    user->SetMouseX(SaneSteering(controls.GetMouseX()));
+    user->SetMouseY(SaneSteering(controls.GetMouseY()));
     user->SetSelectedObject(controls.GetSelectedObject());
     user->SetSelectedTime(controls.GetSelectedTime());
     memcpy(my_game_data->GetTempChat(), chat, CHAT_LENGTH);

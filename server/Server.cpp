@@ -98,6 +98,7 @@ void DoUpdate()
         SleepMs(unsigned(TICK_PERIOD_MS - elapsed));
     previous_time = GetTickCountMs();
 
+    my_game_data->HandleUserData();
     my_physics->UpdateTheWorld();
     my_game_data->IncrementTime();
     my_world->HandleTheWorld();

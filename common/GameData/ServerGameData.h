@@ -56,11 +56,25 @@ public:
     // Posts the incoming chat text as "name: text" on the newest line.
     void HandleChats(unsigned int user_id);
 
+    // Applies every player's controls to his ship: roll, drive, steering and fire. First in every tick.
+    void HandleUserData();
+    // One shot of a ship's weapon; the caller has spent the rounds.
+    void ShootLaser(Spaceship* ship);
+    void ShootClusterChild(Spaceship* ship);
+    void ShootRocket(Spaceship* ship);
+    void ShootCluster(Spaceship* ship);
+
     // The mission the user may accept now; 0 for none.
     int GetAvailableMission(unsigned int user_id);
 
 private:
     void FindLast();
+    // Fires the weapon of one slot when its control lets a shot go; an emptied slot is cleared.
+    void FireSlot(Spaceship* ship, bool fires, char* weapon_type, int* weapon_count);
+    // A projectile leaving `ship` from a point of its own frame with a velocity of its own frame plus
+    // `inherited` times the ship's velocity.
+    void Launch(Spaceship* ship, char weapon_type, double x, double y, double z, double vx, double vy, double vz,
+                double inherited, Object* locked);
     // Unlinks `object` and frees it, after clearing every pointer other objects hold to it.
     void Unlink(Object* object, Object* previous);
 

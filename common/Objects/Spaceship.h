@@ -39,6 +39,24 @@ public:
     bool IsAlive() const { return is_alive; }
     void Kill() { is_alive = false; }
 
+    // One tick of a held or released key: rolling ramps up over 8 ticks, thrust over 600, brake over 100.
+    void KeyboardLeft(bool pressed);
+    void KeyboardRight(bool pressed);
+    void KeyboardThrust(bool pressed);
+    void KeyboardBrake(bool pressed);
+    // One tick of steering: a turn about the ship's own z (x) and x (y) axes.
+    void MouseX(float x);
+    void MouseY(float y);
+    // Whether the weapon fires this tick: the counter runs whether or not the button is held, so a held
+    // button fires every interval + 2 ticks and the first press after a pause fires at once.
+    bool LeftMouseClick(bool pressed, int interval);
+    bool RightMouseClick(bool pressed, int interval);
+
+    // The performance of each ship: top speed, cruise level and how slowly the speed settles to it.
+    static float GetShipMaximumSpeed(char ship_type);
+    static float GetShipStabilizeSpeed(char ship_type);
+    static float GetShipStabilizeRatio(char ship_type);
+
 private:
     UserData* my_user;
     char ship_type;

@@ -36,6 +36,30 @@ double SteeringStrength(double offset)
 }
 }
 
+int Weapon::GetInterval(int weapon_type)
+{
+    switch (weapon_type)
+    {
+    case WEAPON_FLARE: return 6;
+    case WEAPON_HOMING_MISSILE: return 20;
+    case WEAPON_ANTARES_DRONE: return 50;
+    case WEAPON_LIGHTBEAMS: return 8;
+    default: return 0;
+    }
+}
+
+int Weapon::GetShootCount(int weapon_type)
+{
+    switch (weapon_type)
+    {
+    case WEAPON_FLARE: return 2;
+    case WEAPON_HOMING_MISSILE: return 1;
+    case WEAPON_ANTARES_DRONE: return 1;
+    case WEAPON_LIGHTBEAMS: return 3;
+    default: return 0;
+    }
+}
+
 void Weapon::HandleHoming()
 {
     const double* v = physics.GetLinearVelocity();

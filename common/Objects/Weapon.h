@@ -21,6 +21,10 @@ public:
     Object* GetLocked() const { return locked; }
     void SetLocked(Object* target) { locked = target; }
 
+    // Ticks between shots and rounds spent per shot of a ship's weapon; 0 for the creatures' weapons.
+    static int GetInterval(int weapon_type);
+    static int GetShootCount(int weapon_type);
+
     // Steers towards the locked target, nose first.
     void HandleHoming();
     // Jitters the projectile's position a little.

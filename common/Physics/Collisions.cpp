@@ -1,4 +1,337 @@
-#include "Physics/PhysicsModule.h"
+#include "Physics/Collisions.h"
 
-// Contacts between objects are not resolved yet: spheres pass through each other.
-void CollisionCallback(void*, dGeomID, dGeomID) {}
+#include "GameData/ServerGameData.h"
+#include "Objects/Explosion.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
+#include "Objects/Spaceship.h"
+#include "Objects/StillObject.h"
+#include "Objects/Weapon.h"
+#include "Physics/PhysicsModule.h"
+#include "Platform/Fatal.h"
+#include "World/World.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+Object* ObjectOf(dGeomID geom)
+{
+    return static_cast<Object*>(dGeomGetData(geom));
+}
+
+bool IsOfType(Object* object, char type)
+{
+    return object->GetObjectType() == type;
+}
+
+// Credits, health, shield and Tritium: taken on first touch, never pushing anything.
+bool IsPickup(Object* object)
+{
+    if (!IsOfType(object, OBJECT_STILL))
+        return false;
+    char type = static_cast<StillObject*>(object)->GetType();
+    return type >= STILL_CREDITS && type <= STILL_TRITIUM;
+}
+
+void PutExplosion(char type, Object* parent, float x, float y, float z, float nx, float ny, float nz)
+{
+    game_data->PutObject(new Explosion(0, game_data->GetNextID(), type, parent, x, y, z, nx, ny, nz));
+}
+
+// A death explosion where the dying object is.
+void ExplodeInPlace(char type, Object* parent)
+{
+    const double* at = GetPhysics(parent)->GetPosition();
+    PutExplosion(type, parent, float(at[0]), float(at[1]), float(at[2]), 0, 0, 0);
+}
+
+char WeaponHitExplosion(char weapon_type)
+{
+    switch (weapon_type)
+    {
+    case WEAPON_FLARE: return 71;
+    case WEAPON_THORNBACK_SHOT: return 75;
+    case WEAPON_HOMING_MISSILE: return 76;
+    case WEAPON_ANTARES_DRONE: return 77;
+    case WEAPON_LIGHTBEAMS: return 78;
+    case WEAPON_BREEDER_SHOT: return 85;
+    case WEAPON_KING_SHOT: return 86;
+    case WEAPON_BREED_SHOT: return 84;
+    default: FatalExit(0, "Unknown weapon sub type in process colission.\n");
+    }
+}
+
+// 0 for the two bases, which never die.
+char StillDeathExplosion(char still_type)
+{
+    switch (still_type)
+    {
+    case STILL_LARGE_METEOR:
+    case STILL_SMALL_METEOR: return 72;
+    case STILL_CREDITS:
+    case STILL_HEALTH:
+    case STILL_SHIELD:
+    case STILL_TRITIUM: return 82;
+    case STILL_LAIR: return 87;
+    default: return 0;
+    }
+}
+
+void HitByProjectile(dContact& contact, Object* effect, Weapon* weapon)
+{
+    if (IsOfType(effect, OBJECT_EXPLOSION) || !weapon->IsAlive())
+        return;
+    weapon->SetHealth(0);
+    dGeomDisable(weapon->physics.GetGeom());
+    weapon->Kill();
+    const dContactGeom& touch = contact.geom;
+    PutExplosion(WeaponHitExplosion(weapon->GetWeaponType()), weapon, float(touch.pos[0]), float(touch.pos[1]),
+                 float(touch.pos[2]), float(touch.normal[0]), float(touch.normal[1]), float(touch.normal[2]));
+}
+
+void HitStillObject(Object* effect, StillObject* still)
+{
+    const float damage = CalculateDamage(effect, still);
+    // A still object at exactly 0 health takes no more damage.
+    if (still->GetHealth() != 0)
+        still->SetHealth(still->GetHealth() - damage);
+    const char explosion = StillDeathExplosion(still->GetType());
+    const bool taken = explosion == 82;
+    if (!still->IsAlive() || !(taken || (still->GetHealth() <= 0 && explosion != 0)))
+        return;
+    ExplodeInPlace(explosion, still);
+    still->Kill();
+    HandleDeaths(effect, still);
+}
+
+void HitSpaceship(Object* effect, Spaceship* ship)
+{
+    const float damage = CalculateDamage(effect, ship);
+    // The shield takes a whole hit while it lasts; nothing spills over to the hull.
+    if (ship->GetShield() > 0)
+        ship->SetShield(ship->GetShield() - damage);
+    else
+    {
+        ship->SetShield(0);
+        ship->SetHealth(ship->GetHealth() - damage);
+        if (ship->GetHealth() < 0)
+            ship->SetHealth(0);
+    }
+    if (ship->GetHealth() > 0 || !ship->IsAlive())
+        return;
+    ExplodeInPlace(73, ship);
+    ship->Kill();
+    HandleDeaths(effect, ship);
+}
+
+void HitNpc(Object* effect, Npc* npc)
+{
+    npc->SetHealth(npc->GetHealth() - CalculateDamage(effect, npc));
+    if (npc->GetHealth() > 0 || !npc->IsAlive())
+        return;
+    ExplodeInPlace(Npc::DeathExplosion(npc->GetType()), npc);
+    npc->Kill();
+    HandleDeaths(effect, npc);
+}
+
+// The player an object fights for: the owner of a ship, a projectile or a drone; 0 for the world.
+unsigned int PlayerBehind(Object* object, bool projectiles_count)
+{
+    switch (object->GetObjectType())
+    {
+    case OBJECT_SPACESHIP: return object->GetOwner();
+    case OBJECT_WEAPON: return projectiles_count ? object->GetOwner() : 0;
+    case OBJECT_NPC: return static_cast<Npc*>(object)->GetType() == NPC_DRONE ? object->GetOwner() : 0;
+    default: return 0;
+    }
+}
+
+float SkillFactor(int skill)
+{
+    return float(pow(double(skill + 1), 0.3));
+}
+
+// Base damage of what hits, and whether it is a moving kind whose speed counts in a ram.
+float BaseDamage(Object* effect, bool* moving)
+{
+    *moving = true;
+    switch (effect->GetObjectType())
+    {
+    case OBJECT_WEAPON:
+        *moving = false;
+        switch (static_cast<Weapon*>(effect)->GetWeaponType())
+        {
+        case WEAPON_FLARE: return 0.3f;
+        case WEAPON_THORNBACK_SHOT: return 0.4f;
+        case WEAPON_HOMING_MISSILE: return 4.0f;
+        case WEAPON_ANTARES_DRONE: return 4.0f;
+        case WEAPON_LIGHTBEAMS: return 0.4f;
+        case WEAPON_BREEDER_SHOT: return 1.0f;
+        case WEAPON_KING_SHOT: return 4.0f;
+        case WEAPON_BREED_SHOT: return 0.3f;
+        default: return 0;
+        }
+    case OBJECT_STILL:
+        switch (static_cast<StillObject*>(effect)->GetType())
+        {
+        case STILL_LARGE_METEOR: return 0.04f;
+        case STILL_SMALL_METEOR: return 0.02f;
+        case STILL_QUASAR_HQ:
+        case STILL_SYLAN_MOTHER:
+        case STILL_LAIR: return 0.1f;
+        default: return 0;
+        }
+    case OBJECT_SPACESHIP:
+        switch (static_cast<Spaceship*>(effect)->GetShipType())
+        {
+        case SHIP_CHEETAH: return 0.01f;
+        case SHIP_BLACKBIRD: return 0.02f;
+        case SHIP_MAMMOTH: return 0.2f;
+        default: return 0;
+        }
+    case OBJECT_NPC:
+        switch (static_cast<Npc*>(effect)->GetType())
+        {
+        case NPC_THORNBACK: return 0.03f;
+        case NPC_DRONE: return 0.0001f;
+        case NPC_BREEDER: return 0.06f;
+        case NPC_BREED: return 0.02f;
+        case NPC_THORNBACK_KING: return 0.1f;
+        default: return 0;
+        }
+    default: FatalExit(0, "Unknown object type in Physics::CalculateDamage\n");
+    }
+}
+
+float Resistance(Object* effected, bool* moving)
+{
+    *moving = true;
+    switch (effected->GetObjectType())
+    {
+    case OBJECT_WEAPON: *moving = false; return 1.0f;
+    case OBJECT_STILL:
+        switch (static_cast<StillObject*>(effected)->GetType())
+        {
+        case STILL_LARGE_METEOR: return 1.2f;
+        case STILL_SMALL_METEOR: return 0.8f;
+        case STILL_QUASAR_HQ:
+        case STILL_SYLAN_MOTHER: return 1000;
+        case STILL_LAIR: return 100;
+        default: return 0.1f; // pickups
+        }
+    case OBJECT_SPACESHIP:
+        switch (static_cast<Spaceship*>(effected)->GetShipType())
+        {
+        case SHIP_BLACKBIRD: return 18;
+        case SHIP_MAMMOTH: return 30;
+        default: return 10;
+        }
+    case OBJECT_NPC:
+        switch (static_cast<Npc*>(effected)->GetType())
+        {
+        case NPC_BREEDER: return 8;
+        case NPC_BREED: return 2;
+        case NPC_THORNBACK_KING: return 120;
+        default: return 4;
+        }
+    default: FatalExit(0, "Unknown object type in Physics::CalculateDamage\n");
+    }
+}
+}
+
+void CollisionCallback(void*, dGeomID o1, dGeomID o2)
+{
+    Object* first = ObjectOf(o1);
+    Object* second = ObjectOf(o2);
+    // Projectiles pass through each other.
+    if (IsOfType(first, OBJECT_WEAPON) && IsOfType(second, OBJECT_WEAPON))
+        return;
+    dContact contact {};
+    if (dCollide(o1, o2, 1, &contact.geom, sizeof(dContact)) == 0)
+        return;
+
+    // Only ships take pickups, and nothing bounces off them.
+    if (IsPickup(first) || IsPickup(second))
+    {
+        Object* other = IsPickup(first) ? second : first;
+        if (IsOfType(other, OBJECT_SPACESHIP))
+        {
+            ProcessCollision(contact, o1, o2);
+            ProcessCollision(contact, o2, o1);
+        }
+        return;
+    }
+
+    ProcessCollision(contact, o1, o2);
+    ProcessCollision(contact, o2, o1);
+    // Every solid touch is a perfectly elastic, frictionless bounce.
+    contact.surface.mode = dContactBounce;
+    contact.surface.mu = 0;
+    contact.surface.bounce = 1.0;
+    contact.surface.bounce_vel = 0;
+    dJointID joint = dJointCreateContact(world_id, contact_joints, &contact);
+    dJointAttach(joint, dGeomGetBody(o1), dGeomGetBody(o2));
+}
+
+void ProcessCollision(dContact& contact, dGeomID effect_id, dGeomID effected_id)
+{
+    Object* effect = ObjectOf(effect_id);
+    Object* effected = ObjectOf(effected_id);
+    switch (effected->GetObjectType())
+    {
+    case OBJECT_WEAPON: HitByProjectile(contact, effect, static_cast<Weapon*>(effected)); break;
+    case OBJECT_STILL: HitStillObject(effect, static_cast<StillObject*>(effected)); break;
+    case OBJECT_SPACESHIP: HitSpaceship(effect, static_cast<Spaceship*>(effected)); break;
+    case OBJECT_NPC: HitNpc(effect, static_cast<Npc*>(effected)); break;
+    default:
+        printf("Unknown object type Physics::ProcessCollision.\n");
+        PauseConsole();
+        break;
+    }
+}
+
+float CalculateDamage(Object* effect, Object* effected)
+{
+    float multiplier = 1, ship_multiplier = 1;
+    // The attacker's skill and ship make him hit harder; the defender's make him take less.
+    if (unsigned int attacker = PlayerBehind(effect, true))
+    {
+        multiplier *= SkillFactor(game_data->GetUserData(attacker)->GetAttack());
+        if (Spaceship* ship = game_data->UserShip(attacker))
+        {
+            if (ship->GetShipType() == SHIP_BLACKBIRD)
+                ship_multiplier = 2;
+            else if (ship->GetShipType() == SHIP_MAMMOTH)
+                ship_multiplier = 4;
+        }
+    }
+    if (unsigned int defender = PlayerBehind(effected, false))
+    {
+        if (Spaceship* ship = game_data->UserShip(defender))
+        {
+            if (ship->GetShipType() == SHIP_CHEETAH)
+                ship_multiplier /= 2;
+            else if (ship->GetShipType() == SHIP_MAMMOTH)
+                ship_multiplier /= 4;
+        }
+        multiplier /= SkillFactor(game_data->GetUserData(defender)->GetDefence());
+    }
+
+    bool effect_moves, effected_moves;
+    const float base = BaseDamage(effect, &effect_moves);
+    const float resistance = Resistance(effected, &effected_moves);
+    const float effect_speed = effect_moves ? GetPhysics(effect)->GetLinearSpeed() : 0;
+    const float effected_speed = effected_moves ? GetPhysics(effected)->GetLinearSpeed() : 0;
+    float damage = base / resistance * (multiplier * ship_multiplier);
+    // Two moving objects that meet slowly hurt each other less; fast rams do full damage.
+    if (effect_speed != 0 && effected_speed != 0)
+    {
+        float ram = float(pow(double(effect_speed * effected_speed / 2000), 3));
+        damage *= ram > 1 ? 1 : ram;
+    }
+    return damage;
+}

@@ -171,3 +171,40 @@ TEST_F(FlightTest, LoggingOutRemovesTheShipFromTheWorld)
     ASSERT_EQ(watcher.Dead(&world), HEADER_DEAD);
     EXPECT_EQ(world.Find(ann_id), nullptr);
 }
+
+TEST_F(FlightTest, HoldingThrustAndFireSpeedsTheShipUpAndSpendsFlares)
+{
+    Snapshot snapshot;
+    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
+    UserData controls;
+    unsigned int time = snapshot.time;
+    float last_speed = 0;
+    int last_rounds = 200, flares_seen = 0, updates = 0;
+    const unsigned long long deadline = GetTickCountMs() + 3000;
+    while (GetTickCountMs() < deadline)
+    {
+        controls.SetKeyboardState(4); // thrust
+        controls.SetMouseState(1);    // primary fire
+        char header = ann->Update(ann_id, time, "", &snapshot, &controls);
+        ASSERT_TRUE(header == HEADER_UPDATE || header == HEADER_UP_TO_DATE) << int(header);
+        if (header != HEADER_UPDATE)
+            continue;
+        time = snapshot.time;
+        const Displayable* ship = snapshot.Find(ann_id);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_GE(ship->GetSpeed(), last_speed);
+        EXPECT_LE(ship->GetPriWeaponCount(), last_rounds);
+        last_speed = ship->GetSpeed();
+        last_rounds = ship->GetPriWeaponCount();
+        for (const auto& object : snapshot.objects)
+            flares_seen += object->GetType() == OBJECT_WEAPON && object->GetOwner() == ann_id &&
+                           object->GetSubType() == WEAPON_FLARE;
+        updates++;
+    }
+    EXPECT_GT(updates, 20);
+    EXPECT_GT(last_speed, 4000.0f) << "thrust drives the speed above the cruise level";
+    EXPECT_LT(last_rounds, 200 - 10) << "a held button fires a Flare pair every 8 ticks";
+    EXPECT_EQ(last_rounds % 2, 0);
+    EXPECT_GT(flares_seen, 0);
+    EXPECT_TRUE(server.IsRunning());
+}

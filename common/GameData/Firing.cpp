@@ -1,0 +1,78 @@
+#include "GameData/ServerGameData.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/Spaceship.h"
+#include "Objects/Weapon.h"
+
+namespace
+{
+// Every shot but a drone launch kicks the ship back along its forward axis.
+void Recoil(Spaceship* ship)
+{
+    ship->physics.AddRelativeForce(0, -12000, 0);
+}
+
+void SetFiringState(Spaceship* ship, char state)
+{
+    ship->SetShipState(state);
+    ship->SetShipFrame(0);
+}
+
+// Drones leave from alternate sides, whichever ship launches them.
+bool left = true;
+}
+
+void ServerGameData::Launch(Spaceship* ship, char weapon_type, double x, double y, double z, double vx, double vy,
+                            double vz, double inherited, Object* locked)
+{
+    const double* q = ship->physics.GetRotation();
+    const double* v = ship->physics.GetLinearVelocity();
+    ship->physics.GetRelativeCoordinates(x, y, z);
+    ship->physics.GetRotatedCoordinates(vx, vy, vz);
+    vx += inherited * v[0];
+    vy += inherited * v[1];
+    vz += inherited * v[2];
+    PutObject(new Weapon(ship->GetOwner(), GetNextID(), weapon_type, float(x), float(y), float(z), float(q[0]),
+                         float(q[1]), float(q[2]), float(q[3]), float(vx), float(vy), float(vz), locked));
+}
+
+void ServerGameData::ShootLaser(Spaceship* ship)
+{
+    Launch(ship, WEAPON_FLARE, 60, 250, 0, 0, 10000, 0, 2, nullptr);
+    Launch(ship, WEAPON_FLARE, -60, 250, 0, 0, 10000, 0, 2, nullptr);
+    Recoil(ship);
+    SetFiringState(ship, 1);
+}
+
+void ServerGameData::ShootClusterChild(Spaceship* ship)
+{
+    Launch(ship, WEAPON_LIGHTBEAMS, 0, 250, 0, 0, 14000, 0, 2, nullptr);
+    Launch(ship, WEAPON_LIGHTBEAMS, 70, 220, 0, 0, 14000, 0, 2, nullptr);
+    Launch(ship, WEAPON_LIGHTBEAMS, -70, 220, 0, 0, 14000, 0, 2, nullptr);
+    Recoil(ship);
+    SetFiringState(ship, 4);
+}
+
+void ServerGameData::ShootRocket(Spaceship* ship)
+{
+    // The missile locks on a target the pilot has held for more than 20 of his client's ticks.
+    const UserData* user = GetUserData(ship->GetOwner());
+    Object* target = nullptr;
+    if (user->GetSelectedObject() != 0 && user->GetSelectedTime() > 20)
+        for (Object* object = head; object != nullptr && target == nullptr; object = object->GetNext())
+            if (object->GetID() == user->GetSelectedObject())
+                target = object;
+    // It leaves slowly, backwards and below, and the homing drives it onto its target.
+    Launch(ship, WEAPON_HOMING_MISSILE, 0, 180, -120, 0, -400, -250, 1, target);
+    Recoil(ship);
+    SetFiringState(ship, 2);
+}
+
+void ServerGameData::ShootCluster(Spaceship* ship)
+{
+    double x = left ? 200 : -200, y = 400, z = 100;
+    left = !left;
+    ship->physics.GetRelativeCoordinates(x, y, z);
+    PutObject(new Npc(ship->GetOwner(), GetNextID(), NPC_DRONE, float(x), float(y), float(z)));
+    SetFiringState(ship, 3);
+}
