@@ -138,18 +138,6 @@ void HitNpc(Object* effect, Npc* npc)
     HandleDeaths(effect, npc);
 }
 
-// The player an object fights for: the owner of a ship, a projectile or a drone; 0 for the world.
-unsigned int PlayerBehind(Object* object, bool projectiles_count)
-{
-    switch (object->GetObjectType())
-    {
-    case OBJECT_SPACESHIP: return object->GetOwner();
-    case OBJECT_WEAPON: return projectiles_count ? object->GetOwner() : 0;
-    case OBJECT_NPC: return static_cast<Npc*>(object)->GetType() == NPC_DRONE ? object->GetOwner() : 0;
-    default: return 0;
-    }
-}
-
 float SkillFactor(int skill)
 {
     return float(pow(double(skill + 1), 0.3));
@@ -241,6 +229,17 @@ float Resistance(Object* effected, bool* moving)
     default: FatalExit(0, "Unknown object type in Physics::CalculateDamage\n");
     }
 }
+}
+
+unsigned int PlayerBehind(Object* object, bool projectiles_count)
+{
+    switch (object->GetObjectType())
+    {
+    case OBJECT_SPACESHIP: return object->GetOwner();
+    case OBJECT_WEAPON: return projectiles_count ? object->GetOwner() : 0;
+    case OBJECT_NPC: return static_cast<Npc*>(object)->GetType() == NPC_DRONE ? object->GetOwner() : 0;
+    default: return 0;
+    }
 }
 
 void CollisionCallback(void*, dGeomID o1, dGeomID o2)

@@ -11,5 +11,8 @@ void ProcessCollision(dContact& contact, dGeomID effect_id, dGeomID effected_id)
 float CalculateDamage(Object* effect, Object* effected);
 // Mission steps, kill counts, experience and rewards for `effected` dying by `effect`.
 void HandleDeaths(Object* effect, Object* effected);
+// The player an object fights for: the owner of a ship, a drone or (when `projectiles_count`) a
+// projectile; 0 for the world's objects.
+unsigned int PlayerBehind(Object* object, bool projectiles_count);
 // Maybe drops a pickup worth about `worth` at `pos`; the outcome is fixed by the position.
 void GenerateReward(float prob, float worth, const double* pos);

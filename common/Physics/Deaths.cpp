@@ -139,17 +139,6 @@ int Reward(unsigned int killer_id, UserData* killer, Object* effect, Object* eff
     }
 }
 
-unsigned int KillerOf(Object* effect)
-{
-    switch (effect->GetObjectType())
-    {
-    case OBJECT_SPACESHIP:
-    case OBJECT_WEAPON: return effect->GetOwner();
-    case OBJECT_NPC: return static_cast<Npc*>(effect)->GetType() == NPC_DRONE ? effect->GetOwner() : 0;
-    default: return 0;
-    }
-}
-
 // A seed from the drop position; a position that does not fit an int seeds 0.
 unsigned int PositionSeed(const double* pos)
 {
@@ -164,7 +153,7 @@ void HandleDeaths(Object* effect, Object* effected)
 {
     const char subtype = SubtypeOf(effected);
     AdvanceMissionObject(effected, subtype);
-    const unsigned int killer_id = KillerOf(effect);
+    const unsigned int killer_id = PlayerBehind(effect, true);
     if (killer_id == 0)
         return;
     UserData* killer = game_data->GetUserData(killer_id);
