@@ -38,6 +38,7 @@ struct StartUpWorld
 void Tick()
 {
     my_game_data->HandleUserData();
+    my_game_data->HandleNpcs();
     my_physics->UpdateTheWorld();
     my_game_data->IncrementTime();
     my_world->HandleTheWorld();

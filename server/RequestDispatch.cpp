@@ -244,6 +244,8 @@ void HandleHangar()
         }
     }
     my_game_data->DeleteAllObjectsOfUser(user_id);
+    // A finished mission is paid on landing; one accepted and not yet set up is set up now.
+    my_game_data->HandleUserMission(user_id, true);
     my_database->CommitUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
     SendHangarReply(user_id);
 }

@@ -99,6 +99,7 @@ void DoUpdate()
     previous_time = GetTickCountMs();
 
     my_game_data->HandleUserData();
+    my_game_data->HandleNpcs();
     my_physics->UpdateTheWorld();
     my_game_data->IncrementTime();
     my_world->HandleTheWorld();

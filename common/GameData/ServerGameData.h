@@ -56,6 +56,8 @@ public:
     // Posts the incoming chat text as "name: text" on the newest line.
     void HandleChats(unsigned int user_id);
 
+    // Every creature decides and acts, in list order. Second in every tick.
+    void HandleNpcs();
     // Applies every player's controls to his ship: roll, drive, steering and fire. First in every tick.
     void HandleUserData();
     // One shot of a ship's weapon; the caller has spent the rounds.
@@ -66,9 +68,14 @@ public:
 
     // The mission the user may accept now; 0 for none.
     int GetAvailableMission(unsigned int user_id);
+    // Sets an accepted mission up in the world, and pays a finished one when the player lands.
+    void HandleUserMission(unsigned int user_id, bool in_hangar);
 
 private:
     void FindLast();
+    // The objects of a mission, placed where the player always finds them.
+    void PlaceMeteorGroup(unsigned int user_id);
+    void PlaceLairGroup(unsigned int user_id);
     // Fires the weapon of one slot when its control lets a shot go; an emptied slot is cleared.
     void FireSlot(Spaceship* ship, bool fires, char* weapon_type, int* weapon_count);
     // A projectile leaving `ship` from a point of its own frame with a velocity of its own frame plus

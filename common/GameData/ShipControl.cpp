@@ -54,6 +54,8 @@ void ServerGameData::HandleUserData()
         user->SetMouseState(0);
         user->SetMouseX(0);
         user->SetMouseY(0);
+
+        HandleUserMission(ship->GetOwner(), false);
     }
 }
 

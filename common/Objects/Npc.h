@@ -3,6 +3,13 @@
 #include "Objects/Object.h"
 #include "Physics/Physics.h"
 
+// The running seed of the creatures' random numbers.
+extern int random_seed_number;
+// A random value in [min, max) drawn for the object `p`; reseeds the C library's generator.
+float GetRandom(float min, float max, void* p);
+// `value` limited to [min, max].
+float Clamp(float min, float max, float value);
+
 // A computer-controlled creature, or a player's drone.
 class Npc : public Object
 {
@@ -27,11 +34,58 @@ public:
     float GetGuardY() const { return guard_y; }
     float GetGuardZ() const { return guard_z; }
     float GetCourageLevel() const { return courage; }
+    void SetGuard(float x, float y, float z) { guard_x = x, guard_y = y, guard_z = z; }
     Object* GetTarget() const { return target; }
     void SetTarget(Object* object) { target = object; }
 
-    // The creature kind's base courage.
+    // Once per tick: the firing animation, a new decision when the current one is over, and acting on it.
+    void UpdateNpc();
+    // Patrol, attack or flee, by what is near and the creature's courage.
+    void ChangeDecision();
+    void Attack(Object* target_ship);
+    void Flee(Object* target_ship);
+    void Patrol();
+    // Fleeing makes a creature braver, patrolling brings it back to its kind's base courage.
+    void LoseCourage();
+    void BoostCourage();
+
+    // Steering: torques and forces in the creature's own frame (nose +y, top +z).
+    // Turns the nose towards (x, y, z); rolls the top towards (ux, uy, uz) unless it is (0, 0, 0).
+    void RotateToTarget(double x, double y, double z, double ux, double uy, double uz);
+    // The point `radius` from the opponent on the line towards this creature; the opponent itself for 0.
+    void FindPoint(Physics& opponent, float radius, float& x, float& y, float& z);
+    void MoveToTarget(double x, double y, double z);
+    void MoveSlidingToTarget(double x, double y, double z);
+    void MoveSlidingAwayFromTarget(double x, double y, double z);
+    // Fires when reloaded and the aim point sits ahead, in range, in a 200 x 200 window round the nose.
+    void ShootToTarget(double ax, double ay, double az);
+    void Shoot();
+    // Keeps its distance from its neighbours.
+    void Communicate();
+
+    // The kind's parameters.
+    int DecisionInterval() const;
+    float MaxRotationSpeed() const;
+    float MaxMoveSpeed() const;
+    float MaxChaseDistance() const;
+    float MaxPatrolDistance() const;
+    float MaxRollDistance() const;
+    float MinAttackDistance() const;
+    float MaxAttackDistance() const;
+    float MaxNpcDistance() const;
     float Courage() const;
+    int ShootInterval() const;
+
+    // What tests and the world may look at.
+    char GetAiState() const { return ai_state; }
+    int GetAiFrame() const { return ai_frame; }
+    int GetAiLastFrame() const { return ai_last_frame; }
+    int GetShootFrame() const { return shoot_frame; }
+    void SetShootFrame(int frames) { shoot_frame = frames; }
+    float GetPatrolX() const { return patrol_x; }
+    float GetPatrolY() const { return patrol_y; }
+    float GetPatrolZ() const { return patrol_z; }
+    bool IsGuard() const { return is_guard; }
     // The explosion a creature of this kind dies in; 0 for an unknown kind.
     static char DeathExplosion(char npc_type);
 

@@ -1,0 +1,200 @@
+#include "GameData/ServerGameData.h"
+#include "Objects/Npc.h"
+#include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
+#include "Objects/StillObject.h"
+#include "Objects/Weapon.h"
+#include "Physics/PhysicsModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A turn of up to `cap` towards an offset, nothing inside the dead zone.
+double Turn(double offset, double gain, double cap, double dead_zone)
+{
+    if (std::fabs(offset) <= dead_zone)
+        return 0;
+    const double strength = std::min(gain * std::fabs(offset), cap);
+    return offset < 0 ? -strength : strength;
+}
+
+double Distance(const double* a, const double* b)
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+struct ShotRule
+{
+    char weapon_type;
+    double muzzle_y, muzzle_z;
+};
+}
+
+void Npc::RotateToTarget(double x, double y, double z, double ux, double uy, double uz)
+{
+    physics.GetBodyCoordinates(x, y, z);
+    const double cap = MaxRotationSpeed();
+    // Yaw towards the side the point lies on, pitch towards above or below.
+    const double yaw = Turn(x, 0.4, cap, 50);
+    if (yaw != 0)
+        physics.AddRelativeMoment(0, 0, -yaw);
+    const double pitch = Turn(z, 0.4, cap, 50);
+    if (pitch != 0)
+        physics.AddRelativeMoment(pitch, 0, 0);
+
+    if (ux == 0 && uy == 0 && uz == 0)
+        return;
+    // Roll the top towards the reference; which way depends on whether it lies ahead or behind.
+    physics.GetBodyCoordinates(ux, uy, uz);
+    const double roll = Turn(ux, 0.2, 2 * cap, 10);
+    if (roll != 0)
+        physics.AddRelativeMoment(0, uy < 0 ? -roll : roll, 0);
+}
+
+void Npc::FindPoint(Physics& opponent, float radius, float& x, float& y, float& z)
+{
+    const double* target = opponent.GetPosition();
+    if (radius == 0)
+    {
+        x = float(target[0]), y = float(target[1]), z = float(target[2]);
+        return;
+    }
+    const double* own = physics.GetPosition();
+    const double dx = target[0] - own[0], dy = target[1] - own[1], dz = target[2] - own[2];
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length == 0)
+    {
+        // On top of the opponent there is no line towards it: stay where it is.
+        x = float(target[0]), y = float(target[1]), z = float(target[2]);
+        return;
+    }
+    x = float(target[0] - dx * radius / length);
+    y = float(target[1] - dy * radius / length);
+    z = float(target[2] - dz * radius / length);
+}
+
+void Npc::MoveToTarget(double x, double y, double z)
+{
+    physics.GetBodyCoordinates(x, y, z);
+    const double forward = Turn(y, 9, MaxMoveSpeed(), 100);
+    if (forward != 0)
+        physics.AddRelativeForce(0, forward, 0);
+}
+
+void Npc::MoveSlidingToTarget(double x, double y, double z)
+{
+    MoveToTarget(x, y, z);
+    physics.GetBodyCoordinates(x, y, z);
+    const double sideways = Turn(x, 9, MaxMoveSpeed(), 100);
+    if (sideways != 0)
+        physics.AddRelativeForce(sideways, 0, 0);
+}
+
+void Npc::MoveSlidingAwayFromTarget(double x, double y, double z)
+{
+    physics.GetBodyCoordinates(x, y, z);
+    const double forward = Turn(y, 9, MaxMoveSpeed(), 100);
+    if (forward != 0)
+        physics.AddRelativeForce(0, -forward, 0);
+    const double sideways = Turn(x, 9, MaxMoveSpeed(), 100);
+    if (sideways != 0)
+        physics.AddRelativeForce(-sideways, 0, 0);
+}
+
+void Npc::ShootToTarget(double ax, double ay, double az)
+{
+    if (shoot_frame != 0)
+        return;
+    physics.GetBodyCoordinates(ax, ay, az);
+    if (!(ay > 0 && ay < MaxAttackDistance() && ax > -100 && ax < 100 && az > -100 && az < 100))
+        return;
+    frame = 0;
+    shoot_frame = int(GetRandom(float(ShootInterval()), float(2 * ShootInterval()), this));
+    Shoot();
+}
+
+void Npc::Shoot()
+{
+    ShotRule rule;
+    switch (npc_type)
+    {
+    case NPC_THORNBACK: rule = {WEAPON_THORNBACK_SHOT, 200, 100}; break;
+    case NPC_DRONE: rule = {WEAPON_FLARE, 100, 0}; break;
+    case NPC_BREEDER: rule = {WEAPON_BREEDER_SHOT, 200, 100}; break;
+    case NPC_BREED: rule = {WEAPON_BREED_SHOT, 200, 100}; break;
+    case NPC_THORNBACK_KING: rule = {WEAPON_KING_SHOT, 400, 200}; break;
+    default: return;
+    }
+    state = 2;
+    double vx, vy, vz;
+    if (npc_type == NPC_DRONE)
+    {
+        vx = GetRandom(-100, 100, this);
+        vy = 4000;
+        vz = GetRandom(-100, 100, this);
+    }
+    else
+    {
+        vx = GetRandom(-120, 120, this);
+        vy = 5000;
+        vz = GetRandom(-200, 20, this);
+    }
+    double x = 0, y = rule.muzzle_y, z = rule.muzzle_z;
+    physics.GetRelativeCoordinates(x, y, z);
+    physics.GetRotatedCoordinates(vx, vy, vz);
+    const double* q = physics.GetRotation();
+    // A drone's shots are its player's, so that their hits count for him; the King's shots home.
+    Object* locked = npc_type == NPC_THORNBACK_KING ? target : nullptr;
+    game_data->PutObject(new Weapon(GetOwner(), game_data->GetNextID(), rule.weapon_type, float(x), float(y),
+                                    float(z), float(q[0]), float(q[1]), float(q[2]), float(q[3]), float(vx),
+                                    float(vy), float(vz), locked));
+
+    if (npc_type == NPC_BREEDER && GetRandom(0, 10, this) < 2)
+    {
+        // One shot in five leaves a Breed above the Breeder.
+        double bx = 0, by = 0, bz = 200;
+        physics.GetRelativeCoordinates(bx, by, bz);
+        game_data->PutObject(new Npc(0, game_data->GetNextID(), NPC_BREED, float(bx), float(by), float(bz)));
+    }
+}
+
+void Npc::Communicate()
+{
+    const double* own = physics.GetPosition();
+    const float spacing = MaxNpcDistance();
+    for (Object* object = game_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    {
+        if (object == this)
+            continue;
+        const char type = object->GetObjectType();
+        bool keep_away = false;
+        double reach = spacing;
+        if (npc_type == NPC_DRONE)
+        {
+            if (type == OBJECT_SPACESHIP)
+                keep_away = object->GetOwner() == GetOwner();
+            else if (type == OBJECT_NPC)
+                keep_away = static_cast<Npc*>(object)->GetType() == NPC_DRONE;
+            else if (type == OBJECT_STILL)
+            {
+                // Drones gather round the bases and the lair, 2000 out.
+                const char still = static_cast<StillObject*>(object)->GetType();
+                keep_away = still != STILL_LARGE_METEOR && still != STILL_SMALL_METEOR;
+                reach = 5 * spacing;
+            }
+        }
+        else
+            keep_away = type == OBJECT_NPC && static_cast<Npc*>(object)->GetType() != NPC_DRONE;
+        if (!keep_away)
+            continue;
+        Physics& neighbour = *GetPhysics(object);
+        if (Distance(own, neighbour.GetPosition()) >= reach)
+            continue;
+        float x, y, z;
+        FindPoint(neighbour, spacing, x, y, z);
+        MoveSlidingToTarget(x, y, z);
+    }
+}
