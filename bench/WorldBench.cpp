@@ -15,15 +15,18 @@
 namespace
 {
 // The server's modules as start-up makes them, with the world filled.
+// `crowding` times as many meteors and creatures as start-up makes.
 struct StartUpWorld
 {
-    StartUpWorld()
+    explicit StartUpWorld(int crowding = 1)
     {
         my_game_data = new ServerGameData;
         my_encode = new EncodeModule;
         my_physics = new PhysicsModule(my_game_data);
         my_world = new World(my_game_data);
         my_world->InitializeWorld();
+        my_world->GenerateMeteors(0, 0, 0, 100000, 200 * (crowding - 1));
+        my_world->GenerateNpcs(0, 0, 0, 100000, 80 * (crowding - 1));
     }
     ~StartUpWorld()
     {
@@ -46,14 +49,15 @@ void Tick()
 
 void BM_TickOfTheStartUpWorld(benchmark::State& state)
 {
-    StartUpWorld world;
+    StartUpWorld world(int(state.range(0)));
     for (auto _ : state)
         Tick();
     state.counters["objects"] = 0;
     for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
         state.counters["objects"] += 1;
 }
-BENCHMARK(BM_TickOfTheStartUpWorld)->Unit(benchmark::kMicrosecond);
+// The argument multiplies the start-up world's meteors and creatures.
+BENCHMARK(BM_TickOfTheStartUpWorld)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapshotForAShipAtTheOrigin(benchmark::State& state)
 {
