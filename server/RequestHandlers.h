@@ -1,0 +1,24 @@
+#pragma once
+
+// The handlers of the requests a client may send, and what they share.
+// Requests come from strangers: a request is decoded whole and checked before any of it is applied, and a
+// request that is malformed or names a user id not issued on its own connection ends that connection and
+// changes nothing.
+
+void SendReply();
+void SendHeaderOnly(char header);
+// Ends the selected request's connection without an answer, saying why on the console.
+void EndConnection(const char* reason);
+// Whether the request was read whole and names a user id that its own connection was given; if not, the
+// connection has been ended.
+bool RequestIsSound(unsigned int user_id);
+bool IsHangarSlot(char slot);
+
+void HandleLogin();
+void HandleRegister();
+void HandleLogout();
+void HandleHangar();
+void HandleHangarUpdate();
+void HandleSpawn();
+void HandleUpdate();
+void HandleDead();
