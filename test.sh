@@ -4,6 +4,7 @@
 #   ./test.sh                   everything
 #   ./test.sh --no-sanitizers   the normal build only (no sanitizer build, no fuzzing)
 #   ./test.sh -L unit           extra arguments go to ctest (here: only the unit tests)
+# Tests that draw get a private Xvfb display unless DISPLAY is set.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,13 +21,15 @@ scripts/install-deps.sh
 
 echo "== normal build"
 scripts/build.sh build -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=OFF -DKORVANE_FUZZ=OFF
-ctest --test-dir build --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
+scripts/with-xvfb.sh ctest --test-dir build --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
 
 if [[ $sanitizers -eq 1 ]]; then
   echo "== sanitizer build (address, undefined)"
   scripts/build.sh build-asan -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=ON
+  # The system's OpenGL and X libraries keep some memory until exit; only our own leaks count.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
+    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+    scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
 
   echo "== fuzzing the decoders (clang, libFuzzer)"
   CXX=clang++ scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON
