@@ -244,6 +244,8 @@ unsigned int PlayerBehind(Object* object, bool projectiles_count)
 
 void CollisionCallback(void*, dGeomID o1, dGeomID o2)
 {
+    // The space is locked while ODE searches it: objects made here join it afterwards.
+    const ContactSearch search;
     Object* first = ObjectOf(o1);
     Object* second = ObjectOf(o2);
     // Projectiles pass through each other.

@@ -8,14 +8,33 @@
 #include "Objects/Weapon.h"
 #include "Platform/Fatal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 dWorldID world_id;
 dSpaceID space_id;
 dJointGroupID contact_joints;
 
+int ContactSearch::depth = 0;
+
 namespace
 {
+// Spheres made during a contact search, not yet in the space.
+std::vector<dGeomID> waiting;
+
+dGeomID NewSphere(double radius)
+{
+    if (ContactSearch::Running())
+    {
+        dGeomID sphere = dCreateSphere(nullptr, radius);
+        waiting.push_back(sphere);
+        return sphere;
+    }
+    ContactSearch::Admit();
+    return dCreateSphere(space_id, radius);
+}
+
 struct BodySize
 {
     double radius;
@@ -80,10 +99,20 @@ BodySize NpcSize(char npc_type)
 }
 }
 
+void ContactSearch::Admit()
+{
+    for (dGeomID sphere : waiting)
+        dSpaceAdd(space_id, sphere);
+    waiting.clear();
+}
+
 Physics::~Physics()
 {
     if (geom_id != nullptr)
+    {
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), geom_id), waiting.end());
         dGeomDestroy(geom_id);
+    }
     if (body_id != nullptr)
         dBodyDestroy(body_id);
 }
@@ -111,7 +140,7 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
         if (explosion->GetExplosionType() < EXPLOSION_FIRST || explosion->GetExplosionType() > EXPLOSION_LAST)
             FatalExit(0, "Wrong sub type in explosion\n");
         // An explosion's reach is its radius field; its sphere never collides and its mass stays 1.
-        geom_id = dCreateSphere(space_id, explosion->GetRadius());
+        geom_id = NewSphere(explosion->GetRadius());
         dGeomDisable(geom_id);
         break;
     }
@@ -119,7 +148,7 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
     }
     if (object->GetObjectType() != OBJECT_EXPLOSION)
     {
-        geom_id = dCreateSphere(space_id, size.radius);
+        geom_id = NewSphere(size.radius);
         dMassAdjust(&mass, size.mass);
     }
 

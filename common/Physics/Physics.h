@@ -7,6 +7,26 @@ extern dWorldID world_id;
 extern dSpaceID space_id;
 extern dJointGroupID contact_joints;
 
+// ODE refuses new spheres in a space while it searches that space for contacts. An object made during the search
+// (a hit's explosion, a dropped reward, a mission object) gets its sphere outside the space; the sphere joins the
+// space when Admit is called after the search, or when the next object is made outside a search.
+class ContactSearch
+{
+public:
+    // Marks the scope of one contact callback: the space is locked.
+    ContactSearch() { depth++; }
+    ~ContactSearch() { depth--; }
+    ContactSearch(const ContactSearch&) = delete;
+    ContactSearch& operator=(const ContactSearch&) = delete;
+
+    static bool Running() { return depth > 0; }
+    // Puts the waiting spheres into the space. Only when the space is not being searched.
+    static void Admit();
+
+private:
+    static int depth;
+};
+
 // One object's rigid body and collision sphere, sized and weighted by the object's kind.
 class Physics
 {

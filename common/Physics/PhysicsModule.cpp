@@ -68,6 +68,8 @@ void PhysicsModule::UpdateTheWorld()
         }
     }
     dSpaceCollide(space_id, nullptr, CollisionCallback);
+    // What the collisions made joins the space before the step.
+    ContactSearch::Admit();
     dWorldQuickStep(world_id, STEP_SECONDS);
     dJointGroupEmpty(contact_joints);
     HandleObjects();
