@@ -22,6 +22,14 @@ public:
     void SetPriWeaponCount(int slot, int count) { pri_weapon_count[slot] = count; }
     int GetSecWeaponCount(int slot) const { return sec_weapon_count[slot]; }
     void SetSecWeaponCount(int slot, int count) { sec_weapon_count[slot] = count; }
+    // No ship in the slot: full health, shield and cells, no weapons.
+    void EmptySlot(int slot_index)
+    {
+        ship_type[slot_index] = 0;
+        health[slot_index] = shield[slot_index] = cells[slot_index] = 1.0f;
+        pri_weapon_type[slot_index] = sec_weapon_type[slot_index] = 0;
+        pri_weapon_count[slot_index] = sec_weapon_count[slot_index] = 0;
+    }
     char GetSelectedSlot() const { return slot; }
     void SetSelectedSlot(char selected) { slot = selected; }
 

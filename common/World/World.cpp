@@ -210,14 +210,7 @@ void World::SpawnUserShip(unsigned int user_id, HangarData* hangar)
                                      0, hangar->GetShipHealth(slot), hangar->GetShipShield(slot),
                                      hangar->GetPriWeaponType(slot), hangar->GetPriWeaponCount(slot),
                                      hangar->GetSecWeaponType(slot), hangar->GetSecWeaponCount(slot)));
-    hangar->SetShipType(slot, 0);
-    hangar->SetShipHealth(slot, 1.0f);
-    hangar->SetShipShield(slot, 1.0f);
-    hangar->SetShipCells(slot, 1.0f);
-    hangar->SetPriWeaponType(slot, 0);
-    hangar->SetPriWeaponCount(slot, 0);
-    hangar->SetSecWeaponType(slot, 0);
-    hangar->SetSecWeaponCount(slot, 0);
+    hangar->EmptySlot(slot);
 }
 
 void World::PutShipIntoHangar(Spaceship* ship, HangarData* hangar)

@@ -112,16 +112,7 @@ void UserDatabase::InitUser(UserData* user, HangarData* hangar)
     user->SetMissionState(0);
     user->SetMissionObject(0);
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-    {
-        hangar->SetShipType(slot, 0);
-        hangar->SetShipHealth(slot, 1.0f);
-        hangar->SetShipShield(slot, 1.0f);
-        hangar->SetShipCells(slot, 1.0f);
-        hangar->SetPriWeaponType(slot, 0);
-        hangar->SetPriWeaponCount(slot, 0);
-        hangar->SetSecWeaponType(slot, 0);
-        hangar->SetSecWeaponCount(slot, 0);
-    }
+        hangar->EmptySlot(slot);
 }
 
 void UserDatabase::CommitUserInfo(const UserData* user, const HangarData* hangar)
