@@ -1,4 +1,5 @@
 // Every file the client names is in the generated data and reads with the game's own readers.
+#include "DataLists.h"
 #include "GlContext.h"
 #include "Library/BmpLoader.h"
 #include "Models/Group.h"
@@ -52,20 +53,6 @@ const ModelFile model_files[] = {
     {"Data/Models/Headquarters.obj", 7700},     {"Data/Models/NpcLair.obj", 13000},
     {"Data/Models/Health.obj", 40},             {"Data/Models/Credits.obj", 40},
     {"Data/Models/Shield.obj", 40},             {"Data/Models/tritium.obj", 40},
-};
-
-const char* const image_files[] = {
-    "Data/Backgrounds/1low.bmp",        "Data/Backgrounds/2low.bmp",         "Data/Backgrounds/3low.bmp",
-    "Data/Backgrounds/4low.bmp",        "Data/Backgrounds/5low.bmp",         "Data/Backgrounds/6low.bmp",
-    "Data/Backgrounds/main_menu.bmp",   "Data/Interface/quillmoth.bmp",      "Data/Interface/item_panel.bmp",
-    "Data/Interface/arrow_green.bmp",   "Data/Interface/arrow_blue.bmp",     "Data/Interface/arrow_gold.bmp",
-    "Data/Interface/arrow_red.bmp",     "Data/Interface/arrow_white.bmp",    "Data/Interface/rocket_item.bmp",
-    "Data/Interface/flare_item.bmp",    "Data/Interface/drone_item.bmp",     "Data/Interface/clusterChild_item.bmp",
-    "Data/Interface/sylanMother.bmp",   "Data/Interface/quasar.bmp",         "Data/Interface/font.bmp",
-    "Data/Interface/font_strike.bmp",   "Data/Interface/font_small.bmp",     "Data/Particles/afterburner.bmp",
-    "Data/Particles/flare.bmp",         "Data/Particles/smoke1.bmp",         "Data/Particles/smoke2.bmp",
-    "Data/Particles/flame.bmp",         "Data/Particles/nova.bmp",           "Data/Particles/clusterChild.bmp",
-    "Data/Particles/thornicle.bmp",     "Data/Particles/trail.bmp",          "Data/Particles/star.bmp",
 };
 
 struct SoundFile
@@ -131,7 +118,7 @@ TEST_F(GameData, EveryModelLoadsWithFacesAndMaterialsAndIsAsBigAsWhatItHits)
 
 TEST_F(GameData, EveryImageReadsWithTheBmpReader)
 {
-    for (const char* path : image_files)
+    for (const char* path : kGalleryImages)
     {
         SCOPED_TRACE(path);
         unsigned char* pixels = nullptr;
