@@ -1,6 +1,7 @@
 // Every file the client names is in the generated data and reads with the game's own readers.
 #include "DataLists.h"
 #include "GlContext.h"
+#include "TempFolder.h"
 #include "Library/BmpLoader.h"
 #include "Models/Group.h"
 #include "Models/Material.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sndfile.h>
 #include <string>
@@ -172,4 +174,24 @@ TEST_F(GameData, EverySoundIsLongEnoughAudibleAndLoopsJoinWithoutAClick)
             EXPECT_LE(std::fabs(samples.front() - samples.back()), largest_step);
         }
     }
+}
+
+TEST(GameDataGenerator, WritesTheSameBytesOnEveryRun)
+{
+    // A second run into a fresh folder must give exactly the files the build wrote.
+    TempFolder folder;
+    const std::string command = std::string(KORVANE_ASSETGEN) + " " + folder.Path() + "/Data > /dev/null";
+    ASSERT_EQ(system(command.c_str()), 0);
+    const std::filesystem::path built = std::filesystem::path(KORVANE_BUILD_FOLDER) / "Data";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.File("Data")))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), folder.File("Data"));
+        SCOPED_TRACE(relative.string());
+        EXPECT_EQ(ReadWholeFile(entry.path().string()), ReadWholeFile((built / relative).string()));
+        compared++;
+    }
+    EXPECT_GE(compared, 24 + 33 + 17);
 }
