@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Runs a command with an X display: the one in DISPLAY, or a private Xvfb (1024x768x24) on a free display
-# number, stopped when the command ends. Software OpenGL (Mesa llvmpipe) draws into it.
+# Runs a command with an X display: the one in DISPLAY, or a private Xvfb (1024x768x24) stopped when the
+# command ends. Xvfb chooses a free display number itself, so runs side by side never share one.
+# Software OpenGL (Mesa llvmpipe) draws into it.
 set -euo pipefail
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$@"
 fi
-number=90
-while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
-  number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X$number ]] && break
+trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 200); do
+  [[ -s "$display_file" ]] && break
   sleep 0.05
 done
+number=$(head -n 1 "$display_file")
+if [[ -z "$number" ]]; then
+  echo "with-xvfb: Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$number"
 "$@"
