@@ -1,9 +1,7 @@
 #include "Objects/Weapon.h"
 
 #include "Objects/ObjectCodes.h"
-#include "Objects/Npc.h"
-#include "Objects/Spaceship.h"
-#include "Objects/StillObject.h"
+#include "Objects/ObjectPhysics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +16,13 @@ Weapon::Weapon(unsigned int owner, unsigned int id, char weapon_type, float x, f
 
 namespace
 {
+// Missiles home on ships, still objects and creatures only.
 const double* TargetPosition(Object* target)
 {
-    switch (target->GetObjectType())
-    {
-    case OBJECT_SPACESHIP: return static_cast<Spaceship*>(target)->physics.GetPosition();
-    case OBJECT_STILL: return static_cast<StillObject*>(target)->physics.GetPosition();
-    case OBJECT_NPC: return static_cast<Npc*>(target)->physics.GetPosition();
-    default: return nullptr;
-    }
+    const char type = target->GetObjectType();
+    if (type != OBJECT_SPACESHIP && type != OBJECT_STILL && type != OBJECT_NPC)
+        return nullptr;
+    return GetPhysics(target)->GetPosition();
 }
 
 // Turning strength towards an offset: stronger the further off, up to a cap.

@@ -161,12 +161,18 @@ MeshPart Lathe(const std::string& name, const std::string& material, V3 base,
                  });
 }
 
+void AxisFrame(V3 axis, V3& e1, V3& e2)
+{
+    const V3 helper = std::fabs(axis.z) < 0.9 ? V3{0, 0, 1} : V3{1, 0, 0};
+    e1 = Normalized(Cross(axis, helper));
+    e2 = Cross(axis, e1);
+}
+
 MeshPart Spike(const std::string& name, const std::string& material, V3 root, V3 tip, double r, int around)
 {
     const V3 axis = Normalized(tip - root);
-    const V3 helper = std::fabs(axis.z) < 0.9 ? V3{0, 0, 1} : V3{1, 0, 0};
-    const V3 e1 = Normalized(Cross(axis, helper));
-    const V3 e2 = Cross(axis, e1);
+    V3 e1, e2;
+    AxisFrame(axis, e1, e2);
     return Sweep(name, material, around, 3,
                  [=](double t)
                  {

@@ -26,6 +26,8 @@ V3 Cross(V3 a, V3 b);
 double Dot(V3 a, V3 b);
 double Length(V3 a);
 V3 Normalized(V3 a);
+// Two unit vectors square to `axis` (a unit vector) and to each other, for rings round it.
+void AxisFrame(V3 axis, V3& e1, V3& e2);
 
 // One group of a model: its own vertices (each with its texture vertex) and triangles over them.
 struct MeshPart

@@ -87,9 +87,8 @@ MeshPart Nozzle(const std::string& name, V3 mouth, double r, int around)
 MeshPart Rod(const std::string& name, const std::string& material, V3 a, V3 b, double r, int around)
 {
     const V3 axis = Normalized(b - a);
-    const V3 helper = std::fabs(axis.z) < 0.9 ? V3{0, 0, 1} : V3{1, 0, 0};
-    const V3 e1 = Normalized(Cross(axis, helper));
-    const V3 e2 = Cross(axis, e1);
+    V3 e1, e2;
+    AxisFrame(axis, e1, e2);
     return Sweep(name, material, around, 5,
                  [=](double t)
                  {
