@@ -26,6 +26,8 @@ public:
     int ItemValue() const;
     void BuyItem();
     const char* ItemBuyText(int line) const;
+    // Draws the selected goods turning on the shop screen (the client only; defined with the OpenGL code).
+    void Draw();
 
     // Rounds in one pack of ammunition; 0 for ships and unknown codes.
     static int ItemBuyCount(char type);
@@ -41,4 +43,5 @@ private:
     int item_count[ITEM_SLOTS] = {};
     int item_value[ITEM_SLOTS] = {};
     char selected_item = -1;
+    float angle = 0; // the shop's turn of the goods, in degrees
 };

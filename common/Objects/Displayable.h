@@ -24,6 +24,29 @@ public:
     void CreateNpc(char npc_type, float x, float y, float z, float qw, float qx, float qy, float qz, float speed,
                    float health, char state, char frame);
 
+    // Drawing (the client only; defined with the OpenGL code). Distances are measured from the viewer's
+    // camera, which the graphics module sets every frame.
+    static void SetViewer(float camera_x, float camera_y, float camera_z, unsigned int user_id);
+    void Display();
+    // 0 too far to draw (beyond 40000), 2 far (low detail, beyond 20000), 1 near.
+    int DistanceCheck() const;
+    void GLTranslate() const;
+    void GLRotate() const;
+    // The two bases are shown at any distance: beyond 100000 as a picture at 100000 in their direction
+    // (true; the caller draws the picture), else at their place (false; the caller rotates and draws the model).
+    bool GLMapTranslate() const;
+    // A point of the object's own frame (+y nose, +z top) into world coordinates, in place.
+    void GetRelativeCoordinates(float& px, float& py, float& pz) const;
+    // A direction of the object's own frame into the world frame, in place.
+    void GetRotatedCoordinates(float& dx, float& dy, float& dz) const;
+    void GetPosition(float& px, float& py, float& pz) const;
+    void GetNormal(float& nx, float& ny, float& nz) const;
+    // The selection box from (nx, ny, nz) to (px, py, pz); a lock counter above 29 adds the pulse.
+    static void DrawBox(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz, float r,
+                        float g, float b);
+    static void LockedAnimation(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz,
+                                float r, float g, float b);
+
     char GetType() const { return object_type; }
     char GetSubType() const { return sub_type; }
     float GetX() const { return x; }
