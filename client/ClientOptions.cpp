@@ -1,0 +1,29 @@
+#include "ClientOptions.h"
+
+#include "Network/NetworkConstants.h"
+
+namespace
+{
+const char USAGE[] =
+    "Usage: korvane-client [--host ADDR] [--port N] [--data DIR] [--windowed]\n"
+    "\n"
+    "Flies in a Korvane world. The game's data is read from Data/ under the working folder.\n"
+    "\n"
+    "  --host ADDR  the server address the first screen offers (default 127.0.0.1)\n"
+    "  --port N     connect to TCP port N (default 789)\n"
+    "  --data DIR   change into DIR before anything else (it must hold Data/)\n"
+    "  --windowed   play in a 1024 x 768 window instead of the full screen\n"
+    "  --help       show this text\n";
+}
+
+OptionsResult ParseClientOptions(int argc, char** argv, ClientOptions* options)
+{
+    options->port = NETWORK_PORT;
+    const CommandLineFlag flags[] = {
+        {"--host", &options->host},
+        {"--port", nullptr, &options->port},
+        {"--data", &options->data_folder},
+        {"--windowed", nullptr, nullptr, &options->windowed},
+    };
+    return ParseCommandLine(argc, argv, "korvane-client", USAGE, flags, 4);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Platform/CommandLine.h"
+
+// What a player can choose on the command line; with no flags the client behaves as the game defines.
+struct ClientOptions
+{
+    int port;
+    const char* host = "127.0.0.1";    // what the address box shows first
+    const char* data_folder = nullptr; // changed into before anything else
+    bool windowed = false;             // a 1024 x 768 window instead of the full screen
+};
+
+OptionsResult ParseClientOptions(int argc, char** argv, ClientOptions* options);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Interface/Text.h"
+#include "Library/LinearRandom.h"
+#include "Models/Vertex.h"
+
+class ClientGameData;
+class Displayable;
+
+// The client's renderer: every screen from the splash to the flight, and the chase camera. Its constructor
+// opens the window.
+class GraphicsModule
+{
+public:
+    // Opens the window (game mode, or a full-screen 1024 x 768 window where there is none; `windowed` keeps a
+    // plain 1024 x 768 window) and loads what the screens before login show.
+    GraphicsModule(ClientGameData* data, bool windowed);
+    GraphicsModule(const GraphicsModule&) = delete;
+    GraphicsModule& operator=(const GraphicsModule&) = delete;
+
+    // Resets the OpenGL state for drawing the world; at start-up, after loading and at every take-off.
+    void InitGameplayDisplay();
+    // The flight textures (once, after login).
+    void LoadLowResolution();
+    void ClearScreen();
+
+    // Flight.
+    void SetCameraBehindMyShip();
+    void DrawCamera();
+    void DrawUniverse();
+    void DrawMyShip();
+    void DrawGameData();
+    void DrawStarsAndParticles();
+    void DrawUI();
+    void UpdateStars();
+    void UpdateParticles();
+    // Target selection, once per snapshot: the object ahead is selected and holding it builds the lock.
+    void UpdateUserInterface();
+    Displayable* FindSelectedObject();
+    void DrawDeathMessage();
+
+    // Screens.
+    void DrawLoadingScreen();
+    void DrawMainMenu();
+    void DrawHangarScreen();
+    void DrawHangarShade();
+    void DrawLittleHangarShade();
+    void DrawMissionPicture();
+    void DrawQuill(int step);
+    void DrawQuillmoth();
+
+    const Vertex& GetCamera() const { return camera; }
+    const Vertex& GetLook() const { return look; }
+    const Vertex& GetUp() const { return up; }
+    float GetLookDistance() const { return look_dist; }
+    // The hangar camera's ground position, moving towards the selected slot.
+    float GetHangarX() const { return hangar_x; }
+    float GetHangarY() const { return hangar_y; }
+
+    // Screen-space drawing: 0..1024 by 0..768, origin at the lower left, whatever the window's size.
+    static void SetScreenProjection();
+
+private:
+    void OpenWindow(bool windowed);
+    void MakeTexts();
+    // Docking: the headquarters selected and near enough lets Enter take the ship home.
+    void CheckDocking();
+
+    Vertex camera;
+    Vertex up;
+    Vertex look;
+    ClientGameData* my_game_data;
+    LinearRandom cam_noise_x, cam_noise_y, cam_noise_z, look_noise_x, look_noise_y, look_noise_z;
+    Text health, shield, health_amount, shield_amount, loading, death_message1, death_message2, korvane, pricount,
+        seccount, expt, lvlt, cret, mist, objt, exptxt, lvltxt, cretxt, mistxt, objtxt;
+    double projection_matrix[16] = {};
+    double modelview_matrix[16] = {};
+    int viewport[4] = {};
+
+    // Kept between frames.
+    float look_dist = 0;
+    float hangar_angle = 0;
+    float hangar_x = 0, hangar_y = -1000;
+    int mission_angle = 0;
+};
+
+extern GraphicsModule* my_graphics_module;
+
+// The head-up display's text buffers.
+extern char pri_count[8], sec_count[8];
+extern char expc[40], lvlc[40], crec[40];
+extern char misc[100], objc[100];

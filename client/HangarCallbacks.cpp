@@ -1,0 +1,276 @@
+// The hangar's timer and buttons. Every change is made on the client's copy of the records and then sent
+// whole to the server, whose reply brings the player back to the hangar with what was stored.
+#include "HangarCallbacks.h"
+
+#include "Client.h"
+#include "Encode-Decode/DecodeModule.h"
+#include "Encode-Decode/EncodeModule.h"
+#include "Encode-Decode/MessageHeaders.h"
+#include "GameData/ClientGameData.h"
+#include "GameData/HangarRules.h"
+#include "GameData/ItemDatabase.h"
+#include "GameData/Mission.h"
+#include "Graphics/GraphicsModule.h"
+#include "Input/InputModule.h"
+#include "Interface/Interface.h"
+#include "Network/NetworkClient.h"
+#include "Platform/Clock.h"
+#include "Platform/Fatal.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+constexpr int HANGAR_TICK_MS = 20;
+constexpr int HANGAR_MESSAGE_TICKS = 100;
+constexpr int REFUSED_MISSION_TICKS = 20;
+
+void Arm(int option)
+{
+    glutTimerFunc(HANGAR_TICK_MS, HangarLoop, option);
+}
+
+// One tick of a hangar screen; false when a button has already armed the next timer.
+bool RunMenu(Interface* menu)
+{
+    my_input->HandleKeyboardInterface(*menu);
+    if (my_input->HandleMouseInterface(*menu))
+        return false;
+    glutPostRedisplay();
+    return true;
+}
+
+// An accepted change: the credits shown follow, the hangar says what happened, and the records go to the
+// server. A refusal says why on `refusal_menu` and stays on `refusal_option`.
+void Conclude(HangarOutcome outcome, Interface* refusal_menu, int refusal_option)
+{
+    if (!IsAccepted(outcome))
+    {
+        ShowMessage(refusal_menu, HANGAR_MESSAGE_TICKS, "%s", GetHangarMessage(outcome));
+        Arm(refusal_option);
+        return;
+    }
+    ShowCredits();
+    ShowMessage(my_hangar_menu, HANGAR_MESSAGE_TICKS, "%s", GetHangarMessage(outcome));
+    glutDisplayFunc(DrawHangar);
+    Arm(HANGAR_SAVE);
+}
+
+// Brings stock and prices up to the server's before a purchase: the shop is shared by every player.
+void SynchroniseWithServer()
+{
+    SendHangarUpdate();
+    while (!my_client->ReceiveData())
+    {
+        if (!my_client->IsConnected())
+            FatalExit(0, "The connection to the server was lost.\n");
+        SleepMs(1);
+    }
+    my_decode->StartDecode(my_client->GetReceivedData(), my_client->GetReceivedDataLength());
+    if (my_decode->GetHeader() != HEADER_HANGAR)
+        FatalExit(0, "Unknown header type received from the server.\n");
+    DecodeHangarReply();
+}
+
+void ShowScreen(void (*display)(), int option)
+{
+    glutDisplayFunc(display);
+    glutPostRedisplay();
+    Arm(option);
+}
+} // namespace
+
+void ShowMessage(Interface* menu, int ticks, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    if (menu != nullptr)
+        menu->Update();
+    message_time = ticks;
+}
+
+void HangarLoop(int option)
+{
+    if (message_time == 1)
+    {
+        message[0] = '\0';
+        my_hangar_menu->Update();
+        my_missions_menu->Update();
+        my_buy_menu->Update();
+    }
+    if (message_time > 0)
+        message_time--;
+    switch (option)
+    {
+    case HANGAR_MAIN:
+    case HANGAR_MISSIONS:
+    case HANGAR_SHOP:
+    {
+        Interface* menu = option == HANGAR_MAIN ? my_hangar_menu : option == HANGAR_MISSIONS ? my_missions_menu
+                                                                                             : my_buy_menu;
+        if (RunMenu(menu))
+            Arm(option);
+        return;
+    }
+    case HANGAR_SAVE:
+        SendHangarUpdate();
+        glutDisplayFunc(DrawHangar);
+        glutPostRedisplay();
+        glutTimerFunc(1, ReceiveLoop, 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void PreviousShipCallback()
+{
+    SelectPreviousShip(my_game_data->GetHangarData());
+    UpdateHangarMenu();
+    glutPostRedisplay();
+    Arm(HANGAR_MAIN);
+}
+
+void NextShipCallback()
+{
+    SelectNextShip(my_game_data->GetHangarData());
+    UpdateHangarMenu();
+    glutPostRedisplay();
+    Arm(HANGAR_MAIN);
+}
+
+void TakeOffCallback()
+{
+    const HangarData* hangar = my_game_data->GetHangarData();
+    if (hangar->GetShipType(hangar->GetSelectedSlot()) == 0)
+    {
+        ShowMessage(my_hangar_menu, HANGAR_MESSAGE_TICKS, "Empty slot");
+        Arm(HANGAR_MAIN);
+        return;
+    }
+    my_encode->StartEncode();
+    my_encode->PutHeader(HEADER_SPAWN);
+    my_encode->PutUserID(my_game_data->GetUserID());
+    my_encode->PutHangarData(hangar);
+    my_client->SendData(my_encode->GetBuffer(), my_encode->GetBufferLength());
+    my_graphics_module->InitGameplayDisplay();
+    my_input->InitGameplay();
+    glutTimerFunc(1, ReceiveLoop, 0);
+}
+
+void ViewMissionsCallback()
+{
+    UpdateMissionMenu();
+    my_missions_menu->Update();
+    ShowScreen(DrawMissions, HANGAR_MISSIONS);
+}
+
+void BackToHangarCallback()
+{
+    ShowScreen(DrawHangar, HANGAR_MAIN);
+}
+
+void BuyItemsCallback()
+{
+    ItemDatabase* items = my_game_data->GetItemDatabase();
+    items->SetSelectedItem(-1);
+    items->NextItem();
+    UpdateItemsMenu();
+    my_buy_menu->Update();
+    ShowScreen(DrawBuyMenu, HANGAR_SHOP);
+}
+
+void BuyNextCallback()
+{
+    my_game_data->GetItemDatabase()->NextItem();
+    UpdateItemsMenu();
+    my_buy_menu->Update();
+    glutPostRedisplay();
+    Arm(HANGAR_SHOP);
+}
+
+void BuyPreviousCallback()
+{
+    my_game_data->GetItemDatabase()->PreviousItem();
+    UpdateItemsMenu();
+    my_buy_menu->Update();
+    glutPostRedisplay();
+    Arm(HANGAR_SHOP);
+}
+
+void BuyBuyCallback()
+{
+    SynchroniseWithServer();
+    const HangarOutcome outcome = TryBuySelectedItem(my_game_data->GetUserData(), my_game_data->GetHangarData(),
+                                                     my_game_data->GetItemDatabase());
+    Conclude(outcome, my_buy_menu, HANGAR_SHOP);
+}
+
+void AcceptMissionCallback()
+{
+    const int available = my_game_data->GetAvailableMission();
+    const HangarOutcome outcome = TryAcceptMission(my_game_data->GetUserData(), available);
+    if (!IsAccepted(outcome))
+    {
+        ShowMessage(my_missions_menu, REFUSED_MISSION_TICKS, "%s", GetHangarMessage(outcome));
+        Arm(HANGAR_MISSIONS);
+        return;
+    }
+    ShowMessage(my_hangar_menu, HANGAR_MESSAGE_TICKS, GetHangarMessage(outcome), Mission::GetMissionName(available));
+    glutDisplayFunc(DrawHangar);
+    Arm(HANGAR_SAVE);
+}
+
+void SellShip()
+{
+    Conclude(TrySellShip(my_game_data->GetUserData(), my_game_data->GetHangarData(), my_game_data->GetItemDatabase()),
+             my_hangar_menu, HANGAR_MAIN);
+}
+
+void RepairHealth()
+{
+    Conclude(TryRepairHealth(my_game_data->GetUserData(), my_game_data->GetHangarData(),
+                             my_game_data->GetItemDatabase()),
+             my_hangar_menu, HANGAR_MAIN);
+}
+
+void RepairShield()
+{
+    Conclude(TryRepairShield(my_game_data->GetUserData(), my_game_data->GetHangarData(),
+                             my_game_data->GetItemDatabase()),
+             my_hangar_menu, HANGAR_MAIN);
+}
+
+void SellPrimaryWeapon()
+{
+    Conclude(TrySellPrimaryWeapon(my_game_data->GetUserData(), my_game_data->GetHangarData(),
+                                  my_game_data->GetItemDatabase()),
+             my_hangar_menu, HANGAR_MAIN);
+}
+
+void SellSecondaryWeapon()
+{
+    Conclude(TrySellSecondaryWeapon(my_game_data->GetUserData(), my_game_data->GetHangarData(),
+                                    my_game_data->GetItemDatabase()),
+             my_hangar_menu, HANGAR_MAIN);
+}
+
+void AddToAttack()
+{
+    Conclude(TryImproveAttack(my_game_data->GetUserData()), my_hangar_menu, HANGAR_MAIN);
+}
+
+void AddToDefence()
+{
+    Conclude(TryImproveDefence(my_game_data->GetUserData()), my_hangar_menu, HANGAR_MAIN);
+}
+
+void AddToSpeed()
+{
+    Conclude(TryImproveSpeed(my_game_data->GetUserData()), my_hangar_menu, HANGAR_MAIN);
+}
