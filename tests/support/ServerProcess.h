@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 
 #include <string>
-#include <sys/types.h>
 
 // The real korvane-server, started on 127.0.0.1 on a free port in a temporary folder that holds
 // Data/Users/, with its console captured to a file; stopped when the object goes.
@@ -21,14 +21,17 @@ public:
     const TempFolder& Folder() const { return folder; }
     std::string AccountFile(const std::string& name) const { return folder.File("Data/Users/" + name + ".kvn"); }
 
-    std::string Console() const;
+    std::string Console() const { return process.Console(); }
     // Waits until the console holds `text` `times` times (default once); false on timeout.
-    bool WaitForConsole(const std::string& text, int times = 1, int timeout_ms = 10000) const;
-    int CountInConsole(const std::string& text) const;
-    bool IsRunning();
+    bool WaitForConsole(const std::string& text, int times = 1, int timeout_ms = 10000) const
+    {
+        return process.WaitForConsole(text, times, timeout_ms);
+    }
+    int CountInConsole(const std::string& text) const { return process.CountInConsole(text); }
+    bool IsRunning() { return process.IsRunning(); }
     // Waits for the process to end by itself; its exit status, or -1 on timeout.
-    int WaitForExit(int timeout_ms = 10000);
-    void Stop();
+    int WaitForExit(int timeout_ms = 10000) { return process.WaitForExit(timeout_ms); }
+    void Stop() { process.Stop(); }
 
 private:
     bool Start();
@@ -36,8 +39,7 @@ private:
 
     TempFolder folder;
     int port = 0;
-    pid_t pid = -1;
-    int exit_status = -1;
+    ChildProcess process;
 };
 
 // A free TCP port on 127.0.0.1 at the moment of asking.

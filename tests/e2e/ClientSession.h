@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "Desktop.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// A real server on a free port in a temporary folder and the real client in a 1024 x 768 window on the test
+// display, connected to nothing yet. When the test fails, the last screenshots and both consoles are kept
+// under build/e2e-failures/<test>/.
+class ClientSession : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Polls screenshots until `recognised` holds; on timeout the test fails and the screen is kept.
+    bool WaitForScreen(const std::string& name, const std::function<bool(const Screenshot&)>& recognised,
+                       int timeout_ms = 20000);
+    // Keeps the current screen as <name>.png among the test's pictures.
+    void KeepScreenshot(const std::string& name);
+    // A field of the player's account file ("CREDITS", "TYPE", ...); `occurrence` counts from 0.
+    std::string AccountField(const std::string& player, const std::string& field, int occurrence = 0) const;
+    // Waits until the account's field reads `value`.
+    bool WaitForAccountField(const std::string& player, const std::string& field, const std::string& value,
+                             int occurrence = 0, int timeout_ms = 10000) const;
+
+    ServerProcess server;
+    ChildProcess client;
+    std::string pictures; // where failed runs keep their screens
+};

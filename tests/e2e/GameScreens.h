@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Desktop.h"
+
+// What must be visible on each of the client's screens, in the 1024 x 768 menu space.
+namespace GameScreens
+{
+// The server address panel in the middle of a black screen.
+inline bool IsAddressScreen(const Screenshot& shot)
+{
+    return shot.Mean(0, 0, 300, 300).Brightness() < 0.01 && shot.Mean(350, 345, 674, 425).Brightness() > 0.08;
+}
+
+// The main menu's picture fills the screen.
+inline bool IsMainMenu(const Screenshot& shot)
+{
+    const Screenshot::Colour corner = shot.Mean(0, 0, 300, 300);
+    return corner.Brightness() > 0.15 && corner.b > corner.r;
+}
+
+// The sign-up menu: the main menu's picture with "Register" where the main menu has the shorter "Login".
+inline bool IsSignupMenu(const Screenshot& shot)
+{
+    return IsMainMenu(shot) && shot.ShareBrighterThan(895, 220, 925, 233, 150) > 0.05;
+}
+
+// The status line of the entrance menus has text.
+inline bool HasEntranceMessage(const Screenshot& shot)
+{
+    return shot.ShareBrighterThan(825, 310, 1015, 320, 180) > 0.03;
+}
+
+// The address screen's red status line.
+inline bool HasRedAddressMessage(const Screenshot& shot)
+{
+    return shot.ShareRed(400, 310, 624, 322, 150) > 0.03;
+}
+
+// The hangar's title shines in white (the shop and the mission board shade it).
+inline bool IsHangar(const Screenshot& shot)
+{
+    return shot.Mean(476, 740, 548, 752).Brightness() > 0.3;
+}
+
+inline bool IsShop(const Screenshot& shot)
+{
+    return !IsHangar(shot) && shot.Mean(458, 620, 566, 632).Brightness() > 0.3;
+}
+
+// The mission board: the offered mission's name in red.
+inline bool IsMissionBoard(const Screenshot& shot)
+{
+    return !IsHangar(shot) && shot.ShareRed(380, 348, 640, 364, 150) > 0.05;
+}
+
+// Flight: the sky box all round, bluish, and no hangar.
+inline bool IsFlight(const Screenshot& shot)
+{
+    const Screenshot::Colour corner = shot.Mean(0, 468, 300, 768);
+    return !IsHangar(shot) && corner.b > 0.1 && corner.b > corner.r + 0.05;
+}
+} // namespace GameScreens

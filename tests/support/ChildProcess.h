@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program run by a test, with its console (standard output and error) captured to a file; stopped when the
+// object goes.
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Runs `arguments` (the program first) with its console written to `console_path`.
+    bool Start(const std::vector<std::string>& arguments, const std::string& console_path);
+
+    std::string Console() const;
+    int CountInConsole(const std::string& text) const;
+    // Waits until the console holds `text` `times` times; false on timeout.
+    bool WaitForConsole(const std::string& text, int times, int timeout_ms) const;
+    bool IsRunning();
+    // Waits for the process to end by itself; its exit status (128 + signal when killed), or -1 on timeout.
+    int WaitForExit(int timeout_ms);
+    // SIGTERM, then SIGKILL if it does not end.
+    void Stop();
+
+private:
+    pid_t pid = -1;
+    int exit_status = -1;
+    std::string console_path;
+};
