@@ -96,6 +96,11 @@ void SendHangarRequest();
 void SendHangarUpdate();
 void SendUpdate();
 
+// After the header of a HEADER_UPDATE reply: replaces the snapshot (my ship apart from the list), counts the
+// server ticks that were not drawn, takes the server's part of the user record and the chat.
+void ReadUpdateReply();
+// After the header of a HEADER_DEAD reply: the world goes on without my ship.
+void ReadDeadReply();
 // After the header of a HEADER_HANGAR reply: the player's id, the mission on offer and the three records.
 void DecodeHangarReply();
 // Ends the program with a message when a reply does not decode.

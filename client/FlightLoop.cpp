@@ -34,7 +34,7 @@ void SendReply()
     my_client->SendData(my_encode->GetBuffer(), my_encode->GetBufferLength());
 }
 
-// Replaces the object list with the snapshot's records; my own ship is kept apart when `mine` is allowed.
+// Fills the object list with the snapshot's records; my own ship is kept apart when `find_my_ship`.
 void ReadObjects(bool find_my_ship)
 {
     const unsigned int me = my_game_data->GetUserID();
@@ -51,25 +51,15 @@ void ReadObjects(bool find_my_ship)
         else
             my_game_data->PutObject(object);
     }
-    // The records run to the end of the reply; anything left over is a record we could not read.
-    if (!my_decode->AtEnd())
+    // The records run to the end of the reply; anything left over, or a record cut short, could not be read.
+    if (my_decode->HasFailed() || !my_decode->AtEnd())
         FatalExit(0, "A world record received from the server could not be read.\n");
 }
 
 void HandleUpdate()
 {
     glutDisplayFunc(DoNothing);
-    my_game_data->EraseAllData();
-    my_game_data->SetUserID(my_decode->GetUserID());
-    const unsigned int time = my_decode->GetUserTime();
-    lost_package_count += int(time - my_game_data->GetTime() - 1);
-    my_game_data->SetTime(time);
-    my_decode->GetServerUserData(my_game_data->GetUserData());
-    for (int i = 0; i < CHAT_LINES; i++)
-        my_decode->GetChat(my_game_data->GetChat(i));
-    CheckReplyDecoded("world update");
-    ReadObjects(true);
-
+    ReadUpdateReply();
     my_input->HandleKeyboardIngame();
     my_input->HandleMouseIngame();
     if (my_input->IsEscDown())
@@ -100,8 +90,7 @@ void HandleUpdate()
 void HandleDead()
 {
     glutDisplayFunc(DoNothing);
-    my_game_data->EraseAllData();
-    ReadObjects(false);
+    ReadDeadReply();
     if (my_input->IsEscDown())
     {
         SendHangarRequest();
@@ -131,6 +120,26 @@ void HandleHangar()
     glutTimerFunc(1, HangarLoop, HANGAR_MAIN);
 }
 } // namespace
+
+void ReadUpdateReply()
+{
+    my_game_data->EraseAllData();
+    my_game_data->SetUserID(my_decode->GetUserID());
+    const unsigned int time = my_decode->GetUserTime();
+    lost_package_count += int(time - my_game_data->GetTime() - 1);
+    my_game_data->SetTime(time);
+    my_decode->GetServerUserData(my_game_data->GetUserData());
+    for (int i = 0; i < CHAT_LINES; i++)
+        my_decode->GetChat(my_game_data->GetChat(i));
+    CheckReplyDecoded("world update");
+    ReadObjects(true);
+}
+
+void ReadDeadReply()
+{
+    my_game_data->EraseAllData();
+    ReadObjects(false);
+}
 
 void CheckReplyDecoded(const char* what)
 {

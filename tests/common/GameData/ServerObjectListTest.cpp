@@ -10,6 +10,8 @@
 
 #include "GameStateTest.h"
 
+#include "FatalOnStderr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,14 +69,6 @@ class ObjectList : public GameStateTest
         return seen;
     }
 };
-
-void ReportFatalOnStderr()
-{
-    fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (freopen("/dev/null", "r", stdin) == nullptr)
-        _exit(99);
-}
 
 TEST_F(ObjectList, FirstObjectIsBothHeadAndLast)
 {

@@ -10,6 +10,8 @@
 
 #include "GameStateTest.h"
 
+#include "FatalOnStderr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,16 +45,6 @@ void ExpectQuaternion(const double* actual, double w, double x, double y, double
     EXPECT_EQ(actual[1], x);
     EXPECT_EQ(actual[2], y);
     EXPECT_EQ(actual[3], z);
-}
-
-// Fatal errors are reported on standard output and wait for Enter when someone is at a terminal;
-// a death test reads standard error and must not wait.
-void ReportFatalOnStderr()
-{
-    fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (freopen("/dev/null", "r", stdin) == nullptr)
-        _exit(99);
 }
 
 TEST_F(ServerObjects, NewSpaceshipStartsIdleWhateverItsCreatorHolds)

@@ -14,6 +14,8 @@
 
 #include "GameStateTest.h"
 
+#include "FatalOnStderr.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -144,14 +146,6 @@ private:
 class Collisions : public ::testing::Test, protected Arena
 {
 };
-
-void ReportFatalOnStderr()
-{
-    fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (freopen("/dev/null", "r", stdin) == nullptr)
-        _exit(99);
-}
 
 // ---- Damage ----
 

@@ -11,6 +11,8 @@
 
 #include "GameStateTest.h"
 
+#include "FatalOnStderr.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,14 +86,6 @@ void ExpectNear(const double* v, double x, double y, double z)
     EXPECT_NEAR(v[0], x, EXACT);
     EXPECT_NEAR(v[1], y, EXACT);
     EXPECT_NEAR(v[2], z, EXACT);
-}
-
-void ReportFatalOnStderr()
-{
-    fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (freopen("/dev/null", "r", stdin) == nullptr)
-        _exit(99);
 }
 
 // ---- Damping in UpdateTheWorld ----

@@ -11,6 +11,8 @@
 
 #include "GameStateTest.h"
 
+#include "FatalOnStderr.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,14 +70,6 @@ void ExpectNear(double x, double y, double z, double ex, double ey, double ez)
 void ExpectNear(const double* v, double ex, double ey, double ez)
 {
     ExpectNear(v[0], v[1], v[2], ex, ey, ez);
-}
-
-void ReportFatalOnStderr()
-{
-    fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (freopen("/dev/null", "r", stdin) == nullptr)
-        _exit(99);
 }
 
 TEST_F(Bodies, RadiusAndMassOfEveryKind)
