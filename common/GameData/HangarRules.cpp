@@ -1,0 +1,309 @@
+#include "GameData/HangarRules.h"
+
+#include "GameData/HangarData.h"
+#include "GameData/ItemDatabase.h"
+#include "GameData/UserData.h"
+#include "Objects/ObjectCodes.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+constexpr int MAX_LEVEL = 100;
+
+// A ship's two weapon mounts differ only in which fields they use.
+struct WeaponMount
+{
+    char (HangarData::*get_type)(int) const;
+    void (HangarData::*set_type)(int, char);
+    int (HangarData::*get_count)(int) const;
+    void (HangarData::*set_count)(int, int);
+};
+
+constexpr WeaponMount primary_mount = {&HangarData::GetPriWeaponType, &HangarData::SetPriWeaponType,
+                                       &HangarData::GetPriWeaponCount, &HangarData::SetPriWeaponCount};
+constexpr WeaponMount secondary_mount = {&HangarData::GetSecWeaponType, &HangarData::SetSecWeaponType,
+                                         &HangarData::GetSecWeaponCount, &HangarData::SetSecWeaponCount};
+
+struct Skill
+{
+    int (UserData::*get)() const;
+    void (UserData::*set)(int);
+    HangarOutcome improved;
+};
+
+bool IsShip(char type)
+{
+    return type == SHIP_CHEETAH || type == SHIP_BLACKBIRD || type == SHIP_MAMMOTH;
+}
+
+bool IsShopWeapon(char type)
+{
+    return type == WEAPON_FLARE || type == WEAPON_HOMING_MISSILE || type == WEAPON_ANTARES_DRONE ||
+           type == WEAPON_LIGHTBEAMS;
+}
+
+char SelectedShip(const HangarData* hangar)
+{
+    return hangar->GetShipType(hangar->GetSelectedSlot());
+}
+
+// What the shop pays for the selected ship at full health; 0 for an empty slot.
+int SelectedShipValue(const HangarData* hangar, const ItemDatabase* items)
+{
+    const char ship = SelectedShip(hangar);
+    return ship == 0 ? 0 : items->GetItemValue(ship);
+}
+
+int WeaponSellPrice(const HangarData* hangar, const ItemDatabase* items, const WeaponMount& mount)
+{
+    const int slot = hangar->GetSelectedSlot();
+    const char type = (hangar->*mount.get_type)(slot);
+    const int pack = ItemDatabase::ItemBuyCount(type);
+    if (SelectedShip(hangar) == 0 || pack == 0)
+        return 0;
+    // Many packs of an expensive weapon would overflow an int before the division.
+    const int64_t paid = int64_t((hangar->*mount.get_count)(slot)) * items->GetItemValue(type) / pack;
+    return int(paid);
+}
+
+void AddCredits(UserData* user, int amount)
+{
+    user->SetCredits(user->GetCredits() + amount);
+}
+
+HangarOutcome BuyWeapon(UserData* user, HangarData* hangar, ItemDatabase* items, const WeaponMount& mount)
+{
+    const int slot = hangar->GetSelectedSlot();
+    const char type = items->ItemType();
+    (hangar->*mount.set_type)(slot, type);
+    (hangar->*mount.set_count)(slot, (hangar->*mount.get_count)(slot) + ItemDatabase::ItemBuyCount(type));
+    AddCredits(user, -items->ItemValue());
+    items->BuyItem();
+    return HangarOutcome::ItemBought;
+}
+
+HangarOutcome BuyWeaponOnSelectedShip(UserData* user, HangarData* hangar, ItemDatabase* items)
+{
+    const int slot = hangar->GetSelectedSlot();
+    if (hangar->GetShipType(slot) == 0)
+        return HangarOutcome::NoShipForWeapon;
+    // More of a weapon the ship carries tops it up; a new weapon takes a free mount, the primary first.
+    const char type = items->ItemType();
+    if (hangar->GetPriWeaponType(slot) == type)
+        return BuyWeapon(user, hangar, items, primary_mount);
+    if (hangar->GetSecWeaponType(slot) == type)
+        return BuyWeapon(user, hangar, items, secondary_mount);
+    if (hangar->GetPriWeaponType(slot) == 0)
+        return BuyWeapon(user, hangar, items, primary_mount);
+    if (hangar->GetSecWeaponType(slot) == 0)
+        return BuyWeapon(user, hangar, items, secondary_mount);
+    return HangarOutcome::TwoWeaponsAlready;
+}
+
+HangarOutcome BuyShipIntoSelectedSlot(UserData* user, HangarData* hangar, ItemDatabase* items)
+{
+    const int slot = hangar->GetSelectedSlot();
+    if (hangar->GetShipType(slot) != 0)
+        return HangarOutcome::SlotNotEmpty;
+    // A new ship leaves the shop with its hull whole and its shield down.
+    hangar->EmptySlot(slot);
+    hangar->SetShipType(slot, items->ItemType());
+    hangar->SetShipShield(slot, 0.0f);
+    AddCredits(user, -items->ItemValue());
+    items->BuyItem();
+    return HangarOutcome::ItemBought;
+}
+
+HangarOutcome Repair(UserData* user, HangarData* hangar, int price, void (HangarData::*set_part)(int, float),
+                     HangarOutcome repaired)
+{
+    if (SelectedShip(hangar) == 0)
+        return HangarOutcome::ItemNotAvailable;
+    if (user->GetCredits() < price)
+        return HangarOutcome::NotEnoughCredits;
+    (hangar->*set_part)(hangar->GetSelectedSlot(), 1.0f);
+    AddCredits(user, -price);
+    return repaired;
+}
+
+HangarOutcome SellWeapon(UserData* user, HangarData* hangar, const ItemDatabase* items, const WeaponMount& mount)
+{
+    const int slot = hangar->GetSelectedSlot();
+    if (hangar->GetShipType(slot) == 0 || (hangar->*mount.get_type)(slot) == 0)
+        return HangarOutcome::ItemNotAvailable;
+    AddCredits(user, WeaponSellPrice(hangar, items, mount));
+    (hangar->*mount.set_type)(slot, 0);
+    (hangar->*mount.set_count)(slot, 0);
+    return HangarOutcome::ItemSold;
+}
+
+HangarOutcome ImproveSkill(UserData* user, const Skill& skill)
+{
+    // `level` counts the points spent plus one.
+    if (GetCorrespondingLevel(user->GetExperience()) <= user->GetLevel())
+        return HangarOutcome::MustLevelUp;
+    (user->*skill.set)((user->*skill.get)() + 1);
+    user->SetLevel(user->GetLevel() + 1);
+    return skill.improved;
+}
+} // namespace
+
+bool IsAccepted(HangarOutcome outcome)
+{
+    switch (outcome)
+    {
+    case HangarOutcome::ItemBought:
+    case HangarOutcome::ItemSold:
+    case HangarOutcome::ShipRepaired:
+    case HangarOutcome::ShieldRepaired:
+    case HangarOutcome::AttackImproved:
+    case HangarOutcome::DefenceImproved:
+    case HangarOutcome::SpeedImproved:
+    case HangarOutcome::MissionAccepted: return true;
+    default: return false;
+    }
+}
+
+const char* GetHangarMessage(HangarOutcome outcome)
+{
+    switch (outcome)
+    {
+    case HangarOutcome::ItemNotAvailable: return "Item is not available.";
+    case HangarOutcome::NotEnoughCredits: return "Not enough credits.";
+    case HangarOutcome::NoShipForWeapon: return "Choose a ship to buy a weapon.";
+    case HangarOutcome::TwoWeaponsAlready: return "Ship already has two weapons.";
+    case HangarOutcome::SlotNotEmpty: return "Choose an empty slot to buy a ship.";
+    case HangarOutcome::ItemBought: return "Item bought.";
+    case HangarOutcome::ItemSold: return "Item sold.";
+    case HangarOutcome::ShipRepaired: return "Ship has been repaired.";
+    case HangarOutcome::ShieldRepaired: return "Shield has been repaired.";
+    case HangarOutcome::AttackImproved: return "Improved attack skill.";
+    case HangarOutcome::DefenceImproved: return "Improved defense skill.";
+    case HangarOutcome::SpeedImproved: return "Improved speed skill.";
+    case HangarOutcome::MustLevelUp: return "You have to level-up.";
+    case HangarOutcome::NoMissionOffered: return "Are you nuts?";
+    case HangarOutcome::MissionAccepted: return "%s Mission Accepted.";
+    }
+    return "";
+}
+
+int GetCorrespondingLevel(int experience)
+{
+    int needed = 0;
+    for (int level = 1; level < MAX_LEVEL; level++)
+    {
+        needed += int(pow(double(level), 0.85) * 1000 + 1250);
+        if (needed > experience)
+            return level;
+    }
+    return MAX_LEVEL;
+}
+
+int GetShipSellPrice(const HangarData* hangar, const ItemDatabase* items)
+{
+    return int(float(SelectedShipValue(hangar, items)) * hangar->GetShipHealth(hangar->GetSelectedSlot()));
+}
+
+int GetHealthRepairPrice(const HangarData* hangar, const ItemDatabase* items)
+{
+    // The missing fraction is taken in float: a Blackbird at 0.2 must cost exactly 1500.
+    const float missing = 1.0f - hangar->GetShipHealth(hangar->GetSelectedSlot());
+    return int(missing * float(SelectedShipValue(hangar, items)) * 0.25f);
+}
+
+int GetShieldRepairPrice(const HangarData* hangar, const ItemDatabase* items)
+{
+    const float missing = 1.0f - hangar->GetShipShield(hangar->GetSelectedSlot());
+    return int(missing * float(SelectedShipValue(hangar, items)) * 0.5f);
+}
+
+int GetPrimaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items)
+{
+    return WeaponSellPrice(hangar, items, primary_mount);
+}
+
+int GetSecondaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items)
+{
+    return WeaponSellPrice(hangar, items, secondary_mount);
+}
+
+HangarOutcome TryBuySelectedItem(UserData* user, HangarData* hangar, ItemDatabase* items)
+{
+    const char type = items->ItemType();
+    // The shop only ever offers ships and the four shop weapons; anything else cannot be bought.
+    if (items->ItemCount() <= 0 || (!IsShip(type) && !IsShopWeapon(type)))
+        return HangarOutcome::ItemNotAvailable;
+    if (items->ItemValue() > user->GetCredits())
+        return HangarOutcome::NotEnoughCredits;
+    if (IsShopWeapon(type))
+        return BuyWeaponOnSelectedShip(user, hangar, items);
+    return BuyShipIntoSelectedSlot(user, hangar, items);
+}
+
+HangarOutcome TrySellShip(UserData* user, HangarData* hangar, const ItemDatabase* items)
+{
+    if (SelectedShip(hangar) == 0)
+        return HangarOutcome::ItemNotAvailable;
+    // The weapons go with the ship and are not paid for.
+    AddCredits(user, GetShipSellPrice(hangar, items));
+    hangar->EmptySlot(hangar->GetSelectedSlot());
+    return HangarOutcome::ItemSold;
+}
+
+HangarOutcome TryRepairHealth(UserData* user, HangarData* hangar, const ItemDatabase* items)
+{
+    return Repair(user, hangar, GetHealthRepairPrice(hangar, items), &HangarData::SetShipHealth,
+                  HangarOutcome::ShipRepaired);
+}
+
+HangarOutcome TryRepairShield(UserData* user, HangarData* hangar, const ItemDatabase* items)
+{
+    return Repair(user, hangar, GetShieldRepairPrice(hangar, items), &HangarData::SetShipShield,
+                  HangarOutcome::ShieldRepaired);
+}
+
+HangarOutcome TrySellPrimaryWeapon(UserData* user, HangarData* hangar, const ItemDatabase* items)
+{
+    return SellWeapon(user, hangar, items, primary_mount);
+}
+
+HangarOutcome TrySellSecondaryWeapon(UserData* user, HangarData* hangar, const ItemDatabase* items)
+{
+    return SellWeapon(user, hangar, items, secondary_mount);
+}
+
+HangarOutcome TryImproveAttack(UserData* user)
+{
+    return ImproveSkill(user, {&UserData::GetAttack, &UserData::SetAttack, HangarOutcome::AttackImproved});
+}
+
+HangarOutcome TryImproveDefence(UserData* user)
+{
+    return ImproveSkill(user, {&UserData::GetDefence, &UserData::SetDefence, HangarOutcome::DefenceImproved});
+}
+
+HangarOutcome TryImproveSpeed(UserData* user)
+{
+    return ImproveSkill(user, {&UserData::GetSpeed, &UserData::SetSpeed, HangarOutcome::SpeedImproved});
+}
+
+HangarOutcome TryAcceptMission(UserData* user, int available_mission)
+{
+    if (available_mission == 0)
+        return HangarOutcome::NoMissionOffered;
+    user->SetMissionID(available_mission);
+    user->SetMissionState(0);
+    return HangarOutcome::MissionAccepted;
+}
+
+void SelectPreviousShip(HangarData* hangar)
+{
+    hangar->SetSelectedSlot(char((hangar->GetSelectedSlot() + 1) % HANGAR_SLOTS));
+}
+
+void SelectNextShip(HangarData* hangar)
+{
+    hangar->SetSelectedSlot(char((hangar->GetSelectedSlot() + 2) % HANGAR_SLOTS));
+}
