@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 // The client's screens run on GLUT timers: each screen is a display callback plus a timer that re-arms itself.
 
 class EncodeModule;
@@ -87,6 +89,12 @@ void BuildHangarMenus();
 void UpdateHangarMenu();
 void UpdateItemsMenu();
 void UpdateMissionMenu();
+
+// The status line clears itself when its time runs out; the menus that show it are then rebuilt.
+void CountDownMessage(std::initializer_list<Interface*> menus);
+// One tick of a menu screen: keyboard and mouse go to it, and it is redrawn. False when a button has already
+// armed the next timer.
+bool RunMenu(Interface* menu);
 
 // Sets the status line shown on `menu` for `ticks` timer ticks.
 void ShowMessage(Interface* menu, int ticks, const char* format, ...) __attribute__((format(printf, 3, 4)));

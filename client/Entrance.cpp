@@ -43,30 +43,6 @@ void Arm(int option, int delay_ms = MENU_TICK_MS)
     glutTimerFunc(delay_ms, EntranceLoop, option);
 }
 
-// The status line clears itself when its time runs out.
-void CountDownMessage(Interface* menu)
-{
-    if (message_time == 1)
-    {
-        message[0] = '\0';
-        if (menu != nullptr)
-            menu->Update();
-    }
-    if (message_time > 0)
-        message_time--;
-}
-
-// One tick of a menu screen: keyboard and mouse go to it, and it is redrawn. False when a button has already
-// armed the next timer.
-bool RunMenu(Interface* menu)
-{
-    my_input->HandleKeyboardInterface(*menu);
-    if (my_input->HandleMouseInterface(*menu))
-        return false;
-    glutPostRedisplay();
-    return true;
-}
-
 void SendCredentials(char header, const char* name, const char* secret)
 {
     my_encode->StartEncode();
@@ -148,7 +124,7 @@ void EntranceLoop(int option)
         Arm(ENTRANCE_IP_MENU, 1);
         return;
     case ENTRANCE_IP_MENU:
-        CountDownMessage(my_ip_menu);
+        CountDownMessage({my_ip_menu});
         if (RunMenu(my_ip_menu))
             Arm(ENTRANCE_IP_MENU);
         return;
@@ -180,7 +156,7 @@ void EntranceLoop(int option)
             Arm(ENTRANCE_SPLASH, SPLASH_TICK_MS);
         return;
     case ENTRANCE_MAIN_MENU:
-        CountDownMessage(my_main_menu);
+        CountDownMessage({my_main_menu});
         if (RunMenu(my_main_menu))
             Arm(ENTRANCE_MAIN_MENU);
         return;
@@ -193,7 +169,7 @@ void EntranceLoop(int option)
                               password);
         return;
     case ENTRANCE_SIGNUP_MENU:
-        CountDownMessage(my_signup_menu);
+        CountDownMessage({my_signup_menu});
         if (RunMenu(my_signup_menu))
             Arm(ENTRANCE_SIGNUP_MENU);
         return;
@@ -207,7 +183,7 @@ void EntranceLoop(int option)
                               new_username, nullptr);
         return;
     case ENTRANCE_CREDITS:
-        CountDownMessage(nullptr);
+        CountDownMessage({});
         if (RunMenu(my_credits_menu))
             Arm(ENTRANCE_CREDITS);
         return;

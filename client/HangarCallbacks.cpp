@@ -33,16 +33,6 @@ void Arm(int option)
     glutTimerFunc(HANGAR_TICK_MS, HangarLoop, option);
 }
 
-// One tick of a hangar screen; false when a button has already armed the next timer.
-bool RunMenu(Interface* menu)
-{
-    my_input->HandleKeyboardInterface(*menu);
-    if (my_input->HandleMouseInterface(*menu))
-        return false;
-    glutPostRedisplay();
-    return true;
-}
-
 // An accepted change: the credits shown follow, the hangar says what happened, and the records go to the
 // server. A refusal says why on `refusal_menu` and stays on `refusal_option`.
 void Conclude(HangarOutcome outcome, Interface* refusal_menu, int refusal_option)
@@ -96,15 +86,7 @@ void ShowMessage(Interface* menu, int ticks, const char* format, ...)
 
 void HangarLoop(int option)
 {
-    if (message_time == 1)
-    {
-        message[0] = '\0';
-        my_hangar_menu->Update();
-        my_missions_menu->Update();
-        my_buy_menu->Update();
-    }
-    if (message_time > 0)
-        message_time--;
+    CountDownMessage({my_hangar_menu, my_missions_menu, my_buy_menu});
     switch (option)
     {
     case HANGAR_MAIN:

@@ -3,6 +3,7 @@
 
 #include "GameData/ClientGameData.h"
 #include "Graphics/ScreenSize.h"
+#include "Library/Billboard.h"
 #include "Library/GameTextures.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
@@ -45,17 +46,6 @@ void DrawSkyFace(const SkyFace& face, const float* centre)
                    centre[2] + face.corners[i][2] * SKY_BOX_HALF_SIZE);
     }
     glEnd();
-}
-
-// Replaces the rotation of the model-view matrix with none: what is drawn next faces the screen.
-void FaceTheScreen()
-{
-    float matrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-    for (int column = 0; column < 3; column++)
-        for (int row = 0; row < 3; row++)
-            matrix[column * 4 + row] = column == row ? 1.0f : 0.0f;
-    glLoadMatrixf(matrix);
 }
 } // namespace
 
@@ -151,19 +141,10 @@ void GraphicsModule::DrawUniverse()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glPushMatrix();
     glTranslatef(sun[0], sun[1], sun[2]);
-    FaceTheScreen();
+    FaceTheCamera();
     glColor4f(1, 1, 0.6f, 0.7f);
     glBindTexture(GL_TEXTURE_2D, sunBmp);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(-SUN_HALF_SIZE, -SUN_HALF_SIZE, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(SUN_HALF_SIZE, -SUN_HALF_SIZE, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(SUN_HALF_SIZE, SUN_HALF_SIZE, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(-SUN_HALF_SIZE, SUN_HALF_SIZE, 0);
-    glEnd();
+    DrawPictureQuad(SUN_HALF_SIZE);
     glPopMatrix();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 

@@ -1,5 +1,6 @@
 #include "GameData/ItemDatabase.h"
 
+#include "Library/Billboard.h"
 #include "Library/GameTextures.h"
 #include "Models/GameModels.h"
 #include "Models/Model.h"
@@ -51,16 +52,7 @@ void DrawGlow(unsigned int texture, float half, float r, float g, float b, float
     glDepthMask(GL_FALSE);
     glColor4f(r, g, b, a);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(-half, half, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(-half, -half, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(half, -half, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(half, half, 0);
-    glEnd();
+    DrawSpriteQuad(half);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Objects/Displayable.h"
 
+#include "Library/Billboard.h"
 #include "Library/GameTextures.h"
 #include "Models/GameModels.h"
 #include "Models/Model.h"
@@ -148,19 +149,8 @@ void Rotate(const Displayable& object, float& vx, float& vy, float& vz)
     vz = float(r[8] * x + r[9] * y + r[10] * z);
 }
 
-// Keeps the translation of the model-view matrix and drops its rotation, so what follows faces the camera.
-void FaceTheCamera()
-{
-    GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    m[0] = m[5] = m[10] = 1;
-    m[1] = m[2] = m[4] = m[6] = m[8] = m[9] = 0;
-    glLoadMatrixf(m);
-}
-
 void DrawSprite(const Displayable& object, const SpriteLook& look)
 {
-    const float s = look.size;
     glDisable(GL_LIGHTING);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -169,16 +159,7 @@ void DrawSprite(const Displayable& object, const SpriteLook& look)
     FaceTheCamera();
     glColor4f(look.colour.r, look.colour.g, look.colour.b, 1);
     glBindTexture(GL_TEXTURE_2D, *look.texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(-s, s, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(-s, -s, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(s, -s, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(s, s, 0);
-    glEnd();
+    DrawSpriteQuad(look.size);
     glPopMatrix();
     glDepthMask(GL_TRUE);
     glEnable(GL_LIGHTING);
@@ -217,21 +198,11 @@ void DrawBase(const Displayable& object, const Model* model, unsigned int pictur
     glPushMatrix();
     if (object.GLMapTranslate())
     {
-        const float h = PICTURE_HALF_SIZE;
         glDepthMask(GL_FALSE);
         glDisable(GL_LIGHTING);
         FaceTheCamera();
         glBindTexture(GL_TEXTURE_2D, picture);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex3f(-h, -h, 0);
-        glTexCoord2f(1, 0);
-        glVertex3f(h, -h, 0);
-        glTexCoord2f(1, 1);
-        glVertex3f(h, h, 0);
-        glTexCoord2f(0, 1);
-        glVertex3f(-h, h, 0);
-        glEnd();
+        DrawPictureQuad(PICTURE_HALF_SIZE);
         glPopMatrix();
         glDepthMask(GL_TRUE);
         glEnable(GL_LIGHTING);
