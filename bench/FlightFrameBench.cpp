@@ -1,0 +1,117 @@
+// What one flight frame costs the client to draw: the start-up world seen from a Cheetah near the
+// headquarters, under whatever OpenGL the display offers (Mesa's software renderer under Xvfb).
+#include "Encode-Decode/DecodeModule.h"
+#include "Encode-Decode/EncodeModule.h"
+#include "GameData/ClientGameData.h"
+#include "GameData/HangarData.h"
+#include "GameData/ServerGameData.h"
+#include "Graphics/GraphicsModule.h"
+#include "Models/GameModels.h"
+#include "Objects/Object.h"
+#include "Objects/ObjectCodes.h"
+#include "Physics/PhysicsModule.h"
+#include "World/World.h"
+
+#include <GL/freeglut.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+constexpr unsigned int PILOT = 1;
+
+// The start-up world as the server makes it, with the pilot's Cheetah at the starting point, handed to the
+// client as one snapshot of every object (more than the server would send: the client culls by distance).
+void FillSnapshot(ClientGameData* client)
+{
+    auto server = std::make_unique<ServerGameData>();
+    PhysicsModule physics(server.get());
+    World world(server.get());
+    world.InitializeWorld();
+    HangarData* hangar = server->GetHangarData(PILOT);
+    hangar->SetShipType(0, SHIP_CHEETAH);
+    hangar->SetShipHealth(0, 1);
+    world.SpawnUserShip(PILOT, hangar);
+
+    EncodeModule encode;
+    encode.StartEncode();
+    for (Object* object = server->GetFirstObject(); object != nullptr; object = object->GetNext())
+        encode.PutObject(object);
+    DecodeModule decode;
+    decode.StartDecode(encode.GetBuffer(), encode.GetBufferLength());
+    client->SetUserID(PILOT);
+    while (Object* object = decode.GetNextObject())
+    {
+        if (object->GetOwner() == PILOT)
+            client->PutMyShip(object);
+        else
+            client->PutObject(object);
+    }
+    free(encode.GetBuffer());
+}
+
+void DrawFlightFrame(GraphicsModule* graphics)
+{
+    graphics->ClearScreen();
+    graphics->SetCameraBehindMyShip();
+    graphics->DrawCamera();
+    graphics->DrawUniverse();
+    graphics->DrawMyShip();
+    graphics->DrawGameData();
+    graphics->DrawStarsAndParticles();
+    graphics->DrawUI();
+    glFinish();
+    glutSwapBuffers();
+}
+
+void BM_FlightFrameNearTheHeadquarters(benchmark::State& state)
+{
+    static ClientGameData* client = nullptr;
+    if (client == nullptr)
+    {
+        client = new ClientGameData();
+        my_graphics_module = new GraphicsModule(client, true);
+        my_graphics_module->LoadLowResolution();
+        LoadGameModels();
+        my_graphics_module->InitGameplayDisplay();
+        FillSnapshot(client);
+        // The camera flies in from far away on the first frames of a flight.
+        for (int frame = 0; frame < 100; frame++)
+            DrawFlightFrame(my_graphics_module);
+    }
+    int objects = 0;
+    client->SelectFirstObject();
+    while (client->GetNextObject() != nullptr)
+        objects++;
+    for (auto _ : state)
+        DrawFlightFrame(my_graphics_module);
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_FlightFrameNearTheHeadquarters)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// Target selection picks through OpenGL's selection mode once per snapshot.
+void BM_TargetSelection(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(my_graphics_module->FindSelectedObject());
+}
+BENCHMARK(BM_TargetSelection)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    // The game's data is where the build wrote it.
+    if (chdir(KORVANE_BUILD_FOLDER) != 0)
+    {
+        perror(KORVANE_BUILD_FOLDER);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
