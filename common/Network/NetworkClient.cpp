@@ -39,7 +39,7 @@ NetworkClient::NetworkClient(const char* ip, int port)
         printf("Cannot connect to the server. Error Code: %d\n", EINVAL);
         return;
     }
-    if (connect(my_socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    if (!ConnectWithin(my_socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address), CONNECT_TIMEOUT_MS))
     {
         printf("Cannot connect to the server. Error Code: %d\n", LastSocketError());
         return;

@@ -13,3 +13,6 @@ constexpr int MAX_REPLY_LENGTH = 64 * 1024 * 1024;
 
 // Connections waiting to be accepted; room for a full request table arriving at once.
 constexpr int LISTEN_BACKLOG = 64;
+
+// How long a client waits for a server to answer its connection.
+constexpr int CONNECT_TIMEOUT_MS = 5000;

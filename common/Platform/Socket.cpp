@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,4 +66,33 @@ void DisableNagle(int descriptor)
 {
     int on = 1;
     setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+}
+
+bool ConnectWithin(int descriptor, const sockaddr* address, socklen_t size, int timeout_ms)
+{
+    const int flags = fcntl(descriptor, F_GETFL, 0);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) < 0)
+        return connect(descriptor, address, size) == 0;
+    bool connected = connect(descriptor, address, size) == 0;
+    if (!connected && errno == EINPROGRESS)
+    {
+        pollfd waiting {descriptor, POLLOUT, 0};
+        int ready;
+        do
+            ready = poll(&waiting, 1, timeout_ms);
+        while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t error_size = sizeof(error);
+        if (ready == 0)
+            errno = ETIMEDOUT;
+        else if (ready > 0 && getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &error_size) == 0)
+        {
+            connected = error == 0;
+            errno = error;
+        }
+    }
+    const int saved_errno = errno;
+    fcntl(descriptor, F_SETFL, flags);
+    errno = saved_errno;
+    return connected;
 }

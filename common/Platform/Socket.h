@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/socket.h>
 
 // A TCP socket descriptor owned by one place; closed when that place lets go of it.
 class Socket
@@ -30,3 +31,6 @@ bool ReadHostName(char* name, size_t size);
 // The first IPv4 address of `host` as dotted text (16 bytes with its terminator).
 bool ResolveFirstIPv4(const char* host, char* dotted);
 void DisableNagle(int descriptor);
+// connect(), but giving up after `timeout_ms` (errno ETIMEDOUT): an address where nobody answers would
+// otherwise block for minutes of retries. The descriptor stays blocking.
+bool ConnectWithin(int descriptor, const sockaddr* address, socklen_t size, int timeout_ms);
