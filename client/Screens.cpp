@@ -21,7 +21,6 @@ void FPS()
         previousTime = now;
         printf("FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes\n", fps, wait_package_count, lost_package_count,
                packet_size / fps);
-        fflush(stdout);
         fps = wait_package_count = lost_package_count = packet_size = 0;
     }
 }

@@ -3,8 +3,12 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // The console is read as it happens, also when it goes to a file.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     // GLUT takes its own flags (-display, ...) first.
     glutInit(&argc, argv);
     ClientOptions options;

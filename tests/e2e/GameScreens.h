@@ -27,13 +27,13 @@ inline bool IsSignupMenu(const Screenshot& shot)
 // The status line of the entrance menus has text.
 inline bool HasEntranceMessage(const Screenshot& shot)
 {
-    return shot.ShareBrighterThan(825, 310, 1015, 320, 180) > 0.03;
+    return shot.ShareBrighterThan(825, 308, 1015, 322, 180) > 0.03;
 }
 
 // The address screen's red status line.
 inline bool HasRedAddressMessage(const Screenshot& shot)
 {
-    return shot.ShareRed(400, 310, 624, 322, 150) > 0.03;
+    return shot.ShareRed(420, 318, 604, 332, 150) > 0.03;
 }
 
 // The hangar's title shines in white (the shop and the mission board shade it).
