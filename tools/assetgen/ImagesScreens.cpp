@@ -173,11 +173,12 @@ Image Splash()
 {
     Image image(1024, 1024, 3);
     PaintSkyView(image, 2.4f, -0.4f, 0.7f, 0.35f);
-    // Rows 148 to 767 are on screen both as the splash and as the credits backdrop.
-    PaintStudioMark(image, 512.0f, 520.0f, 300.0f);
-    DrawText(image, "QUILLMOTH", 512.0f, 330.0f, 56.0f, Rgb{1.0f, 0.85f, 0.55f}, 1.0f, true);
-    DrawText(image, "STUDIO", 512.0f, 285.0f, 22.0f, Rgb{0.9f, 0.8f, 0.6f}, 0.9f, true);
-    DrawText(image, "PRESENTS  KORVANE", 512.0f, 210.0f, 20.0f, Rgb{0.75f, 0.85f, 1.0f}, 0.9f, true);
+    // Rows 148 to 915 are the splash screen, rows 0 to 767 the credits backdrop, whose text fills rows 110 to
+    // 360: the mark and its lines stand above that, and still near the middle of the splash.
+    PaintStudioMark(image, 512.0f, 640.0f, 250.0f);
+    DrawText(image, "QUILLMOTH", 512.0f, 480.0f, 48.0f, Rgb{1.0f, 0.85f, 0.55f}, 1.0f, true);
+    DrawText(image, "STUDIO", 512.0f, 442.0f, 20.0f, Rgb{0.9f, 0.8f, 0.6f}, 0.9f, true);
+    DrawText(image, "PRESENTS  KORVANE", 512.0f, 385.0f, 18.0f, Rgb{0.75f, 0.85f, 1.0f}, 0.9f, true);
     return image;
 }
 

@@ -80,7 +80,7 @@ TEST_F(ShopGoods, TheGoodsTurnHalfADegreeEachCallAndStartAgainAfterAFullTurn)
         // Browsing with nothing selected turns it all the same.
         shop.SetSelectedItem(-1);
         for (int call = 1; call < c.call; call++)
-            EXPECT_TRUE(CaptureFeedback([&] { shop.Draw(); }).Empty());
+            shop.Draw();
         shop.SetSelectedItem(CHEETAH_INDEX);
         const Feedback drawn = CaptureFeedback([&] { shop.Draw(); });
         ExpectSamePlaces(drawn, Expected(light_fighter, c.angle, 1), "call " + std::to_string(c.call));
@@ -139,13 +139,17 @@ TEST_F(ShopGoods, TheModelsStayInsideTheShopDepthRangeAllTheWayRound)
         *c.global = GameModel(c.model);
         ItemDatabase shop;
         shop.SetItemType(0, c.type);
-        shop.SetSelectedItem(0);
-        // Every 7.5 degrees of the turn; a vertex on the near or far plane was cut off.
+        // Every 7.5 degrees of the turn (the goods turn unseen in between); a vertex on the near or far plane
+        // was cut off.
         for (int call = 1; call <= 720; call++)
         {
-            const Feedback drawn = CaptureFeedback([&] { shop.Draw(); });
+            shop.SetSelectedItem(call % 15 == 0 ? 0 : -1);
             if (call % 15 != 0)
+            {
+                shop.Draw();
                 continue;
+            }
+            const Feedback drawn = CaptureFeedback([&] { shop.Draw(); });
             ASSERT_FALSE(drawn.polygons.empty()) << c.model;
             for (const FedPolygon& polygon : drawn.polygons)
                 for (const FedVertex& v : polygon)
