@@ -274,8 +274,8 @@ void BuildEntranceMenus()
 
     my_credits_menu = new Interface();
     my_credits_menu->AddText(512, 340, "The Korvane team", 12, true, true);
-    my_credits_menu->AddText(512, 320, "World, rules and code: the Korvane developers", 12, true, false);
-    my_credits_menu->AddText(512, 300, "Ships, creatures and skies: our own generator", 12, true, false);
+    my_credits_menu->AddText(512, 320, "Rules and code: the Korvane developers", 12, true, false);
+    my_credits_menu->AddText(512, 300, "Ships and skies: drawn by our own generator", 12, true, false);
     my_credits_menu->AddText(512, 280, "Sounds and music: our own synthesiser", 12, true, false);
     my_credits_menu->AddText(512, 180, "All rights reserved by the Korvane team.", 12, true, false);
     my_credits_menu->AddText(512, 160, "Please ask us before you reuse any part of it.", 12, true, false);
