@@ -197,22 +197,11 @@ void GraphicsModule::DrawUI()
     glGetDoublev(GL_PROJECTION_MATRIX, projection_matrix);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview_matrix);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    CheckDocking();
+    DisplayInterface();
+    DisplayArrows();
     glEnable(GL_LIGHTING);
 }
 
 void GraphicsModule::UpdateStars() {}
 
 void GraphicsModule::UpdateParticles() {}
-
-void GraphicsModule::DrawDeathMessage()
-{
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    SetScreenProjection();
-    glEnable(GL_TEXTURE_2D);
-    death_message1.Display(false);
-    death_message2.Display(false);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-}

@@ -36,6 +36,7 @@ void SetLight(GLenum light, const float* ambient, const float* diffuse, const fl
 GraphicsModule::GraphicsModule(ClientGameData* data, bool windowed) : my_game_data(data)
 {
     OpenWindow(windowed);
+    warning.Initialize();
     cam_noise_x.Initialize(6.0f, 30, 60);
     cam_noise_y.Initialize(6.0f, 30, 60);
     cam_noise_z.Initialize(6.0f, 30, 60);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Warning.h"
 #include "Interface/Text.h"
 #include "Library/LinearRandom.h"
 #include "Models/Vertex.h"
@@ -37,6 +38,10 @@ public:
     // Target selection, once per snapshot: the object ahead is selected and holding it builds the lock.
     void UpdateUserInterface();
     Displayable* FindSelectedObject();
+    // The head-up display: every flight frame, over the world.
+    void DisplayInterface();
+    void DisplaySpeedBox(float speed);
+    void DisplayArrows();
     void DrawDeathMessage();
 
     // Screens.
@@ -53,6 +58,20 @@ public:
     const Vertex& GetLook() const { return look; }
     const Vertex& GetUp() const { return up; }
     float GetLookDistance() const { return look_dist; }
+    const Warning& GetWarning() const { return warning; }
+    const Text& GetHealthAmount() const { return health_amount; }
+    const Text& GetShieldAmount() const { return shield_amount; }
+
+    // One of the six marker slots of the head-up display.
+    struct MarkerSlot
+    {
+        bool exists = false; // in use this frame
+        unsigned int id = 0;
+        float importance = 0;
+        Displayable* pointer = nullptr; // the slot's object in the current snapshot
+    };
+    static constexpr int MARKER_SLOTS = 6;
+    const MarkerSlot& GetMarker(int i) const { return markers[i]; }
     // The hangar camera's ground position, moving towards the selected slot.
     float GetHangarX() const { return hangar_x; }
     float GetHangarY() const { return hangar_y; }
@@ -63,9 +82,20 @@ public:
 private:
     void OpenWindow(bool windowed);
     void MakeTexts();
-    // Docking: the headquarters selected and near enough lets Enter take the ship home.
-    void CheckDocking();
+    // The snapshot's object with this id, or null.
+    Displayable* FindObject(unsigned int id) const;
+    void FlashChanges(const Displayable* ship);
+    void AnnounceSelection(const Displayable* ship);
+    void WarnOfDamage(const Displayable* ship);
+    void DisplayStatusLine();
+    bool IsMissionObject(const Displayable* object) const;
+    void ChooseMarkedObjects();
+    static void MoveOntoTheBorder(double& wx, double& wy, double left, double bottom, double right, double top,
+                                  double centre_x, double centre_y);
+    void DrawOffScreenArrow(Displayable* object, float wx, float wy, float width, bool mission_object);
+    void DrawOnScreenLabel(Displayable* object, float wx, float wy, float width, float height, bool mission_object);
 
+    Warning warning;
     Vertex camera;
     Vertex up;
     Vertex look;
@@ -82,7 +112,18 @@ private:
     float hangar_angle = 0;
     float hangar_x = 0, hangar_y = -1000;
     int mission_angle = 0;
+    float old_health = 1, old_shield = 1;     // last frame's values
+    float delta_health = 0, delta_shield = 0; // how strongly the numbers flash
+    bool shield_warning = false, health_warning = false, health_critical_warning = false;
+    char health_digits[4] = "100", shield_digits[4] = "100";
+    int line_count = -200; // the death curtain, once a run
+    MarkerSlot markers[MARKER_SLOTS];
 };
+
+// Drawing helpers of the head-up display.
+void DrawArrow();
+void DrawHealthBar(float x, float y, Displayable* object);
+void DrawShieldBar(float x, float y, Displayable* object);
 
 extern GraphicsModule* my_graphics_module;
 

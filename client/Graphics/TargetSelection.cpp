@@ -1,4 +1,4 @@
-// Choosing the target: the object straight ahead of the ship, and docking at the headquarters.
+// Choosing the target: the object straight ahead of the ship.
 #include "Graphics/GraphicsModule.h"
 
 #include "GameData/ClientGameData.h"
@@ -13,7 +13,6 @@
 namespace
 {
 constexpr float SELECTION_RANGE = 30000;
-constexpr float DOCKING_RANGE = 10000;
 constexpr int SELECT_BUFFER_SIZE = 512;
 constexpr int PICK_SIZE = 140; // pixels around the centre of the view
 
@@ -29,16 +28,6 @@ bool CanBeSelected(const Displayable* object)
 {
     const char type = object->GetType();
     return type == OBJECT_SPACESHIP || type == OBJECT_STILL || type == OBJECT_NPC;
-}
-
-// The object of the snapshot with the given id, or null.
-Displayable* FindObject(ClientGameData* data, unsigned int id)
-{
-    data->SelectFirstObject();
-    while (Object* object = data->GetNextObject())
-        if (object->GetID() == id)
-            return static_cast<Displayable*>(object);
-    return nullptr;
 }
 } // namespace
 
@@ -137,15 +126,11 @@ Displayable* GraphicsModule::FindSelectedObject()
     return nullptr;
 }
 
-void GraphicsModule::CheckDocking()
+Displayable* GraphicsModule::FindObject(unsigned int id) const
 {
-    my_game_data->SetHangarFlag(false);
-    const unsigned int selected = my_game_data->GetUserData()->GetSelectedObject();
-    const Displayable* ship = my_game_data->MyShip();
-    if (selected == 0 || ship == nullptr)
-        return;
-    const Displayable* target = FindObject(my_game_data, selected);
-    if (target != nullptr && target->GetType() == OBJECT_STILL && target->GetSubType() == STILL_QUASAR_HQ &&
-        SquaredDistance(target, ship) < DOCKING_RANGE * DOCKING_RANGE)
-        my_game_data->SetHangarFlag(true);
+    my_game_data->SelectFirstObject();
+    while (Object* object = my_game_data->GetNextObject())
+        if (object->GetID() == id)
+            return static_cast<Displayable*>(object);
+    return nullptr;
 }

@@ -80,9 +80,9 @@ void DrawGlyph(FT_Face face, Image& sheet, char ch, int column, int row, bool st
     FT_Set_Transform(face, nullptr, nullptr);
     if (!strike)
         return;
-    // The strike: a bar through the middle of the capitals across the whole cell, so the bars of
-    // neighbouring letters join into one line through the word.
-    const float centre = bottom + baseline + cell * 0.8f * 0.45f;
+    // The strike: a bar under the capitals across the whole cell, so the bars of neighbouring letters join
+    // into one line under the word and the letters stay readable at the head-up display's small sizes.
+    const float centre = bottom + baseline * 0.45f;
     const float half = std::max(1.0f, cell * 0.045f);
     for (int y = bottom; y < bottom + cell; y++)
     {
