@@ -78,6 +78,9 @@ public:
 
     // Screen-space drawing: 0..1024 by 0..768, origin at the lower left, whatever the window's size.
     static void SetScreenProjection();
+    // A point off the screen, moved onto the screen's border along the line from the centre.
+    static void MoveOntoTheBorder(double& wx, double& wy, double left, double bottom, double right, double top,
+                                  double centre_x, double centre_y);
 
 private:
     void OpenWindow(bool windowed);
@@ -90,8 +93,6 @@ private:
     void DisplayStatusLine();
     bool IsMissionObject(const Displayable* object) const;
     void ChooseMarkedObjects();
-    static void MoveOntoTheBorder(double& wx, double& wy, double left, double bottom, double right, double top,
-                                  double centre_x, double centre_y);
     void DrawOffScreenArrow(Displayable* object, float wx, float wy, float width, bool mission_object);
     void DrawOnScreenLabel(Displayable* object, float wx, float wy, float width, float height, bool mission_object);
 

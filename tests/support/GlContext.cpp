@@ -20,5 +20,8 @@ void EnsureGlContext()
     glutInitWindowSize(64, 64);
     glutCreateWindow(name);
     glutHideWindow();
+    // Windows that tests open later (the client's own) draw with this same context, so models and textures
+    // loaded once serve them all.
+    glutSetOption(GLUT_RENDERING_CONTEXT, GLUT_USE_CURRENT_CONTEXT);
     made = true;
 }
