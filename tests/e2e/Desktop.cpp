@@ -95,17 +95,31 @@ double Screenshot::ShareBrighterThan(int left, int bottom, int right, int top, i
     return count == 0 ? 0 : double(bright) / count;
 }
 
-double Screenshot::ShareRed(int left, int bottom, int right, int top, int level) const
+double Screenshot::ShareOfOneColour(int left, int bottom, int right, int top, int channel, int level) const
 {
-    long red = 0, count = 0;
+    long matching = 0, count = 0;
     for (int y = bottom; y < top && y < height; y++)
         for (int x = left; x < right && x < width; x++)
         {
             const unsigned char* pixel = Pixel(x, y);
-            red += pixel[0] >= level && pixel[1] < level / 2 && pixel[2] < level / 2;
+            bool only_this = pixel[channel] >= level;
+            for (int other = 0; other < 3; other++)
+                if (other != channel && pixel[other] > pixel[channel] * 0.6)
+                    only_this = false;
+            matching += only_this;
             count++;
         }
-    return count == 0 ? 0 : double(red) / count;
+    return count == 0 ? 0 : double(matching) / count;
+}
+
+double Screenshot::ShareRed(int left, int bottom, int right, int top, int level) const
+{
+    return ShareOfOneColour(left, bottom, right, top, 0, level);
+}
+
+double Screenshot::ShareGreen(int left, int bottom, int right, int top, int level) const
+{
+    return ShareOfOneColour(left, bottom, right, top, 1, level);
 }
 
 void Desktop::Click(int x, int y)

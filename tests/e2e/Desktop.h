@@ -24,11 +24,15 @@ public:
     Colour Mean(int left, int bottom, int right, int top) const;
     // The share (0..1) of the rectangle's pixels whose channels all reach `level` (0..255): text and lights.
     double ShareBrighterThan(int left, int bottom, int right, int top, int level) const;
-    // The share of pixels that are clearly red: red above `level`, green and blue below half of it.
+    // The share of pixels that are clearly red: red reaching `level`, green and blue at most 60 % of the red.
     double ShareRed(int left, int bottom, int right, int top, int level) const;
+    // The same for clearly green pixels.
+    double ShareGreen(int left, int bottom, int right, int top, int level) const;
 
 private:
     const unsigned char* Pixel(int x, int y) const;
+    // The share of pixels whose `channel` reaches `level` while the other two stay at most 60 % of it.
+    double ShareOfOneColour(int left, int bottom, int right, int top, int channel, int level) const;
     int width = 0, height = 0;
     std::vector<unsigned char> pixels; // rows from the top, RGB
 };

@@ -59,4 +59,16 @@ inline bool IsFlight(const Screenshot& shot)
     const Screenshot::Colour corner = shot.Mean(0, 468, 300, 768);
     return !IsHangar(shot) && corner.b > 0.1 && corner.b > corner.r + 0.05;
 }
+// The head-up display over the flight: the status line along the top and the health and shield numbers.
+inline bool HasHeadUpDisplay(const Screenshot& shot)
+{
+    return shot.ShareBrighterThan(12, 750, 412, 766, 190) > 0.05 && shot.ShareBrighterThan(20, 4, 110, 32, 190) > 0.1 &&
+           shot.Mean(456, 10, 568, 66).Brightness() > 0.1;
+}
+
+// Right after take-off the headquarters lies straight behind: its green arrow sits in the lower left corner.
+inline bool HasHeadquartersArrowBehind(const Screenshot& shot)
+{
+    return shot.ShareGreen(0, 0, 200, 150, 140) > 0.002;
+}
 } // namespace GameScreens

@@ -90,6 +90,8 @@ TEST_F(Journey, SignUpShopTakeAMissionFlyFireAndDock)
     Click(TAKE_OFF);
     ASSERT_TRUE(WaitForScreen("flight", GameScreens::IsFlight));
     EXPECT_TRUE(client.WaitForConsole("FPS: ", 2, 10000)) << "no frame statistics in flight";
+    EXPECT_TRUE(WaitForScreen("head-up display", GameScreens::HasHeadUpDisplay, 5000));
+    EXPECT_TRUE(WaitForScreen("marker of the headquarters", GameScreens::HasHeadquartersArrowBehind, 5000));
 
     // Thrust and fire for a second.
     Desktop::KeyDown("w");
