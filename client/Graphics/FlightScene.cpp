@@ -188,6 +188,8 @@ void GraphicsModule::DrawGameData()
 void GraphicsModule::DrawStarsAndParticles()
 {
     glDisable(GL_LIGHTING);
+    stars.DisplayStars();
+    particles.DisplayParticles();
     glEnable(GL_LIGHTING);
 }
 
@@ -202,6 +204,12 @@ void GraphicsModule::DrawUI()
     glEnable(GL_LIGHTING);
 }
 
-void GraphicsModule::UpdateStars() {}
+void GraphicsModule::UpdateStars()
+{
+    stars.UpdateStars();
+}
 
-void GraphicsModule::UpdateParticles() {}
+void GraphicsModule::UpdateParticles()
+{
+    particles.UpdateParticles();
+}

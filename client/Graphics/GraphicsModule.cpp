@@ -37,6 +37,8 @@ GraphicsModule::GraphicsModule(ClientGameData* data, bool windowed) : my_game_da
 {
     OpenWindow(windowed);
     warning.Initialize();
+    stars.Initialize(my_game_data);
+    particles.Initialize(my_game_data);
     cam_noise_x.Initialize(6.0f, 30, 60);
     cam_noise_y.Initialize(6.0f, 30, 60);
     cam_noise_z.Initialize(6.0f, 30, 60);
@@ -143,6 +145,7 @@ void GraphicsModule::InitGameplayDisplay()
 void GraphicsModule::LoadLowResolution()
 {
     LoadFlightTextures();
+    particles.LoadParticles();
 }
 
 void GraphicsModule::ClearScreen()

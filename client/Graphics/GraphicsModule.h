@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Graphics/Particles.h"
+#include "Graphics/Stars.h"
 #include "Graphics/Warning.h"
 #include "Interface/Text.h"
 #include "Library/LinearRandom.h"
@@ -59,6 +61,8 @@ public:
     const Vertex& GetUp() const { return up; }
     float GetLookDistance() const { return look_dist; }
     const Warning& GetWarning() const { return warning; }
+    const Particles& GetParticles() const { return particles; }
+    const Stars& GetStars() const { return stars; }
     const Text& GetHealthAmount() const { return health_amount; }
     const Text& GetShieldAmount() const { return shield_amount; }
 
@@ -101,6 +105,8 @@ private:
     Vertex up;
     Vertex look;
     ClientGameData* my_game_data;
+    Stars stars;
+    Particles particles;
     LinearRandom cam_noise_x, cam_noise_y, cam_noise_z, look_noise_x, look_noise_y, look_noise_z;
     Text health, shield, health_amount, shield_amount, loading, death_message1, death_message2, korvane, pricount,
         seccount, expt, lvlt, cret, mist, objt, exptxt, lvltxt, cretxt, mistxt, objtxt;

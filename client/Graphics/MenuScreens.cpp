@@ -127,6 +127,8 @@ void GraphicsModule::DrawMainMenu()
     glLoadIdentity();
     gluLookAt(0, 0, 0, 0, 20, 0, 0, 0, 1);
     glEnable(GL_DEPTH_TEST);
+    stars.UpdateForMainMenu();
+    stars.DisplayStars();
 
     glDisable(GL_DEPTH_TEST);
     SetScreenProjection();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Graphics/Particle.h"
+
+class ClientGameData;
+class Displayable;
+
+constexpr int PARTICLE_POOL_SIZE = 5000;
+
+// All fire, smoke and engine glow of a flight: one fixed pool of camera-facing sprites drawn additively.
+// Engines emit fresh glow every frame; explosions, while the server keeps them, emit fire and smoke by their
+// code and remaining health.
+class Particles
+{
+public:
+    // Every entry dead, each with a random stream of its own.
+    void Initialize(ClientGameData* data);
+    // The textures (needs a current OpenGL context); until then the particles draw untextured.
+    void LoadParticles();
+    // Once per flight frame: trails leave smoke, everything ages, then the player's ship and every object of
+    // the snapshot emit.
+    void UpdateParticles();
+    void DoUpdate();
+    void DisplayParticles() const;
+    // What one object emits this frame; nothing once the pool is full.
+    void AddParticles(const Displayable* object);
+
+    const Particle& GetParticle(int index) const { return particles[index]; }
+    const ParticleTextures& GetTextures() const { return textures; }
+
+private:
+    using BurstCreator = void (Particle::*)(float, float, float, float, float, float, float, float);
+
+    // The first dead entry from the start of the pool, or null when the pool is full. The caller fills it.
+    Particle* NewParticle();
+    void AddEngineGlow(const Displayable* object);
+    void AddExplosion(const Displayable* explosion);
+    void Burst(BurstCreator creator, const float* point, const float* normal, float scale, float bias);
+
+    ClientGameData* my_game_data = nullptr;
+    Particle particles[PARTICLE_POOL_SIZE];
+    ParticleTextures textures;
+    // Every entry before it is alive: particles only die in DoUpdate, so the search for a dead entry goes on
+    // from where it stopped until then.
+    int first_free = 0;
+};
