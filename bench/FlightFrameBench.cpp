@@ -7,6 +7,7 @@
 #include "GameData/ServerGameData.h"
 #include "Graphics/GraphicsModule.h"
 #include "Models/GameModels.h"
+#include "Objects/Displayable.h"
 #include "Objects/Object.h"
 #include "Objects/ObjectCodes.h"
 #include "Physics/PhysicsModule.h"
@@ -15,6 +16,7 @@
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -54,8 +56,11 @@ void FillSnapshot(ClientGameData* client)
     free(encode.GetBuffer());
 }
 
+// One frame as the flight loop makes it: the snapshot's effects are updated, then everything is drawn.
 void DrawFlightFrame(GraphicsModule* graphics)
 {
+    graphics->UpdateStars();
+    graphics->UpdateParticles();
     graphics->ClearScreen();
     graphics->SetCameraBehindMyShip();
     graphics->DrawCamera();
@@ -68,9 +73,19 @@ void DrawFlightFrame(GraphicsModule* graphics)
     glutSwapBuffers();
 }
 
+ClientGameData* my_game_data_for_bench = nullptr;
+
+int LiveParticles(const Particles& particles)
+{
+    int alive = 0;
+    for (int i = 0; i < PARTICLE_POOL_SIZE; i++)
+        alive += particles.GetParticle(i).IsAlive();
+    return alive;
+}
+
 void BM_FlightFrameNearTheHeadquarters(benchmark::State& state)
 {
-    static ClientGameData* client = nullptr;
+    ClientGameData*& client = my_game_data_for_bench;
     if (client == nullptr)
     {
         client = new ClientGameData();
@@ -90,8 +105,31 @@ void BM_FlightFrameNearTheHeadquarters(benchmark::State& state)
     for (auto _ : state)
         DrawFlightFrame(my_graphics_module);
     state.counters["objects"] = objects;
+    state.counters["particles"] = LiveParticles(my_graphics_module->GetParticles());
 }
 BENCHMARK(BM_FlightFrameNearTheHeadquarters)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// The same in the middle of a battle: a hundred fires of every size burning 6000 to 20000 units around the
+// ship keep the whole particle pool alive.
+void BM_FlightFrameWithEveryParticleAlive(benchmark::State& state)
+{
+    ClientGameData* client = my_game_data_for_bench;
+    const char codes[] = {72, 73, 74, 76, 79, 80, 81, 83};
+    for (int i = 0; i < 100; i++)
+    {
+        const float angle = float(i) * 2.4f, distance = 6000 + float(i % 15) * 1000;
+        Displayable* fire = new Displayable(0, 900000 + i);
+        fire->CreateExplosion(codes[i % 8], distance * std::sin(angle), distance * std::cos(angle),
+                              float(i % 7) * 500 - 1500, 0, 0, 1, 200, 0.3f + float(i % 8) * 0.1f, 0);
+        client->PutObject(fire);
+    }
+    for (int frame = 0; frame < 60; frame++)
+        DrawFlightFrame(my_graphics_module);
+    for (auto _ : state)
+        DrawFlightFrame(my_graphics_module);
+    state.counters["particles"] = LiveParticles(my_graphics_module->GetParticles());
+}
+BENCHMARK(BM_FlightFrameWithEveryParticleAlive)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 // Target selection picks through OpenGL's selection mode once per snapshot.
 void BM_TargetSelection(benchmark::State& state)
