@@ -1,24 +1,71 @@
 #pragma once
 
+#include "Sound/AudioDevice.h"
+#include "Sound/SoundChannels.h"
+#include "Sound/SoundSample.h"
+
 class ClientGameData;
 class Displayable;
 
-// Sound effects, engine loops and music. The player is not built yet: every request is accepted and nothing
-// is heard, so the screens can already make their calls.
+// Sound slots: the menus (0, 1) and the splash (36) are loaded at start-up, the flight sounds after login.
+constexpr int SOUND_SLOTS = 37;
+
+// Sound effects, engine loops and music. Every playing channel remembers the object it belongs to, so that a
+// sound follows its object and an event is not started twice. Without an audio device the game runs silent.
 class SoundModule
 {
 public:
-    explicit SoundModule(ClientGameData* data) : my_data(data) {}
+    // Opens the audio device and loads the menu and splash sounds.
+    explicit SoundModule(ClientGameData* data);
     SoundModule(const SoundModule&) = delete;
     SoundModule& operator=(const SoundModule&) = delete;
 
     // The flight sounds, once after login.
-    void LoadSounds() {}
-    void PlaySound(int, Displayable*) {}
-    void LoopSound(int, Displayable*) {}
-    // Once per flight tick: the sounds the world's objects call for.
-    void HandleSounds() {}
+    void LoadSounds();
+    // A looping sound on `object`, or without one the single background loop (music): a second call for the
+    // same loop changes nothing, another object-less loop replaces it.
+    void LoopSound(int sound, Displayable* object);
+    // A one-shot on `object` (or on none); an object's sound starts when it enters a sounding state and again
+    // when its frame counter starts over.
+    void PlaySound(int sound, Displayable* object);
+    // Once per flight tick: channels follow their objects, loops of vanished objects stop, the objects start
+    // their sounds and the listener moves onto the player's ship.
+    void HandleSounds();
+    // Kept for the game's interface; volume is not adjustable.
+    void SetVolume(int) {}
+
+    // What the channels hold, for tests.
+    bool IsAvailable() const { return sound_available; }
+    bool IsSoundLoaded(int sound) const;
+    unsigned int GetChannelSource(int channel) const { return sound_sources[channel]; }
+    char GetChannelState(int channel) const { return sound_states[channel]; }
+    char GetChannelFrame(int channel) const { return sound_frames[channel]; }
+    bool IsChannelPlaying(int channel) const;
+    // The slot whose sample the channel holds, or -1.
+    int GetChannelSound(int channel) const;
+    // Samples per second the channel plays at.
+    int GetChannelFrequency(int channel) const;
 
 private:
+    void LoadWav(const char* file, int sound);
+    void UpdateSound(int channel, Displayable* object);
+    void HandleSound(Displayable* object);
+    // The player's ship or the snapshot's object with this id, or null.
+    Displayable* FindObject(unsigned int id) const;
+    // A free channel set up for the slot, or -1 (the slot is empty, or nothing may play).
+    int PrepareChannel(int sound, bool loop);
+    void StartChannel(int channel, Displayable* object);
+    void ClearChannel(int channel);
+    void SetListener();
+
     ClientGameData* my_data;
+    bool sound_available = false;
+    bool sound_on = true;
+    // Declared in the order OpenAL needs them released: sources, then buffers, then the device.
+    AudioDevice device;
+    SoundSample sound_samples[SOUND_SLOTS];
+    SoundChannels channels;
+    unsigned int sound_sources[SOUND_CHANNELS] = {}; // the object's id, 0 for none
+    char sound_states[SOUND_CHANNELS] = {};          // the object's state at the start, or SOUND_LOOP
+    char sound_frames[SOUND_CHANNELS] = {};          // the object's frame; an object-less loop's slot
 };

@@ -1,0 +1,363 @@
+#include "Sound/SoundModule.h"
+
+#include "GameData/ClientGameData.h"
+#include "Objects/Displayable.h"
+#include "Objects/ObjectCodes.h"
+#include "Platform/Fatal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr char SOUND_LOOP = 123; // '{' in a channel's state: the channel loops
+constexpr int NO_SOUND = -1;
+
+constexpr int SOUND_FLARE_FIRE = 10;
+constexpr int SOUND_ROCKET_FIRE = 11;
+constexpr int SOUND_THORNBACK_FIRE = 12;
+constexpr int SOUND_SHIP_EXPLOSION = 20;
+constexpr int SOUND_METEOR_EXPLOSION = 21;
+constexpr int SOUND_ROCKET_EXPLOSION = 22;
+constexpr int SOUND_CREATURE_EXPLOSION = 23;
+constexpr int SOUND_MOTHER_EXPLOSION = 24;
+constexpr int SOUND_HQ_LOOP = 30;
+constexpr int SOUND_LIGHT_FIGHTER_LOOP = 31;
+constexpr int SOUND_ROCKET_LOOP = 32;
+constexpr int SOUND_HEAVY_FIGHTER_LOOP = 33;
+
+struct SoundFile
+{
+    int sound;
+    const char* file;
+};
+
+const SoundFile start_up_sounds[] = {
+    {0, "Data/Sounds/MouseSelect.wav"},
+    {1, "Data/Sounds/MouseClick.wav"},
+    {36, "Data/Sounds/QuillMonkey.wav"},
+};
+
+const SoundFile flight_sounds[] = {
+    {SOUND_FLARE_FIRE, "Data/Sounds/LaserFlareFire.wav"},
+    {SOUND_ROCKET_FIRE, "Data/Sounds/RocketFire.wav"},
+    {SOUND_THORNBACK_FIRE, "Data/Sounds/ThornbackFire.wav"},
+    {SOUND_SHIP_EXPLOSION, "Data/Sounds/LightFighterExplosion.wav"},
+    {SOUND_METEOR_EXPLOSION, "Data/Sounds/MeteorExplosion.wav"},
+    {SOUND_ROCKET_EXPLOSION, "Data/Sounds/RocketExplosion.wav"},
+    {SOUND_CREATURE_EXPLOSION, "Data/Sounds/ThornbackExplosion.wav"},
+    {SOUND_MOTHER_EXPLOSION, "Data/Sounds/ThornbackMotherExplosion.wav"},
+    {SOUND_HQ_LOOP, "Data/Sounds/HqLoop.wav"},
+    {SOUND_LIGHT_FIGHTER_LOOP, "Data/Sounds/LightFighterLoop.wav"},
+    {SOUND_ROCKET_LOOP, "Data/Sounds/RocketLoop.wav"},
+    {SOUND_HEAVY_FIGHTER_LOOP, "Data/Sounds/HeavyFighterLoop.wav"},
+    {34, "Data/Sounds/MainMusic.mp3"},
+    {35, "Data/Sounds/HangarMusic.mp3"},
+};
+
+// Engine pitch: from 90 % of the recorded pitch when parked to 190 % at 30000 and above.
+constexpr float FULL_PITCH_SPEED = 30000.0f;
+constexpr double RECORDED_HERTZ = 44100.0;
+
+// The listener's directions while there is no ship: looking along +y with +z up.
+const float start_up_forward[3] = {0, 1, 0};
+const float start_up_up[3] = {0, 0, 1};
+
+int EngineSound(char ship_type)
+{
+    switch (ship_type)
+    {
+    case SHIP_CHEETAH:
+    case SHIP_BLACKBIRD: return SOUND_LIGHT_FIGHTER_LOOP;
+    case SHIP_MAMMOTH: return SOUND_HEAVY_FIGHTER_LOOP;
+    default: return NO_SOUND;
+    }
+}
+
+// By explosion code: 72 a meteor, 73 a player's ship, 74 a Thornback, 76 a homing missile, 77 a drone's weapon,
+// 79 a Breeder, 80 a Breed, 81 a Drone, 83 the Thornback King, 86 the King's shot, 87 the lair. The other shots,
+// lightbeams and pickups end silently.
+int ExplosionSound(char explosion_type)
+{
+    switch (explosion_type)
+    {
+    case 73: return SOUND_SHIP_EXPLOSION;
+    case 72: return SOUND_METEOR_EXPLOSION;
+    case 76:
+    case 77:
+    case 86: return SOUND_ROCKET_EXPLOSION;
+    case 74:
+    case 79:
+    case 80:
+    case 81: return SOUND_CREATURE_EXPLOSION;
+    case 83:
+    case 87: return SOUND_MOTHER_EXPLOSION;
+    default: return NO_SOUND;
+    }
+}
+} // namespace
+
+SoundModule::SoundModule(ClientGameData* data) : my_data(data)
+{
+    if (!device.IsOpen() || !channels.Create())
+    {
+        printf("Sound failed to initialize.\n");
+        return;
+    }
+    const float origin[3] = {0, 0, 0};
+    SoundChannels::SetListener(origin, start_up_forward, start_up_up);
+    for (const SoundFile& sound : start_up_sounds)
+        LoadWav(sound.file, sound.sound);
+    sound_available = true;
+}
+
+void SoundModule::LoadSounds()
+{
+    if (!sound_available)
+        return;
+    for (const SoundFile& sound : flight_sounds)
+        LoadWav(sound.file, sound.sound);
+}
+
+void SoundModule::LoadWav(const char* file, int sound)
+{
+    // A second login keeps what the first one loaded: a sample that a channel holds cannot be replaced.
+    if (sound_samples[sound].IsLoaded())
+        return;
+    if (!sound_samples[sound].Load(file))
+        printf("Sound failed to load the sound: %s\n", file);
+}
+
+bool SoundModule::IsSoundLoaded(int sound) const
+{
+    return sound >= 0 && sound < SOUND_SLOTS && sound_samples[sound].IsLoaded();
+}
+
+void SoundModule::LoopSound(int sound, Displayable* object)
+{
+    if (!sound_available || !sound_on)
+        return;
+    for (int channel = 0; channel < SOUND_CHANNELS; channel++)
+    {
+        if (sound_states[channel] != SOUND_LOOP)
+            continue;
+        if (object == nullptr && sound_sources[channel] == 0)
+        {
+            // One background loop at a time.
+            if (sound_frames[channel] == sound && channels.IsPlaying(channel))
+                return;
+            channels.Stop(channel);
+            ClearChannel(channel);
+        }
+        else if (object != nullptr && sound_sources[channel] == object->GetID() && channels.IsPlaying(channel))
+            return; // one loop per object
+    }
+    const int channel = PrepareChannel(sound, true);
+    if (channel < 0)
+        return;
+    sound_sources[channel] = object != nullptr ? object->GetID() : 0;
+    sound_states[channel] = SOUND_LOOP;
+    sound_frames[channel] = object != nullptr ? 0 : char(sound);
+    StartChannel(channel, object);
+}
+
+void SoundModule::PlaySound(int sound, Displayable* object)
+{
+    if (!sound_available || !sound_on)
+        return;
+    if (object != nullptr)
+    {
+        for (int channel = 0; channel < SOUND_CHANNELS; channel++)
+        {
+            if (sound_sources[channel] == object->GetID() && sound_states[channel] == object->GetState() &&
+                sound_frames[channel] <= object->GetFrame() && channels.IsPlaying(channel))
+            {
+                // Still the same event: remember how far it has got, so that a restarted counter is noticed.
+                sound_frames[channel] = object->GetFrame();
+                return;
+            }
+        }
+    }
+    const int channel = PrepareChannel(sound, false);
+    if (channel < 0)
+        return;
+    sound_sources[channel] = object != nullptr ? object->GetID() : 0;
+    sound_states[channel] = object != nullptr ? object->GetState() : 0;
+    sound_frames[channel] = object != nullptr ? object->GetFrame() : 0;
+    StartChannel(channel, object);
+}
+
+int SoundModule::PrepareChannel(int sound, bool loop)
+{
+    // An empty slot (its file was missing, or the flight sounds are not loaded yet) is silent; it was reported
+    // when it failed to load.
+    if (!IsSoundLoaded(sound))
+        return -1;
+    const int channel = channels.FindFree();
+    if (channel < 0)
+    {
+        printf("Sound failed to play the sound.\n");
+        return -1;
+    }
+    channels.Prepare(channel, sound_samples[sound], loop);
+    return channel;
+}
+
+void SoundModule::StartChannel(int channel, Displayable* object)
+{
+    if (object != nullptr)
+        channels.SetPosition(channel, object->GetX(), object->GetY(), object->GetZ());
+    if (!channels.Start(channel))
+    {
+        printf("Sound failed to play the sound.\n");
+        ClearChannel(channel);
+    }
+}
+
+void SoundModule::ClearChannel(int channel)
+{
+    sound_sources[channel] = 0;
+    sound_states[channel] = 0;
+    sound_frames[channel] = 0;
+}
+
+void SoundModule::UpdateSound(int channel, Displayable* object)
+{
+    if (object->GetType() == OBJECT_SPACESHIP && sound_states[channel] == SOUND_LOOP)
+    {
+        const float factor = std::clamp(object->GetSpeed() / FULL_PITCH_SPEED, 0.0f, 1.0f);
+        channels.SetFrequency(channel, int(std::lround((double(factor) + 0.9) * RECORDED_HERTZ)));
+    }
+    channels.SetPosition(channel, object->GetX(), object->GetY(), object->GetZ());
+}
+
+Displayable* SoundModule::FindObject(unsigned int id) const
+{
+    Displayable* ship = my_data->MyShip();
+    if (ship != nullptr && ship->GetID() == id)
+        return ship;
+    my_data->SelectFirstObject();
+    while (Object* object = my_data->GetNextObject())
+        if (object->GetID() == id)
+            return static_cast<Displayable*>(object);
+    return nullptr;
+}
+
+void SoundModule::HandleSounds()
+{
+    if (sound_available)
+    {
+        for (int channel = 0; channel < SOUND_CHANNELS; channel++)
+        {
+            if (sound_sources[channel] == 0)
+                continue;
+            if (!channels.IsPlaying(channel))
+            {
+                ClearChannel(channel);
+                continue;
+            }
+            if (Displayable* object = FindObject(sound_sources[channel]))
+                UpdateSound(channel, object);
+            else if (sound_states[channel] == SOUND_LOOP)
+            {
+                channels.Stop(channel);
+                ClearChannel(channel);
+            }
+        }
+    }
+    // Even a silent game checks the objects' states: an impossible one ends it.
+    if (Displayable* ship = my_data->MyShip())
+        HandleSound(ship);
+    my_data->SelectFirstObject();
+    while (Object* object = my_data->GetNextObject())
+        HandleSound(static_cast<Displayable*>(object));
+    if (sound_available)
+        SetListener();
+}
+
+void SoundModule::SetListener()
+{
+    const Displayable* ship = my_data->MyShip();
+    if (ship == nullptr)
+    {
+        const float origin[3] = {0, 0, 0};
+        SoundChannels::SetListener(origin, start_up_forward, start_up_up);
+        return;
+    }
+    float position[3];
+    ship->GetPosition(position[0], position[1], position[2]);
+    float forward[3] = {0, 1, 0};
+    ship->GetRotatedCoordinates(forward[0], forward[1], forward[2]);
+    float up[3] = {0, 0, 1};
+    ship->GetRotatedCoordinates(up[0], up[1], up[2]);
+    SoundChannels::SetListener(position, forward, up);
+}
+
+void SoundModule::HandleSound(Displayable* object)
+{
+    switch (object->GetType())
+    {
+    case OBJECT_SPACESHIP:
+    {
+        const int engine = EngineSound(object->GetSubType());
+        if (engine != NO_SOUND)
+            LoopSound(engine, object);
+        switch (object->GetState())
+        {
+        case 0: break;
+        case 1:
+        case 3:
+        case 4: PlaySound(SOUND_FLARE_FIRE, object); break;
+        case 2: PlaySound(SOUND_ROCKET_FIRE, object); break;
+        default: FatalExit(0, "Unknown ship state in sound module handle sound.\n");
+        }
+        break;
+    }
+    case OBJECT_WEAPON:
+        if (object->GetSubType() == WEAPON_HOMING_MISSILE)
+            LoopSound(SOUND_ROCKET_LOOP, object);
+        break;
+    case OBJECT_STILL:
+        if (object->GetSubType() == STILL_QUASAR_HQ || object->GetSubType() == STILL_SYLAN_MOTHER)
+            LoopSound(SOUND_HQ_LOOP, object);
+        break;
+    case OBJECT_EXPLOSION:
+    {
+        const int blast = ExplosionSound(object->GetSubType());
+        if (blast != NO_SOUND)
+            PlaySound(blast, object);
+        break;
+    }
+    case OBJECT_NPC:
+        switch (object->GetState())
+        {
+        case 1: break;
+        case 2: PlaySound(SOUND_THORNBACK_FIRE, object); break;
+        default: FatalExit(0, "Unknown npc state in sound module handle sound.\n");
+        }
+        break;
+    default: break;
+    }
+}
+
+bool SoundModule::IsChannelPlaying(int channel) const
+{
+    return sound_available && channels.IsPlaying(channel);
+}
+
+int SoundModule::GetChannelSound(int channel) const
+{
+    if (!sound_available)
+        return NO_SOUND;
+    const unsigned int buffer = channels.GetBuffer(channel);
+    for (int sound = 0; sound < SOUND_SLOTS; sound++)
+        if (buffer != 0 && sound_samples[sound].GetBuffer() == buffer)
+            return sound;
+    return NO_SOUND;
+}
+
+int SoundModule::GetChannelFrequency(int channel) const
+{
+    return sound_available ? channels.GetFrequency(channel) : 0;
+}

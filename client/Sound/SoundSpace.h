@@ -1,0 +1,11 @@
+#pragma once
+
+// The game's frame has +x to the right, +y ahead and +z up; OpenAL's has +x to the right, +y up and -z ahead.
+// Both are right-handed, so the change is a turn and not a mirror: what lies on the ship's right is heard on
+// the right.
+inline void ToOpenAl(float x, float y, float z, float al[3])
+{
+    al[0] = x;
+    al[1] = z;
+    al[2] = -y;
+}
