@@ -1,6 +1,7 @@
 #include "ClientSession.h"
 
 #include "Platform/Clock.h"
+#include "SoundRecording.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,11 @@ void ClientSession::SetUp()
     std::filesystem::remove_all(pictures);
     std::filesystem::create_directories(pictures);
     ASSERT_TRUE(server.IsRunning());
-    ASSERT_TRUE(client.Start({KORVANE_CLIENT_BINARY, "--windowed", "--port", std::to_string(server.Port()), "--data",
+    // What the client plays is recorded instead of going to a sound card.
+    const std::string sound_config = server.Folder().File("alsoft.conf");
+    WriteWholeFile(sound_config, WaveRecorderConfig(SoundRecording()));
+    ASSERT_TRUE(client.Start({"/usr/bin/env", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_config,
+                              KORVANE_CLIENT_BINARY, "--windowed", "--port", std::to_string(server.Port()), "--data",
                               KORVANE_BUILD_FOLDER},
                              server.Folder().File("client.log")));
 }

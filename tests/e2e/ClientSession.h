@@ -29,6 +29,9 @@ protected:
     bool WaitForAccountField(const std::string& player, const std::string& field, const std::string& value,
                              int occurrence = 0, int timeout_ms = 10000) const;
 
+    // The wave file of everything the client played.
+    std::string SoundRecording() const { return server.Folder().File("sound.wav"); }
+
     ServerProcess server;
     ChildProcess client;
     std::string pictures; // where failed runs keep their screens

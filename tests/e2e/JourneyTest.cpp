@@ -3,6 +3,7 @@
 #include "GameScreens.h"
 
 #include "Platform/Clock.h"
+#include "SoundRecording.h"
 
 #include <cstdlib>
 
@@ -130,4 +131,10 @@ TEST_F(Journey, SignUpShopTakeAMissionFlyFireAndDock)
     ASSERT_TRUE(WaitForScreen("second flight", GameScreens::IsFlight));
     Desktop::Key("Escape");
     EXPECT_EQ(client.WaitForExit(10000), 0);
+
+    // Music, menu clicks, engines and Flares were heard, in both ears, and nothing clipped.
+    const RecordingLevels sound = MeasureRecording(SoundRecording());
+    EXPECT_GT(sound.left, 0.01);
+    EXPECT_GT(sound.right, 0.01);
+    EXPECT_LT(sound.peak, 1.0);
 }

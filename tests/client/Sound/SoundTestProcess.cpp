@@ -1,6 +1,7 @@
 #include "SoundTestProcess.h"
 
 #include "ChildProcess.h"
+#include "SoundRecording.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,6 @@ namespace
 constexpr const char* FOLDER_VARIABLE = "KORVANE_SOUND_TEST_FOLDER";
 constexpr int CHILD_TIMEOUT_MS = 60000;
 
-std::string OpenAlConfig(AudioOutput output, const std::string& recording)
-{
-    // An empty file name keeps the wave writer from opening: there is no device at all.
-    const std::string file = output == AudioOutput::Recorder ? recording : "";
-    return "[general]\n"
-           "drivers = wave\n"
-           "channels = stereo\n"
-           "sample-type = int16\n"
-           "dither = false\n" // silence stays exactly 0
-           "frequency = 44100\n"
-           "stereo-mode = speakers\n"
-           "stereo-encoding = panpot\n"
-           "hrtf = false\n"
-           "[wave]\n"
-           "file = " +
-           file + "\n";
-}
 
 std::string ThisProgram()
 {
@@ -48,7 +32,7 @@ bool InSoundTestProcess(AudioOutput output)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
     TempFolder folder;
-    WriteWholeFile(folder.File("alsoft.conf"), OpenAlConfig(output, folder.File("recording.wav")));
+    WriteWholeFile(folder.File("alsoft.conf"), WaveRecorderConfig(output == AudioOutput::Recorder ? folder.File("recording.wav") : ""));
     ChildProcess child;
     // The test's own output file, if any, stays the parent's.
     EXPECT_TRUE(child.Start(

@@ -2,6 +2,7 @@
 
 #include "GameData/ClientGameData.h"
 #include "Sound/SoundModule.h"
+#include "SoundRecording.h"
 #include "TempFolder.h"
 
 #include <memory>
@@ -60,13 +61,3 @@ private:
     std::unique_ptr<SoundModule> sound;
     unsigned int next_id = 100;
 };
-
-// Root-mean-square level of each channel of a stereo recording, over the part from `from` to `to` (fractions)
-// of what lies between its first and its last sound, and the highest sample anywhere.
-struct RecordingLevels
-{
-    double left = 0;
-    double right = 0;
-    double peak = 0;
-};
-RecordingLevels MeasureRecording(const std::string& path, double from = 0, double to = 1);
