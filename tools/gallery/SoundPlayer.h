@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Sound/AudioDevice.h"
+#include "Sound/SoundSample.h"
+
+#include <memory>
 #include <string>
 
-// Plays one sound file at a time through OpenAL. Without an audio device it stays quiet and says so once.
+// Plays one sound file at a time on the game's own audio device and sample loader. Without an audio device it
+// stays quiet and says so once.
 class SoundPlayer
 {
 public:
@@ -17,8 +22,7 @@ public:
     bool IsReady() const { return source != 0; }
 
 private:
-    void* device = nullptr;  // ALCdevice
-    void* context = nullptr; // ALCcontext
+    AudioDevice device;
+    std::unique_ptr<SoundSample> sample; // the sound playing, released when the next one starts
     unsigned int source = 0;
-    unsigned int buffer = 0;
 };
