@@ -4,6 +4,7 @@
 #include "GameData/UserDatabase.h"
 #include "Objects/Object.h"
 #include "Physics/PhysicsModule.h"
+#include "RequestHandlers.h"
 #include "Server.h"
 #include "World/World.h"
 
@@ -76,6 +77,10 @@ void BM_SnapshotForAShipAtTheOrigin(benchmark::State& state)
         free(my_encode->GetBuffer());
     }
     state.counters["bytes"] = bytes;
+    // The whole reply a flying player gets every tick: clock, record, chat and these objects.
+    EncodeFullUpdate(user_id);
+    state.counters["full_update_bytes"] = my_encode->GetBufferLength();
+    free(my_encode->GetBuffer());
 }
 BENCHMARK(BM_SnapshotForAShipAtTheOrigin)->Unit(benchmark::kMicrosecond);
 }

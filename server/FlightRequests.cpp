@@ -16,9 +16,7 @@
 // ship's body into numbers the physics of the shared world cannot survive.
 constexpr float MAX_STEERING = 4.0f;
 
-namespace
-{
-void SendFullUpdate(unsigned int user_id)
+void EncodeFullUpdate(unsigned int user_id)
 {
     my_encode->StartEncode();
     my_encode->PutHeader(HEADER_UPDATE);
@@ -28,6 +26,13 @@ void SendFullUpdate(unsigned int user_id)
     for (int line = 0; line < CHAT_LINES; line++)
         my_encode->PutChat(my_game_data->GetChat(line));
     EncodeAllObjects(user_id);
+}
+
+namespace
+{
+void SendFullUpdate(unsigned int user_id)
+{
+    EncodeFullUpdate(user_id);
     SendReply();
 }
 

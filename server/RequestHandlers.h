@@ -6,6 +6,8 @@
 // changes nothing.
 
 void SendReply();
+// A flight update for the player: the clock, the player's record, the chat and the world around the ship.
+void EncodeFullUpdate(unsigned int user_id);
 void SendHeaderOnly(char header);
 // Ends the selected request's connection without an answer, saying why on the console.
 void EndConnection(const char* reason);
