@@ -4,7 +4,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
-#include "Network/NetworkServer.h"
+#include "RequestConnection.h"
 #include "RequestHandlers.h"
 #include "Server.h"
 
@@ -45,7 +45,7 @@ struct Credentials
 
 void SendAccepted(unsigned int user_id)
 {
-    my_server->IssueUserID(user_id);
+    IssueUserID(user_id);
     my_encode->StartEncode();
     my_encode->PutHeader(HEADER_ACCEPTED);
     my_encode->PutUserID(user_id);

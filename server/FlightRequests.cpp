@@ -2,7 +2,6 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
-#include "Network/NetworkServer.h"
 #include "RequestHandlers.h"
 #include "Server.h"
 #include "World/World.h"

@@ -3,7 +3,6 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
-#include "Network/NetworkServer.h"
 #include "RequestHandlers.h"
 #include "Server.h"
 #include "Objects/ObjectCodes.h"

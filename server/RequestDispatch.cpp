@@ -2,7 +2,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
-#include "Network/NetworkServer.h"
+#include "RequestConnection.h"
 #include "RequestHandlers.h"
 #include "Server.h"
 
@@ -10,7 +10,7 @@
 
 void SendReply()
 {
-    my_server->SendData(my_encode->GetBuffer(), my_encode->GetBufferLength());
+    AnswerRequest(my_encode->GetBuffer(), my_encode->GetBufferLength());
 }
 
 void SendHeaderOnly(char header)
@@ -23,7 +23,7 @@ void SendHeaderOnly(char header)
 void EndConnection(const char* reason)
 {
     printf("%s\n", reason);
-    my_server->CloseReceivedConnection();
+    CloseRequestConnection();
 }
 
 bool RequestIsSound(unsigned int user_id)
@@ -33,7 +33,7 @@ bool RequestIsSound(unsigned int user_id)
         EndConnection("Malformed request received from client.");
         return false;
     }
-    if (!my_server->IsUserIDIssued(user_id))
+    if (!IsUserIDIssued(user_id))
     {
         EndConnection("Request names a user id not issued on its connection.");
         return false;
@@ -48,7 +48,7 @@ bool IsHangarSlot(char slot)
 
 void HandleRequest()
 {
-    my_decode->StartDecode(my_server->GetReceivedData(), my_server->GetReceivedDataLength());
+    my_decode->StartDecode(GetRequestBody(), GetRequestLength());
     switch (my_decode->GetHeader())
     {
     case HEADER_LOGIN: return HandleLogin();

@@ -5,18 +5,26 @@
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
 #include "Network/NetworkServer.h"
+#include "Objects/Object.h"
+#include "Objects/ObjectCodes.h"
 #include "Physics/PhysicsModule.h"
 #include "Platform/Clock.h"
+#include "ServerStats.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // About 30 ticks a second.
 constexpr unsigned long long TICK_PERIOD_MS = 33;
+// How often --stats prints its line.
+constexpr unsigned long long STATS_PERIOD_MS = 5000;
 
 ServerGameData* my_game_data;
 NetworkServer* my_server;
@@ -46,6 +54,68 @@ bool EnterDataFolder(const ServerOptions& options)
     }
     return true;
 }
+
+// Every connection holds a descriptor: make room for as many as the operator allows, where the system lets us.
+void RaiseDescriptorLimit(int max_connections)
+{
+    // The listening socket, the console, account files being written.
+    const rlim_t wanted = rlim_t(max_connections) + 64;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        printf("The system lets the server open only %llu files: fewer than %d connections will be accepted.\n",
+               (unsigned long long)limit.rlim_cur, max_connections);
+}
+
+// The tick count read when the current tick's wait ended; the tick's period runs out TICK_PERIOD_MS later.
+unsigned long long previous_time = 0;
+// The same moment on a finer clock, for --stats.
+std::chrono::steady_clock::time_point tick_work_started;
+
+// Answers every waiting request, and those arriving meanwhile, until the tick's period runs out. After that
+// only the requests that were already waiting when the round began are answered: players who ask again the
+// moment they are answered must not hold the next tick back for ever.
+int AnswerRequests(unsigned long long deadline)
+{
+    const unsigned long long waiting_before = my_server->CountRequestsReceived();
+    int answered = 0;
+    for (;;)
+    {
+        const bool late = GetTickCountMs() >= deadline;
+        if (!(late ? my_server->ReceiveDataBefore(waiting_before) : my_server->ReceiveData()))
+            return answered;
+        HandleRequest();
+        answered++;
+    }
+}
+
+StatsCounts CountWorld()
+{
+    StatsCounts counts;
+    counts.connections = my_server->CountOpenConnections();
+    for (const Object* object = my_game_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    {
+        counts.objects++;
+        counts.flying += object->GetObjectType() == OBJECT_SPACESHIP;
+    }
+    return counts;
+}
+
+void RecordTick(ServerStats* stats, int answered)
+{
+    using namespace std::chrono;
+    const double work_ms = duration<double, std::milli>(steady_clock::now() - tick_work_started).count();
+    stats->AddTick(work_ms, answered);
+    const unsigned long long now = GetTickCountMs();
+    if (!stats->IsWindowOver(now))
+        return;
+    char line[256];
+    FormatStatsLine(stats->CloseWindow(now), CountWorld(), line, sizeof(line));
+    printf("%s", line);
+}
 }
 
 int RunServer(const ServerOptions& options)
@@ -56,8 +126,9 @@ int RunServer(const ServerOptions& options)
     printf("Starting Korvane Server...\n");
     if (!EnterDataFolder(options))
         return 1;
+    RaiseDescriptorLimit(options.limits.max_connections);
     my_game_data = new ServerGameData;
-    my_server = new NetworkServer(options.port, options.bind_address);
+    my_server = new NetworkServer(options.port, options.bind_address, options.limits);
     if (!my_server->IsListening())
     {
         printf("\nKorvane Server cannot listen on port %d. Is another server using it? "
@@ -77,18 +148,18 @@ int RunServer(const ServerOptions& options)
     my_world->InitializeWorld();
     printf("Waiting for Connections...\n");
 
+    ServerStats stats(GetTickCountMs(), STATS_PERIOD_MS);
     for (;;)
     {
         DoUpdate();
-        // Every request waiting now, and those arriving meanwhile, is answered before the next tick.
-        while (my_server->ReceiveData())
-            HandleRequest();
+        const int answered = AnswerRequests(previous_time + TICK_PERIOD_MS);
+        if (options.stats)
+            RecordTick(&stats, answered);
     }
 }
 
 void DoUpdate()
 {
-    static unsigned long long previous_time = 0;
     unsigned long long now = GetTickCountMs();
     if (previous_time == 0)
         previous_time = now;
@@ -97,6 +168,7 @@ void DoUpdate()
     if (elapsed < TICK_PERIOD_MS)
         SleepMs(unsigned(TICK_PERIOD_MS - elapsed));
     previous_time = GetTickCountMs();
+    tick_work_started = std::chrono::steady_clock::now();
 
     my_game_data->HandleUserData();
     my_game_data->HandleNpcs();

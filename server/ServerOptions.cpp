@@ -1,18 +1,24 @@
 #include "ServerOptions.h"
 
-#include "Network/NetworkConstants.h"
-
 namespace
 {
 const char USAGE[] =
-    "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR]\n"
+    "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
+    "                      [--frame-timeout-ms N] [--stats]\n"
     "\n"
     "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder.\n"
     "\n"
-    "  --port N     listen on TCP port N (default 789; ports below 1024 need root or CAP_NET_BIND_SERVICE)\n"
-    "  --data DIR   change into DIR before anything else (it must hold Data/Users/)\n"
-    "  --bind ADDR  listen on this IPv4 address only (default: every local address)\n"
-    "  --help       show this text\n";
+    "  --port N               listen on TCP port N (default 789; ports below 1024 need root or\n"
+    "                         CAP_NET_BIND_SERVICE)\n"
+    "  --data DIR             change into DIR before anything else (it must hold Data/Users/)\n"
+    "  --bind ADDR            listen on this IPv4 address only (default: every local address)\n"
+    "  --max-connections N    connections open at once, in all (default 1024); more are closed at once\n"
+    "  --max-per-address N    connections open at once from one IPv4 address (default 256)\n"
+    "  --frame-timeout-ms N   once a request has begun to arrive, the rest must follow within N ms or the\n"
+    "                         connection is closed (default 5000); silence between requests is never cut\n"
+    "  --stats                print a status line every 5 seconds: ticks/s, tick work p50/p99 in ms,\n"
+    "                         connections, ships in flight, objects, requests/s\n"
+    "  --help                 show this text\n";
 }
 
 OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
@@ -22,6 +28,10 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--port", nullptr, &options->port},
         {"--data", &options->data_folder},
         {"--bind", &options->bind_address},
+        {"--max-connections", nullptr, nullptr, nullptr, &options->limits.max_connections},
+        {"--max-per-address", nullptr, nullptr, nullptr, &options->limits.max_per_address},
+        {"--frame-timeout-ms", nullptr, nullptr, nullptr, &options->limits.frame_timeout_ms},
+        {"--stats", nullptr, nullptr, &options->stats},
     };
-    return ParseCommandLine(argc, argv, "korvane-server", USAGE, flags, 3);
+    return ParseCommandLine(argc, argv, "korvane-server", USAGE, flags, int(sizeof(flags) / sizeof(flags[0])));
 }

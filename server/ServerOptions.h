@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Network/NetworkConstants.h"
 #include "Platform/CommandLine.h"
 
 // What an operator can choose on the command line; with no flags the server behaves as the game defines.
@@ -8,6 +9,8 @@ struct ServerOptions
     int port;
     const char* data_folder = nullptr;  // changed into before anything else
     const char* bind_address = nullptr; // every local address when none
+    ConnectionLimits limits;
+    bool stats = false; // a status line every few seconds
 };
 
 OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options);

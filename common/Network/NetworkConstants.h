@@ -11,8 +11,28 @@ constexpr int REQUEST_SLOTS = 50;
 constexpr int MAX_REQUEST_LENGTH = 64 * 1024;
 constexpr int MAX_REPLY_LENGTH = 64 * 1024 * 1024;
 
-// Connections waiting to be accepted; room for a full request table arriving at once.
-constexpr int LISTEN_BACKLOG = 64;
+// Connections waiting to be accepted. A burst (players arriving together, or a stranger's flood) that outruns
+// the accept thread waits here instead of being dropped and retried by the peer a second later; the kernel
+// caps it at its own maximum.
+constexpr int LISTEN_BACKLOG = 1024;
 
 // How long a client waits for a server to answer its connection.
 constexpr int CONNECT_TIMEOUT_MS = 5000;
+
+// Every connection costs the server a thread and a descriptor, so strangers may hold only so many. A whole LAN
+// party or campus behind one address still fits in the per-address share, and the load test's 200 bots from
+// one machine with it.
+constexpr int DEFAULT_MAX_CONNECTIONS = 1024;
+constexpr int DEFAULT_MAX_PER_ADDRESS = 256;
+
+// Once the first byte of a request has come, the rest of its frame must follow within this time. A player
+// may sit between requests for as long as he likes; a peer that stops (or trickles) in mid-frame is dropped.
+constexpr int DEFAULT_FRAME_TIMEOUT_MS = 5000;
+
+// What strangers may hold of a server; an operator may change each on the command line.
+struct ConnectionLimits
+{
+    int max_connections = DEFAULT_MAX_CONNECTIONS;
+    int max_per_address = DEFAULT_MAX_PER_ADDRESS;
+    int frame_timeout_ms = DEFAULT_FRAME_TIMEOUT_MS;
+};

@@ -14,3 +14,6 @@ int NetworkSendData(int sock, const char* data, int length_of_string);
 
 // A whole frame whose length must lie in 1..max_length; null (nothing allocated) otherwise.
 char* NetworkReceiveFrame(int sock, int max_length, int* length);
+// As NetworkReceiveFrame, for a server reading requests: it waits as long as it takes for a frame's first
+// byte, but then the rest of the frame must arrive within `timeout_ms`; null when it does not.
+char* NetworkReceiveFrameWithin(int sock, int max_length, int timeout_ms, int* length);

@@ -8,9 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
-NetworkServer::NetworkServer(int port, const char* bind_address)
+namespace
+{
+// A flood of turned-away connections is told on the console at most once in this time.
+constexpr unsigned long long TURNED_AWAY_REPORT_MS = 1000;
+}
+
+NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& limits) : limits(limits)
 {
     for (auto& slot : data)
         slot.store(nullptr);
@@ -96,6 +104,12 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
 {
     while (!server->stopping)
     {
+        // Wakes now and then so that the last turned-away connections of a flood are told too.
+        pollfd listening {server->my_socket.Get(), POLLIN, 0};
+        const int ready = poll(&listening, 1, int(TURNED_AWAY_REPORT_MS));
+        server->ReportTurnedAway();
+        if (ready <= 0)
+            continue;
         sockaddr_in peer {};
         socklen_t size = sizeof(peer);
         int descriptor = accept(server->my_socket.Get(), reinterpret_cast<sockaddr*>(&peer), &size);
@@ -108,14 +122,19 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
             SleepMs(10);
             continue;
         }
+        if (!server->ConnectionStarted(descriptor, peer.sin_addr.s_addr))
+        {
+            server->TurnAway(descriptor);
+            continue;
+        }
         DisableNagle(descriptor);
         ThreadParameters* parameters = new ThreadParameters;
         parameters->new_connection = Socket(descriptor);
         inet_ntop(AF_INET, &peer.sin_addr, parameters->ip, sizeof(parameters->ip));
         parameters->port = ntohs(peer.sin_port);
+        parameters->address = peer.sin_addr.s_addr;
         parameters->parent = server;
         printf("Accepted client %s:%d\n", parameters->ip, parameters->port);
-        server->ConnectionStarted(descriptor);
         std::thread(ServerThread, parameters).detach();
     }
 }
@@ -131,7 +150,7 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
     for (;;)
     {
         int length = 0;
-        char* body = NetworkReceiveFrame(sock, MAX_REQUEST_LENGTH, &length);
+        char* body = NetworkReceiveFrameWithin(sock, MAX_REQUEST_LENGTH, server->limits.frame_timeout_ms, &length);
         if (body == nullptr)
             break;
         request->receivedData = body;
@@ -155,7 +174,7 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
     }
 
     parameters->new_connection.Shutdown();
-    server->ConnectionEnded(sock); // the last touch of the server: it may be gone after this
+    server->ConnectionEnded(sock, parameters->address); // the last touch of the server: it may be gone after this
     parameters->new_connection.Close();
     printf("Client %s:%d exited.\n", parameters->ip, parameters->port);
     delete request;
@@ -173,6 +192,7 @@ bool NetworkServer::ClaimSlot(NetworkData* request)
         {
             if (slot.load(std::memory_order_acquire) == nullptr)
             {
+                request->sequence = requests_received.fetch_add(1);
                 slot.store(request, std::memory_order_release);
                 return true;
             }
@@ -190,11 +210,23 @@ int NetworkServer::CountPendingRequests() const
     return pending;
 }
 
+int NetworkServer::CountOpenConnections()
+{
+    std::lock_guard<std::mutex> lock(connections_mutex);
+    return int(open_connections.size());
+}
+
 bool NetworkServer::ReceiveData()
+{
+    return ReceiveDataBefore(~0ull);
+}
+
+bool NetworkServer::ReceiveDataBefore(unsigned long long mark)
 {
     for (int i = 0; i < REQUEST_SLOTS; i++)
     {
-        if (data[i].load(std::memory_order_acquire) != nullptr)
+        const NetworkData* request = data[i].load(std::memory_order_acquire);
+        if (request != nullptr && request->sequence < mark)
         {
             last_received_data = i;
             return true;
@@ -263,15 +295,46 @@ bool NetworkServer::IsUserIDIssued(unsigned int user_id)
     return std::find(issued.begin(), issued.end(), user_id) != issued.end();
 }
 
-void NetworkServer::ConnectionStarted(int descriptor)
+bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address)
 {
     std::lock_guard<std::mutex> lock(connections_mutex);
+    int& from_address = connections_per_address[address];
+    if (int(open_connections.size()) >= limits.max_connections || from_address >= limits.max_per_address)
+    {
+        if (from_address == 0)
+            connections_per_address.erase(address);
+        return false;
+    }
+    from_address++;
     open_connections.push_back(descriptor);
+    return true;
 }
 
-void NetworkServer::ConnectionEnded(int descriptor)
+void NetworkServer::ConnectionEnded(int descriptor, uint32_t address)
 {
     std::lock_guard<std::mutex> lock(connections_mutex);
     open_connections.erase(std::find(open_connections.begin(), open_connections.end(), descriptor));
+    if (--connections_per_address[address] == 0)
+        connections_per_address.erase(address);
     connections_changed.notify_all();
+}
+
+void NetworkServer::TurnAway(int descriptor)
+{
+    // Closed before anything is read: the peer sees the connection end, and no thread is spent on it.
+    close(descriptor);
+    turned_away_unreported++;
+    ReportTurnedAway();
+}
+
+void NetworkServer::ReportTurnedAway()
+{
+    const unsigned long long now = GetTickCountMs();
+    if (turned_away_unreported == 0 || now - turned_away_reported_ms < TURNED_AWAY_REPORT_MS)
+        return;
+    printf("Turned away %d connection%s: too many open (at most %d in all, %d from one address).\n",
+           turned_away_unreported, turned_away_unreported == 1 ? "" : "s", limits.max_connections,
+           limits.max_per_address);
+    turned_away_unreported = 0;
+    turned_away_reported_ms = now;
 }

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,8 +20,10 @@ struct ThreadParameters
     Socket new_connection;
     char ip[16];
     int port;
+    uint32_t address; // the peer's IPv4 address, for counting connections per address
     NetworkServer* parent;
 };
+
 
 // One connection's request/reply record, posted into a request slot while the main loop serves it.
 struct NetworkData
@@ -30,6 +34,7 @@ struct NetworkData
     int port = 0;
     OneShotSignal answered;       // the main loop's answer wakes the connection thread
     bool close_requested = false; // the main loop ended this connection instead of answering
+    unsigned long long sequence = 0; // requests posted on the server before this one
     std::vector<unsigned int> issued_user_ids; // user ids handed out on this connection
 };
 
@@ -38,7 +43,9 @@ class NetworkServer
 {
 public:
     // Listens on `port` (0 picks a free one) on every local address, or on `bind_address` when given.
-    explicit NetworkServer(int port, const char* bind_address = nullptr);
+    // Connections beyond `limits` are closed as soon as they are accepted.
+    explicit NetworkServer(int port, const char* bind_address = nullptr,
+                           const ConnectionLimits& limits = ConnectionLimits());
     // Stops accepting and ends every connection (the game's server never does; tests do).
     ~NetworkServer();
     NetworkServer(const NetworkServer&) = delete;
@@ -49,8 +56,13 @@ public:
 
     // How many requests wait for an answer now.
     int CountPendingRequests() const;
+    int CountOpenConnections();
+    // How many requests have been posted since the server started; a mark for ReceiveDataBefore.
+    unsigned long long CountRequestsReceived() const { return requests_received.load(); }
     // Selects the lowest occupied slot; false when none is.
     bool ReceiveData();
+    // As ReceiveData, among the requests posted before the mark only.
+    bool ReceiveDataBefore(unsigned long long mark);
     char* GetReceivedData();
     int GetReceivedDataLength();
     char* GetReceivedIp();
@@ -72,14 +84,19 @@ private:
     static void ServerThread(ThreadParameters* parameters);
     bool ClaimSlot(NetworkData* request);
     NetworkData* TakeReceivedSlot();
-    void ConnectionStarted(int descriptor);
-    void ConnectionEnded(int descriptor);
+    // Counts the connection in, or false when it would pass a limit.
+    bool ConnectionStarted(int descriptor, uint32_t address);
+    void ConnectionEnded(int descriptor, uint32_t address);
+    void TurnAway(int descriptor);
+    void ReportTurnedAway();
 
     Socket my_socket;
     char my_ip[16] = "";
     char HostName[50] = "";
     int last_received_data = -1;
     std::atomic<NetworkData*> data[REQUEST_SLOTS];
+    std::atomic<unsigned long long> requests_received {0};
+    const ConnectionLimits limits;
 
     std::thread accept_thread;
     std::atomic<bool> stopping {false};
@@ -88,4 +105,8 @@ private:
     std::mutex connections_mutex;
     std::condition_variable connections_changed;
     std::vector<int> open_connections;     // so that the destructor can end them
+    std::map<uint32_t, int> connections_per_address;
+    // The accept thread's own: connections turned away since it last said so, and when that was.
+    int turned_away_unreported = 0;
+    unsigned long long turned_away_reported_ms = 0;
 };

@@ -1,5 +1,6 @@
 #include "Platform/CommandLine.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,16 @@ bool ParsePort(const char* text, int* port)
     if (end == text || *end != '\0' || value < 0 || value > 65535)
         return false;
     *port = int(value);
+    return true;
+}
+
+bool ParsePositive(const char* text, int* number)
+{
+    char* end = nullptr;
+    long long value = strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > INT_MAX)
+        return false;
+    *number = int(value);
     return true;
 }
 
@@ -36,7 +47,7 @@ OptionsResult ParseCommandLine(int argc, char** argv, const char* program, const
         }
         if (flag->present != nullptr)
             *flag->present = true;
-        if (flag->value == nullptr && flag->port == nullptr)
+        if (flag->value == nullptr && flag->port == nullptr && flag->number == nullptr)
             continue;
         if (i + 1 >= argc)
         {
@@ -49,6 +60,11 @@ OptionsResult ParseCommandLine(int argc, char** argv, const char* program, const
         if (flag->port != nullptr && !ParsePort(value, flag->port))
         {
             fprintf(stderr, "%s: '%s' is not a port number (0 to 65535)\n", program, value);
+            return OptionsResult::EXIT_FAILURE_NOW;
+        }
+        if (flag->number != nullptr && !ParsePositive(value, flag->number))
+        {
+            fprintf(stderr, "%s: %s needs a whole number from 1 up, not '%s'\n", program, name, value);
             return OptionsResult::EXIT_FAILURE_NOW;
         }
     }

@@ -11,17 +11,21 @@ enum class OptionsResult
 // A TCP port number, 0 to 65535, and nothing else in the text.
 bool ParsePort(const char* text, int* port);
 
-// One flag a program takes: with a text (`value` receives it), with a port number (`port` receives it), or
-// alone (`present` is set).
+// A whole number from 1 to INT_MAX and nothing else in the text: counts, limits, durations.
+bool ParsePositive(const char* text, int* number);
+
+// One flag a program takes: with a text (`value` receives it), with a port number (`port` receives it), with
+// a positive whole number (`number` receives it), or alone (`present` is set).
 struct CommandLineFlag
 {
     const char* name;
     const char** value = nullptr;
     int* port = nullptr;
     bool* present = nullptr;
+    int* number = nullptr;
 };
 
 // Reads "--flag value" and "--flag" pairs against `flags`. --help (or -h) prints `usage`; an unknown flag, a
-// missing value or a port that is no port number prints why, naming `program`.
+// missing value, a port that is no port number or a number that is not positive prints why, naming `program`.
 OptionsResult ParseCommandLine(int argc, char** argv, const char* program, const char* usage,
                                const CommandLineFlag* flags, int flag_count);

@@ -8,9 +8,17 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-RawConnection::RawConnection(int port)
+RawConnection::RawConnection(int port, const char* source_address)
 {
     Socket connection(::socket(AF_INET, SOCK_STREAM, 0));
+    if (source_address != nullptr)
+    {
+        sockaddr_in source {};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source_address, &source.sin_addr) != 1 ||
+            bind(connection.Get(), reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0)
+            return;
+    }
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));

@@ -8,7 +8,8 @@
 class RawConnection
 {
 public:
-    explicit RawConnection(int port);
+    // Connects to 127.0.0.1:port, from `source_address` (another loopback address, 127.x.y.z) when given.
+    explicit RawConnection(int port, const char* source_address = nullptr);
     bool IsConnected() const { return socket.IsValid(); }
     bool SendBytes(const std::string& bytes);
     // A frame: the 4-byte little-endian length, then the body.
@@ -18,6 +19,7 @@ public:
     bool ReceiveFrame(std::string* body, int timeout_ms = 5000);
     // True when the server closes the connection within the time.
     bool WaitUntilClosed(int timeout_ms = 5000);
+    int Descriptor() const { return socket.Get(); }
     int LocalPort() const;
 
 private:

@@ -23,7 +23,8 @@ int FindFreePort()
     return found;
 }
 
-ServerProcess::ServerProcess(bool make_accounts_folder)
+ServerProcess::ServerProcess(bool make_accounts_folder, const std::vector<std::string>& extra_flags)
+    : extra_flags(extra_flags)
 {
     if (make_accounts_folder)
         std::filesystem::create_directories(folder.File("Data/Users"));
@@ -51,9 +52,10 @@ ServerProcess::~ServerProcess()
 bool ServerProcess::Start()
 {
     port = FindFreePort();
-    return process.Start({KORVANE_SERVER_BINARY, "--port", std::to_string(port), "--bind", "127.0.0.1", "--data",
-                          folder.Path()},
-                         folder.File("console.log"));
+    std::vector<std::string> arguments = {KORVANE_SERVER_BINARY, "--port", std::to_string(port), "--bind",
+                                          "127.0.0.1", "--data", folder.Path()};
+    arguments.insert(arguments.end(), extra_flags.begin(), extra_flags.end());
+    return process.Start(arguments, folder.File("console.log"));
 }
 
 bool ServerProcess::WaitUntilListening()

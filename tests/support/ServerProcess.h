@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 
 #include <string>
+#include <vector>
 
 // The real korvane-server, started on 127.0.0.1 on a free port in a temporary folder that holds
 // Data/Users/, with its console captured to a file; stopped when the object goes.
@@ -11,8 +12,8 @@ class ServerProcess
 {
 public:
     // Starts the server and waits until it says it is waiting for connections.
-    // `make_accounts_folder` false starts it without Data/Users/.
-    explicit ServerProcess(bool make_accounts_folder = true);
+    // `make_accounts_folder` false starts it without Data/Users/; `extra_flags` go on its command line.
+    explicit ServerProcess(bool make_accounts_folder = true, const std::vector<std::string>& extra_flags = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -38,6 +39,7 @@ private:
     bool WaitUntilListening();
 
     TempFolder folder;
+    std::vector<std::string> extra_flags;
     int port = 0;
     ChildProcess process;
 };

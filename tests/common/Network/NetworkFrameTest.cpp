@@ -135,3 +135,98 @@ TEST(NetworkFrame, PeerClosingEndsEveryRead)
         EXPECT_EQ(NetworkReceiveString(pair.b, NetworkReceiveInt(pair.b)), nullptr);
     }
 }
+
+namespace
+{
+// A server-side read with a short deadline, on a thread of its own; the test writes the other end.
+struct TimedRead
+{
+    int length = 0;
+    char* body = nullptr;
+    std::thread reader;
+    TimedRead(int sock, int timeout_ms)
+        : reader([this, sock, timeout_ms] { body = NetworkReceiveFrameWithin(sock, 64 * 1024, timeout_ms, &length); })
+    {
+    }
+    // The body, or "<none>" when the read failed.
+    std::string Finish()
+    {
+        reader.join();
+        return body == nullptr ? "<none>" : Received(body, length);
+    }
+};
+}
+
+TEST(NetworkFrame, SilenceBetweenFramesIsNeverCut)
+{
+    SocketPair pair;
+    TimedRead read(pair.b, 100);
+    SleepMs(300); // three deadlines without a byte
+    NetworkSendData(pair.a, "\x09late", 5);
+    EXPECT_EQ(read.Finish(), "\x09late");
+}
+
+TEST(NetworkFrame, FrameThatStopsHalfwayIsCutAtTheDeadline)
+{
+    // Where the peer stops: inside the length, right after it, inside the body.
+    const std::string stops[] = {std::string("\x05", 1), std::string("\x05\x00\x00", 3),
+                                 std::string("\x05\x00\x00\x00", 4), std::string("\x05\x00\x00\x00\x01xy", 7)};
+    for (const std::string& sent : stops)
+    {
+        SCOPED_TRACE(sent.size());
+        SocketPair pair;
+        TimedRead read(pair.b, 100);
+        NetworkSendString(pair.a, sent.data(), int(sent.size()));
+        // The reader gives up by itself; the peer is still connected and silent.
+        EXPECT_EQ(read.Finish(), "<none>");
+    }
+}
+
+TEST(NetworkFrame, FrameTricklingInWithinTheDeadlineIsWhole)
+{
+    SocketPair pair;
+    TimedRead read(pair.b, 2000);
+    const std::string frame("\x04\x00\x00\x00\x06"
+                            "abc",
+                            8);
+    for (char byte : frame)
+    {
+        NetworkSendString(pair.a, &byte, 1);
+        SleepMs(10);
+    }
+    EXPECT_EQ(read.Finish(), "\x06"
+                             "abc");
+}
+
+TEST(NetworkFrame, DeadlineCountsFromTheFirstByteNotFromTheLastOne)
+{
+    // One byte every 60 ms keeps the line busy, but the whole frame takes longer than its 200 ms.
+    SocketPair pair;
+    TimedRead read(pair.b, 200);
+    const std::string frame("\x04\x00\x00\x00\x06"
+                            "abc",
+                            8);
+    for (char byte : frame)
+    {
+        if (NetworkSendString(pair.a, &byte, 1) != 1)
+            break;
+        SleepMs(60);
+    }
+    EXPECT_EQ(read.Finish(), "<none>");
+}
+
+TEST(NetworkFrame, TimedReadRefusesLengthsAndClosedPeersLikeTheOther)
+{
+    for (int bad_length : {0, -1, 64 * 1024 + 1})
+    {
+        SocketPair pair;
+        NetworkSendInt(pair.a, bad_length);
+        int length = 0;
+        EXPECT_EQ(NetworkReceiveFrameWithin(pair.b, 64 * 1024, 1000, &length), nullptr) << bad_length;
+    }
+    SocketPair pair;
+    NetworkSendString(pair.a, "\x07\x00", 2);
+    shutdown(pair.a, SHUT_WR);
+    int length = 0;
+    EXPECT_EQ(NetworkReceiveFrameWithin(pair.b, 64 * 1024, 5000, &length), nullptr);
+}

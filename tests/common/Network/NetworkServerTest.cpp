@@ -215,3 +215,74 @@ TEST(NetworkClient, NoServerMeansNotConnected)
     NetworkClient nonsense("not an address", port);
     EXPECT_EQ(nonsense.GetConnectionStatus(), 0);
 }
+
+namespace
+{
+// True when the server took the connection in: it answers a request rather than closing.
+bool IsServed(NetworkServer& server, RawConnection& peer)
+{
+    if (!peer.IsConnected() || !peer.SendFrame("hello"))
+        return false;
+    unsigned long long deadline = GetTickCountMs() + 5000;
+    while (!server.ReceiveData())
+    {
+        if (GetTickCountMs() > deadline || peer.WaitUntilClosed(1))
+            return false;
+    }
+    server.SendData(CopyToHeap("welcome"), 7);
+    std::string reply;
+    return peer.ReceiveFrame(&reply) && reply == "welcome";
+}
+}
+
+TEST(NetworkServerLimits, ConnectionsBeyondEitherLimitAreClosedAtOnce)
+{
+    ConnectionLimits limits;
+    limits.max_connections = 3;
+    limits.max_per_address = 2;
+    NetworkServer server(0, "127.0.0.1", limits);
+    ASSERT_TRUE(server.IsListening());
+    std::unique_ptr<RawConnection> first(new RawConnection(server.GetPort()));
+    RawConnection second(server.GetPort());
+    ASSERT_TRUE(IsServed(server, *first));
+    ASSERT_TRUE(IsServed(server, second));
+
+    RawConnection third_from_same(server.GetPort());
+    EXPECT_TRUE(third_from_same.WaitUntilClosed()) << "the per-address limit";
+    RawConnection other_address(server.GetPort(), "127.0.0.2");
+    EXPECT_TRUE(IsServed(server, other_address));
+    RawConnection fourth(server.GetPort(), "127.0.0.3");
+    EXPECT_TRUE(fourth.WaitUntilClosed()) << "the limit in all";
+    EXPECT_EQ(server.CountOpenConnections(), 3);
+
+    // A connection that ends gives its place back to its address.
+    first.reset();
+    unsigned long long deadline = GetTickCountMs() + 5000;
+    while (server.CountOpenConnections() != 2 && GetTickCountMs() < deadline)
+        SleepMs(1);
+    RawConnection again(server.GetPort());
+    EXPECT_TRUE(IsServed(server, again));
+}
+
+TEST_F(NetworkServerTest, ReceiveDataBeforeSelectsOnlyRequestsOlderThanTheMark)
+{
+    RawConnection filler(server.GetPort()), early(server.GetPort()), late(server.GetPort());
+    ASSERT_TRUE(filler.SendFrame("filler"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(early.SendFrame("early"));
+    ASSERT_TRUE(WaitForPending(2));
+    const unsigned long long mark = server.CountRequestsReceived();
+    EXPECT_EQ(mark, 2u);
+    EXPECT_EQ(SelectedRequest(), "filler");
+    Answer("to filler");
+
+    // The late request takes the lowest slot, which ReceiveData would serve first.
+    ASSERT_TRUE(late.SendFrame("late"));
+    ASSERT_TRUE(WaitForPending(2));
+    ASSERT_TRUE(server.ReceiveDataBefore(mark));
+    EXPECT_EQ(std::string(server.GetReceivedData(), size_t(server.GetReceivedDataLength())), "early");
+    Answer("to early");
+    EXPECT_FALSE(server.ReceiveDataBefore(mark));
+    EXPECT_EQ(SelectedRequest(), "late");
+    Answer("to late");
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The request being handled and its connection. The handlers reach the transport only through these: the
+// request fuzzer links every handler and puts one connection of its own in the transport's place.
+
+const char* GetRequestBody();
+int GetRequestLength();
+// Answers the request; the transport takes over `reply` (a malloc'ed buffer) and frees it.
+void AnswerRequest(char* reply, int length);
+// Ends the request's connection without an answer.
+void CloseRequestConnection();
+// The user ids handed out on the request's connection.
+void IssueUserID(unsigned int user_id);
+bool IsUserIDIssued(unsigned int user_id);
