@@ -1,0 +1,221 @@
+#include "AccountFiles.h"
+#include "BotFleet.h"
+#include "BotFlight.h"
+#include "GameData/ClientGameData.h"
+#include "GameData/HangarData.h"
+#include "GameData/HangarRules.h"
+#include "Objects/Displayable.h"
+#include "Objects/ObjectCodes.h"
+#include "ServerProcess.h"
+#include "StartUpShop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <string>
+
+namespace
+{
+BotOptions FlyFor(int port, int bots, int seconds, unsigned int seed)
+{
+    BotOptions options;
+    options.port = port;
+    options.bots = bots;
+    options.seconds = seconds;
+    options.seed = seed;
+    options.quiet = true;
+    return options;
+}
+
+// The number after "KEY\t: " in an account file, counting from `from`; -1 when missing.
+int AccountField(const std::string& file, const std::string& key, size_t from = 0)
+{
+    const size_t at = file.find("\n" + key + "\t: ", from);
+    return at == std::string::npos ? -1 : std::stoi(file.substr(at + key.size() + 4));
+}
+
+int ShopPrice(int type)
+{
+    for (const ShopEntry& entry : start_up_shop)
+        if (entry.type == type)
+            return entry.price;
+    return 0;
+}
+
+// True when the options are refused (or answered) without running.
+bool Refused(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "korvane-bot");
+    BotOptions options;
+    return ParseBotOptions(int(arguments.size()), const_cast<char**>(arguments.data()), &options) != OptionsResult::RUN;
+}
+} // namespace
+
+TEST(BotTest, TheTargetIsTheNearestShipMeteorOrCreatureWithinANarrowConeAheadAndRange)
+{
+    const float half = std::sqrt(0.5f);
+    struct Object
+    {
+        char type;
+        float x, y, z;
+    };
+    struct Case
+    {
+        const char* rule;
+        float qw, qz; // the pilot's ship at the origin, turned about its top
+        std::vector<Object> objects;
+        int expected; // index into objects, or -1 for none
+    };
+    const Case cases[] = {
+        {"straight ahead", 1, 0, {{OBJECT_STILL, 0, 1000, 0}}, 0},
+        {"behind", 1, 0, {{OBJECT_STILL, 0, -1000, 0}}, -1},
+        {"4 degrees off the nose", 1, 0, {{OBJECT_NPC, 70, 1000, 0}}, 0},
+        {"8 degrees off the nose", 1, 0, {{OBJECT_NPC, 0, 1000, 140}}, -1},
+        {"beyond 30000", 1, 0, {{OBJECT_STILL, 0, 30001, 0}}, -1},
+        {"the nearer of two", 1, 0, {{OBJECT_STILL, 0, 5000, 0}, {OBJECT_SPACESHIP, 0, 2000, 0}}, 1},
+        {"shots and explosions are not selected",
+         1,
+         0,
+         {{OBJECT_WEAPON, 0, 500, 0}, {OBJECT_EXPLOSION, 0, 600, 0}},
+         -1},
+        {"a quarter turn left points the nose along -x",
+         half,
+         half,
+         {{OBJECT_STILL, 0, 1000, 0}, {OBJECT_NPC, -1000, 0, 0}},
+         1},
+    };
+    for (const Case& test : cases)
+    {
+        ClientGameData data;
+        Displayable* ship = new Displayable(1, 1);
+        ship->CreateSpaceship(strdup("me"), SHIP_CHEETAH, 0, 0, 0, test.qw, 0, 0, test.qz, 0, 1, 1, 0, 0, 0, 0, 0, 0);
+        data.PutMyShip(ship);
+        std::vector<Displayable*> placed;
+        for (const Object& object : test.objects)
+        {
+            Displayable* other = new Displayable(0, 100 + unsigned(placed.size()));
+            if (object.type == OBJECT_EXPLOSION)
+                other->CreateExplosion(EXPLOSION_FIRST, object.x, object.y, object.z, 0, 0, 1, 10, 1, 0);
+            else if (object.type == OBJECT_WEAPON)
+                other->CreateWeapon(WEAPON_FLARE, object.x, object.y, object.z, 1, 0, 0, 0);
+            else if (object.type == OBJECT_NPC)
+                other->CreateNpc(NPC_THORNBACK, object.x, object.y, object.z, 1, 0, 0, 0, 0, 1, 0, 0);
+            else if (object.type == OBJECT_SPACESHIP)
+                other->CreateSpaceship(strdup("you"), SHIP_CHEETAH, object.x, object.y, object.z, 1, 0, 0, 0, 0, 1, 1,
+                                       0, 0, 0, 0, 0, 0);
+            else
+                other->CreateStillObject(STILL_LARGE_METEOR, object.x, object.y, object.z, 1, 0, 0, 0, 1);
+            data.PutObject(other);
+            placed.push_back(other);
+        }
+        const Displayable* expected = test.expected < 0 ? nullptr : placed[size_t(test.expected)];
+        EXPECT_EQ(FindTargetAhead(&data), expected) << test.rule;
+    }
+}
+
+TEST(BotTest, APilotSignsUpBuysAShipFliesAndLogsOutThenLogsInNextTime)
+{
+    ServerProcess server;
+    const FleetResult first = RunBots(FlyFor(server.Port(), 1, 3, 7));
+    EXPECT_EQ(first.errors, 0) << first.summary;
+    ASSERT_EQ(first.counters.size(), 1u);
+    EXPECT_GT(first.counters[0].updates, 0);
+    EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1,"));
+    EXPECT_EQ(server.CountInConsole("Login succesful."), 0);
+    EXPECT_TRUE(server.WaitForConsole("Spawn request from "));
+    EXPECT_TRUE(server.WaitForConsole("Logout request from "));
+
+    // The account holds the ship and weapons bought, paid at the shop's prices, and the new ship's shield
+    // repaired (it comes without one).
+    const std::string file = ReadWholeFile(server.AccountFile("bot7_1"));
+    const size_t slot0 = file.find("SHIP #0");
+    ASSERT_NE(slot0, std::string::npos) << file;
+    const int ship = AccountField(file, "TYPE", slot0);
+    const int primary = AccountField(file, "PRI WEAPON TYPE", slot0);
+    const int secondary = AccountField(file, "SEC WEAPON TYPE", slot0);
+    EXPECT_EQ(ship, SHIP_CHEETAH) << "5000 credits buy no bigger ship with weapons";
+    EXPECT_EQ(primary, WEAPON_FLARE);
+    EXPECT_NE(secondary, 0);
+    EXPECT_EQ(AccountField(file, "PRI WEAPON COUNT", slot0), ItemDatabase::ItemBuyCount(WEAPON_FLARE));
+    EXPECT_EQ(AccountField(file, "SEC WEAPON COUNT", slot0), ItemDatabase::ItemBuyCount(char(secondary)));
+    HangarData unshielded;
+    unshielded.SetShipType(0, char(ship));
+    unshielded.SetShipHealth(0, 1.0f);
+    const ItemDatabase shop = StartUpShop();
+    const int shield_repair = GetShieldRepairPrice(&unshielded, &shop);
+    EXPECT_GT(shield_repair, 0);
+    EXPECT_EQ(AccountField(file, "CREDITS"), AccountField(FreshAccountFile("x"), "CREDITS") - ShopPrice(ship) -
+                                                 ShopPrice(primary) - ShopPrice(secondary) - shield_repair)
+        << file;
+
+    // The name is taken now: the sign-up is refused, and the same pilot logs in and flies the ship it has.
+    const FleetResult second = RunBots(FlyFor(server.Port(), 1, 2, 7));
+    EXPECT_EQ(second.errors, 0) << second.summary;
+    EXPECT_GT(second.counters[0].updates, 0);
+    EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1,", 2));
+    EXPECT_TRUE(server.WaitForConsole("Login succesful."));
+    EXPECT_TRUE(server.WaitForConsole("Spawn request from ", 2));
+    const std::string again = ReadWholeFile(server.AccountFile("bot7_1"));
+    EXPECT_EQ(AccountField(again, "TYPE", again.find("SHIP #0")), ship) << "no second ship is bought";
+    EXPECT_EQ(AccountField(again, "CREDITS"), AccountField(file, "CREDITS"));
+}
+
+TEST(BotTest, FivePilotsInOneProcessAllFlyWithoutErrors)
+{
+    ServerProcess server;
+    const FleetResult result = RunBots(FlyFor(server.Port(), 5, 3, 11));
+    EXPECT_EQ(result.errors, 0) << result.summary;
+    ASSERT_EQ(result.counters.size(), 5u);
+    for (const BotCounters& pilot : result.counters)
+        EXPECT_GT(pilot.updates, 0);
+    EXPECT_TRUE(server.WaitForConsole("Spawn request from ", 5));
+    EXPECT_TRUE(server.WaitForConsole("Logout request from ", 5));
+    EXPECT_TRUE(server.IsRunning());
+}
+
+TEST(BotTest, APilotWhoseServerDiesReportsTheLostConnectionAndEnds)
+{
+    ServerProcess server;
+    std::future<FleetResult> run =
+        std::async(std::launch::async, [&] { return RunBots(FlyFor(server.Port(), 1, 60, 3)); });
+    ASSERT_TRUE(server.WaitForConsole("Spawn request from "));
+    server.Stop();
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the pilot hangs";
+    const FleetResult result = run.get();
+    EXPECT_EQ(result.errors, 1) << result.summary;
+    EXPECT_EQ(result.counters[0].errors[int(BotError::ConnectionLost)], 1);
+}
+
+TEST(BotTest, APilotWithNoServerToReachReportsItAndEnds)
+{
+    const FleetResult result = RunBots(FlyFor(FindFreePort(), 2, 60, 5));
+    EXPECT_EQ(result.errors, 2) << result.summary;
+    for (const BotCounters& pilot : result.counters)
+        EXPECT_EQ(pilot.errors[int(BotError::NoConnection)], 1);
+}
+
+TEST(BotTest, OptionsOutsideTheirRangesAreRefused)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--bots", "50", "--seconds", "3600", "--seed", "99999", "--quiet"}, false},
+        {{"--host", "10.0.0.1", "--port", "7890"}, false},
+        {{"--bots", "0"}, true},
+        {{"--bots", "5x"}, true},
+        {{"--seconds", "0"}, true},
+        {{"--seed", "100000"}, true}, // the name would be longer than 14 characters
+        {{"--port", "70000"}, true},
+        {{"--bots"}, true},
+        {{"--fly"}, true},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(Refused(test.arguments), test.refused) << (test.arguments.empty() ? "" : test.arguments[0]);
+}

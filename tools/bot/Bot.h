@@ -1,0 +1,75 @@
+#pragma once
+
+#include "BotFlight.h"
+#include "BotStats.h"
+
+#include "Encode-Decode/DecodeModule.h"
+#include "Encode-Decode/EncodeModule.h"
+#include "GameData/ClientGameData.h"
+
+#include <memory>
+#include <random>
+#include <string>
+
+class NetworkClient;
+
+// One headless pilot on its own connection, speaking to the server exactly as the client does: one request,
+// one reply, the same messages in the same order. It signs up (or logs in), shops in the hangar, takes the
+// mission on offer, flies and fights until it docks or dies, and goes round again until its time is up;
+// then it logs out.
+class Bot
+{
+  public:
+    // The pilot's name is "bot<seed>_<index>".
+    Bot(const std::string& host, int port, unsigned int seed, int index, BotStats* stats);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // Flies until `end_ms` (GetTickCountMs) or the first error.
+    void Run(unsigned long long end_ms);
+    const std::string& GetName() const { return name; }
+
+  private:
+    bool Enter();
+    bool Shop();
+    bool Buy(char type);
+    bool Repair();
+    bool AcceptMission();
+    // True when back in the hangar, false when the pilot logged out or failed.
+    bool Fly();
+    bool Logout();
+
+    // Sends what the encoder holds and waits for the reply, polling every millisecond as the client does.
+    bool Exchange();
+    bool ExpectHangar();
+    bool ReadHangar();
+    bool ReadUpdate();
+    bool ReadDead();
+    // The snapshot's objects; the pilot's own ship is kept apart when `find_my_ship`.
+    bool ReadObjects(bool find_my_ship);
+    bool SaveHangar();
+    void EncodeHeader(char header);
+    void EncodeUpdate();
+    void EncodeHangarUpdate();
+    bool Fail(BotError error, const char* what);
+    bool TimeIsUp() const;
+
+    std::string host;
+    int port;
+    std::string name;
+    std::string password;
+    BotStats* stats;
+    std::mt19937 random;
+    BotFlight flight;
+    std::unique_ptr<NetworkClient> client;
+    EncodeModule encode;
+    DecodeModule decode;
+    ClientGameData data;
+    char header = 0; // of the last reply
+    bool logged_out = false;
+    unsigned long long end_ms = 0;
+    int last_experience = 0; // to tell a reward in flight
+    int last_credits = 0;
+    char primary = 0, secondary = 0; // the weapons this pilot fits
+};
