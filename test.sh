@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of the decoders.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of both ends of the protocol.
 #   ./test.sh                   everything
 #   ./test.sh --no-sanitizers   the normal build only (no sanitizer build, no fuzzing)
 #   ./test.sh -L unit           extra arguments go to ctest (here: only the unit tests)
@@ -31,7 +31,7 @@ if [[ $sanitizers -eq 1 ]]; then
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
     scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
 
-  echo "== fuzzing the decoders (clang, libFuzzer)"
+  echo "== fuzzing the server's requests and the client's reading of replies (clang, libFuzzer; 30 s each)"
   CXX=clang++ scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON
   ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
 fi

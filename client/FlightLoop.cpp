@@ -15,6 +15,9 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 int fps = 0, wait_package_count = 0, lost_package_count = 0, packet_size = 0;
@@ -23,6 +26,12 @@ namespace
 {
 constexpr int SOUND_FLIGHT_MUSIC = 34;
 constexpr int SOUND_HANGAR_MUSIC = 35;
+
+// The statistics counters stop at the ends of their range instead of overflowing.
+void AddToCounter(int* counter, long long amount)
+{
+    *counter = int(std::clamp<long long>(*counter + amount, INT_MIN, INT_MAX));
+}
 
 void Rearm()
 {
@@ -126,7 +135,8 @@ void ReadUpdateReply()
     my_game_data->EraseAllData();
     my_game_data->SetUserID(my_decode->GetUserID());
     const unsigned int time = my_decode->GetUserTime();
-    lost_package_count += int(time - my_game_data->GetTime() - 1);
+    // The gap as a signed count of ticks: a server whose clock jumps must not overflow the counter.
+    AddToCounter(&lost_package_count, int32_t(time - my_game_data->GetTime() - 1));
     my_game_data->SetTime(time);
     my_decode->GetServerUserData(my_game_data->GetUserData());
     for (int i = 0; i < CHAT_LINES; i++)
@@ -197,7 +207,7 @@ void ReceiveLoop(int)
         Rearm();
         return;
     }
-    packet_size += my_client->GetReceivedDataLength();
+    AddToCounter(&packet_size, my_client->GetReceivedDataLength());
     my_decode->StartDecode(my_client->GetReceivedData(), my_client->GetReceivedDataLength());
     const char header = my_decode->GetHeader();
     switch (header)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,15 @@ TEST_F(SnapshotReading, MissedServerTicksAreCounted)
         EXPECT_EQ(my_game_data->GetTime(), step.time);
         EXPECT_EQ(lost_package_count, step.missed_so_far) << "at time " << step.time;
     }
+}
+
+TEST_F(SnapshotReading, AClockThatJumpsCannotOverflowTheMissCounter)
+{
+    Receive(0x80000000u, {meteor});
+    Receive(0x80000010u, {meteor});
+    EXPECT_EQ(lost_package_count, INT_MAX);
+    Receive(0x80000008u, {meteor}); // back in time: a gap of -9
+    EXPECT_EQ(lost_package_count, INT_MAX - 9);
 }
 
 TEST_F(SnapshotReading, ChatLinesAndTheServersRecordArrive)
