@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The server under load: a local server with --stats, N headless pilots flying and fighting for S seconds,
+# optionally with extra connections held open and idle (players sitting in the hangar). Prints the server's
+# status lines, its resident memory and the pilots' summary. Run after a build:
+#   bench/load-test.sh [pilots] [seconds] [idle connections]
+set -euo pipefail
+cd "$(dirname "$0")/../build"
+pilots=${1:-50}
+seconds=${2:-60}
+idle=${3:-0}
+work=$(mktemp -d)
+mkdir -p "$work/Data/Users"
+
+port=7990
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats >"$work/server.log" 2>&1 &
+server=$!
+holder=
+trap 'kill $holder $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+
+if [[ "$idle" -gt 0 ]]; then
+    # A shell that opens the idle connections and keeps them until it is stopped.
+    bash -c 'for i in $(seq '"$idle"'); do exec {fd}<>/dev/tcp/127.0.0.1/'"$port"'; done; sleep 100000' &
+    holder=$!
+fi
+
+peak=0
+( while kill -0 $server 2>/dev/null; do
+      rss=$(awk '/VmRSS/ {print $2}' /proc/$server/status 2>/dev/null || echo 0)
+      echo "$rss" >>"$work/rss"
+      sleep 1
+  done ) &
+./korvane-bot --port "$port" --bots "$pilots" --seconds "$seconds" --seed "$port" --quiet >"$work/bots.log" 2>&1 || true
+
+echo "Server status lines:"
+grep '^Stats:' "$work/server.log" || true
+echo "Turned away: $(grep -c 'Turned away' "$work/server.log" || true) lines"
+peak=$(sort -n "$work/rss" | tail -1)
+echo "Server resident memory, highest: $((peak / 1024)) MiB"
+echo "Pilots:"
+grep -v '^Starting Client\|Can not resume' "$work/bots.log" | tail -3
