@@ -38,21 +38,11 @@ struct StartUpWorld
     }
 };
 
-// The work of DoUpdate without its sleep.
-void Tick()
-{
-    my_game_data->HandleUserData();
-    my_game_data->HandleNpcs();
-    my_physics->UpdateTheWorld();
-    my_game_data->IncrementTime();
-    my_world->HandleTheWorld();
-}
-
 void BM_TickOfTheStartUpWorld(benchmark::State& state)
 {
     StartUpWorld world(int(state.range(0)));
     for (auto _ : state)
-        Tick();
+        SimulateOneTick();
     state.counters["objects"] = 0;
     for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
         state.counters["objects"] += 1;

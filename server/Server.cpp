@@ -169,10 +169,6 @@ void DoUpdate()
         SleepMs(unsigned(TICK_PERIOD_MS - elapsed));
     previous_time = GetTickCountMs();
     tick_work_started = std::chrono::steady_clock::now();
-
-    my_game_data->HandleUserData();
-    my_game_data->HandleNpcs();
-    my_physics->UpdateTheWorld();
-    my_game_data->IncrementTime();
-    my_world->HandleTheWorld();
+    SimulateOneTick();
 }
+

@@ -23,6 +23,8 @@ extern UserDatabase* my_database;
 int RunServer(const ServerOptions& options);
 // One simulation tick, paced to the tick period.
 void DoUpdate();
+// One tick of the world (player controls, creatures, physics and collisions, the clock, upkeep), no waiting.
+void SimulateOneTick();
 // Decodes, handles and answers the request the transport has selected.
 void HandleRequest();
 // Appends the records of what `user_id` sees: everything near his ship, the two bases and his mission's

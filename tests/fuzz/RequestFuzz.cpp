@@ -144,16 +144,6 @@ void EndTheWorld()
     delete my_game_data;
 }
 
-// DoUpdate without its wait for the tick period.
-void Tick()
-{
-    my_game_data->HandleUserData();
-    my_game_data->HandleNpcs();
-    my_physics->UpdateTheWorld();
-    my_game_data->IncrementTime();
-    my_world->HandleTheWorld();
-}
-
 // The ids the server issues depend on every sign-up since the world was built, so an input cannot know
 // them; a client simply repeats the id it was given. So does the fuzzer: in a request that names a user
 // id, the values 1 to n stand for the first to the n-th id issued on this connection. Every other value
@@ -258,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int request = 0; frames.Next(MAX_REQUEST_LENGTH, &frame, &length); request++)
     {
         if (request % TICK_EVERY == 0)
-            Tick();
+            SimulateOneTick();
         Handle(frame, length);
         // The client connects again; ids issued on the old connection are not his on the new one.
         if (connection.ended)
