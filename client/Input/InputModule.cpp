@@ -13,7 +13,7 @@ InputModule* my_input = nullptr;
 int screen_width = 1024;
 int screen_height = 768;
 
-char pressed_key = 0;
+std::string typed_keys;
 int mouse_x = 0, mouse_y = 0;
 bool left_down = false, right_down = false, thrust_down = false, brake_down = false;
 bool esc_down = false, enter_down = false;
@@ -40,6 +40,15 @@ constexpr float STEERING_GAIN = 1.2f;
 constexpr int JOYSTICK_REST = 10;
 constexpr float JOYSTICK_AXIS_DIVISOR = 20;
 constexpr int JOYSTICK_ROLL_DEAD_ZONE = 100;
+
+// Characters a frame may collect before the game reads them; beyond this a stalled frame drops key repeats.
+constexpr size_t TYPED_KEYS_KEPT = 64;
+
+void KeepTypedKey(unsigned char key)
+{
+    if (typed_keys.size() < TYPED_KEYS_KEPT)
+        typed_keys.push_back(char(key));
+}
 
 // Polling is asked of GLUT only once the joystick callback is on a window: without one it complains.
 bool joystick_registered = false;
@@ -81,7 +90,7 @@ void KeyboardDown(unsigned char key, int, int)
     case 'w': thrust_down = true; break;
     default: break;
     }
-    pressed_key = char(key);
+    KeepTypedKey(key);
 }
 
 void KeyboardUp(unsigned char key, int, int)
@@ -104,7 +113,7 @@ void KeyboardUp(unsigned char key, int, int)
 
 void KeyboardInterface(unsigned char key, int, int)
 {
-    pressed_key = char(key);
+    KeepTypedKey(key);
 }
 
 void MouseMove(int x, int y)
@@ -186,7 +195,7 @@ void InputModule::InitGameplay()
 void InputModule::InitInterface()
 {
     left_clicked = right_clicked = left_press_pending = right_press_pending = false;
-    pressed_key = 0;
+    typed_keys.clear();
     mouse_x = mouse_y = 0;
     t_mode = false;
     my_data->SetFreeLook(false);
@@ -216,33 +225,35 @@ void InputModule::HandleKeyboardIngame()
             keys |= 8;
     }
 
-    if ((pressed_key == 't' || pressed_key == 'T') && !t_mode)
-    {
-        // The key that opens the chat line is not typed into it.
-        t_mode = true;
-        pressed_key = 0;
-    }
     my_data->SetFreeLook(tab_down);
 
-    if (t_mode && enter_down)
+    // Every key typed since the last tick counts, in order: a quick typist beats the frame rate.
+    for (const char key : typed_keys)
     {
-        my_data->SendChat();
-        t_mode = false;
-        enter_down = false;
+        if (!t_mode)
+        {
+            // The key that opens the chat line is not typed into it.
+            t_mode = key == 't' || key == 'T';
+        }
+        else if (key == char(KEY_ENTER))
+        {
+            my_data->SendChat();
+            t_mode = false;
+            enter_down = false;
+        }
+        else if (key == char(KEY_ESC))
+        {
+            // Esc while typing only abandons the line; it must not log out.
+            my_data->GetTempChat()[0] = '\0';
+            t_mode = false;
+            esc_down = false;
+        }
+        else
+        {
+            my_data->EnterCharToChat(key);
+        }
     }
-    else if (t_mode && esc_down)
-    {
-        // Esc while typing only abandons the line; it must not log out.
-        my_data->GetTempChat()[0] = '\0';
-        t_mode = false;
-        esc_down = false;
-    }
-    else if (t_mode && pressed_key != 0)
-    {
-        my_data->EnterCharToChat(pressed_key);
-    }
-
-    pressed_key = 0;
+    typed_keys.clear();
     my_data->GetUserData()->SetKeyboardState(keys);
 }
 
@@ -279,10 +290,9 @@ bool InputModule::HandleMouseInterface(Interface& menu)
 
 void InputModule::HandleKeyboardInterface(Interface& menu)
 {
-    if (pressed_key == 0)
-        return;
-    menu.Keyboard(pressed_key);
-    pressed_key = 0;
+    for (const char key : typed_keys)
+        menu.Keyboard(key);
+    typed_keys.clear();
 }
 
 bool InputModule::IsEscDown()

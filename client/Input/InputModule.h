@@ -1,10 +1,12 @@
 #pragma once
 
+#include <string>
+
 class ClientGameData;
 class Interface;
 
 // What the input callbacks have seen since the handlers last read it.
-extern char pressed_key;     // the last character key, 0 once consumed
+extern std::string typed_keys; // character keys typed and not yet consumed, oldest first
 extern int mouse_x, mouse_y; // flight: movement since the pointer was re-centred; menus: the pointer
 extern bool left_down, right_down, thrust_down, brake_down;
 extern bool esc_down, enter_down; // pressed and not yet consumed

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 void ClientSession::SetUp()
 {
@@ -84,4 +85,12 @@ bool ClientSession::WaitForAccountField(const std::string& player, const std::st
         SleepMs(50);
     }
     return true;
+}
+
+unsigned long ClientSession::AccountSaveMark(const std::string& player) const
+{
+    struct stat status = {};
+    if (stat(server.AccountFile(player).c_str(), &status) != 0)
+        return 0;
+    return static_cast<unsigned long>(status.st_ino);
 }

@@ -28,6 +28,8 @@ protected:
     // Waits until the account's field reads `value`.
     bool WaitForAccountField(const std::string& player, const std::string& field, const std::string& value,
                              int occurrence = 0, int timeout_ms = 10000) const;
+    // Changes each time the server saves the player's account (every save replaces the file with a new one).
+    unsigned long AccountSaveMark(const std::string& player) const;
 
     // The wave file of everything the client played.
     std::string SoundRecording() const { return server.Folder().File("sound.wav"); }

@@ -36,10 +36,12 @@ inline bool HasRedAddressMessage(const Screenshot& shot)
     return shot.ShareRed(420, 318, 604, 332, 150) > 0.03;
 }
 
-// The hangar's title shines in white (the shop and the mission board shade it).
+// The hangar's title shines in pure white (the shop and the mission board shade it). Counting white pixels
+// rather than the mean keeps flight out: the warnings at the top and the headquarters itself light that place
+// in grey and olive.
 inline bool IsHangar(const Screenshot& shot)
 {
-    return shot.Mean(476, 740, 548, 752).Brightness() > 0.3;
+    return shot.ShareBrighterThan(476, 740, 548, 752, 200) > 0.15;
 }
 
 inline bool IsShop(const Screenshot& shot)

@@ -102,7 +102,9 @@ TEST_F(Journey, SignUpShopTakeAMissionFlyFireAndDock)
     Desktop::KeyUp("w");
 
     // The headquarters lies behind the starting point: turn round, then sweep slowly past it pressing Enter
-    // until the ship docks.
+    // until the ship docks. Docking is known by the account's save: near the headquarters the base itself, the
+    // status line and the weapon panel can light the places that tell the hangar by its screen.
+    const unsigned long saved_at_take_off = AccountSaveMark("rookie");
     for (int step = 0; step < 80; step++)
     {
         Desktop::MoveMouse(TURN_RIGHT_FAST.x, TURN_RIGHT_FAST.y);
@@ -118,9 +120,10 @@ TEST_F(Journey, SignUpShopTakeAMissionFlyFireAndDock)
             Desktop::Key("Return");
             SleepMs(100);
         }
-        docked = GameScreens::IsHangar(Screenshot::Take());
+        docked = AccountSaveMark("rookie") != saved_at_take_off;
     }
     ASSERT_TRUE(docked) << "the ship never docked";
+    ASSERT_TRUE(WaitForScreen("hangar after docking", GameScreens::IsHangar));
     // Docking stores the ship back into its slot, with the rounds it fired gone.
     EXPECT_EQ(AccountField("rookie", "TYPE", 0), "11");
     EXPECT_LT(atoi(AccountField("rookie", "PRI WEAPON COUNT", 0).c_str()), 200);

@@ -9,6 +9,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 constexpr unsigned char TAB = 9;
@@ -26,7 +28,7 @@ class FlightInput : public testing::Test
         screen_height = 768;
         // What the flight initialiser leaves alone: Enter waits for the docking request, and the last key.
         enter_down = tab_down = false;
-        pressed_key = 0;
+        typed_keys.clear();
         input.InitGameplay();
     }
 
@@ -93,6 +95,18 @@ TEST_F(FlightInput, TOpensTheChatLineAndEnterSendsWhatWasTyped)
     EXPECT_FALSE(t_mode);
     EXPECT_STREQ(data.MyChat(), "ht");
     EXPECT_STREQ(data.GetTempChat(), "");
+    EXPECT_FALSE(input.IsEnterDown()) << "the chat took the Enter: it must not also dock";
+}
+
+TEST_F(FlightInput, AWholeChatLineTypedWithinOneFrameIsSentWhole)
+{
+    // A slow frame: the chat key, the line and Enter all arrive before the tick reads them.
+    const unsigned char keys[] = {'t', 'g', 'g', ENTER};
+    for (const unsigned char key : keys)
+        KeyboardDown(key, 0, 0);
+    input.HandleKeyboardIngame();
+    EXPECT_FALSE(t_mode);
+    EXPECT_STREQ(data.MyChat(), "gg");
     EXPECT_FALSE(input.IsEnterDown()) << "the chat took the Enter: it must not also dock";
 }
 
@@ -300,5 +314,14 @@ TEST_F(MenuInput, AKeyGoesToTheMenuOnce)
     input.HandleKeyboardInterface(menu);
     input.HandleKeyboardInterface(menu);
     EXPECT_STREQ(name, "k");
+}
+
+TEST_F(MenuInput, EveryKeyTypedBetweenTwoTicksReachesTheMenuInOrder)
+{
+    KeyboardInterface(TAB, 0, 0);
+    for (const char key : std::string("rookie"))
+        KeyboardInterface(key, 0, 0);
+    input.HandleKeyboardInterface(menu);
+    EXPECT_STREQ(name, "rookie");
 }
 } // namespace
