@@ -13,7 +13,7 @@ mkdir -p "$work/Data/Users"
 
 port=7990
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats >"$work/server.log" 2>&1 &
+${server_cpus:+taskset -c $server_cpus} ./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats >"$work/server.log" 2>&1 &
 server=$!
 holder=
 trap 'kill $holder $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -31,7 +31,7 @@ peak=0
       echo "$rss" >>"$work/rss"
       sleep 1
   done ) &
-./korvane-bot --port "$port" --bots "$pilots" --seconds "$seconds" --seed "$port" --quiet >"$work/bots.log" 2>&1 || true
+${bot_cpus:+taskset -c $bot_cpus} ./korvane-bot --port "$port" --bots "$pilots" --seconds "$seconds" --seed "$port" --quiet >"$work/bots.log" 2>&1 || true
 
 echo "Server status lines:"
 grep '^Stats:' "$work/server.log" || true

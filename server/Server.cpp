@@ -9,6 +9,7 @@
 #include "Objects/ObjectCodes.h"
 #include "Physics/PhysicsModule.h"
 #include "Platform/Clock.h"
+#include "RequestRound.h"
 #include "ServerStats.h"
 #include "World/World.h"
 
@@ -70,27 +71,10 @@ void RaiseDescriptorLimit(int max_connections)
                (unsigned long long)limit.rlim_cur, max_connections);
 }
 
-// The tick count read when the current tick's wait ended; the tick's period runs out TICK_PERIOD_MS later.
+// The tick count read when the current tick's wait ended.
 unsigned long long previous_time = 0;
 // The same moment on a finer clock, for --stats.
 std::chrono::steady_clock::time_point tick_work_started;
-
-// Answers every waiting request, and those arriving meanwhile, until the tick's period runs out. After that
-// only the requests that were already waiting when the round began are answered: players who ask again the
-// moment they are answered must not hold the next tick back for ever.
-int AnswerRequests(unsigned long long deadline)
-{
-    const unsigned long long waiting_before = my_server->CountRequestsReceived();
-    int answered = 0;
-    for (;;)
-    {
-        const bool late = GetTickCountMs() >= deadline;
-        if (!(late ? my_server->ReceiveDataBefore(waiting_before) : my_server->ReceiveData()))
-            return answered;
-        HandleRequest();
-        answered++;
-    }
-}
 
 StatsCounts CountWorld()
 {
@@ -152,7 +136,7 @@ int RunServer(const ServerOptions& options)
     for (;;)
     {
         DoUpdate();
-        const int answered = AnswerRequests(previous_time + TICK_PERIOD_MS);
+        const int answered = AnswerWaitingRequests(my_server, HandleRequest);
         if (options.stats)
             RecordTick(&stats, answered);
     }
