@@ -73,8 +73,8 @@ void RaiseDescriptorLimit(int max_connections)
 
 // The tick count read when the current tick's wait ended.
 unsigned long long previous_time = 0;
-// The same moment on a finer clock, for --stats.
-std::chrono::steady_clock::time_point tick_work_started;
+// The same moment on a finer clock, and when the tick's simulation ended, for --stats.
+std::chrono::steady_clock::time_point tick_work_started, tick_simulated;
 
 StatsCounts CountWorld()
 {
@@ -92,7 +92,8 @@ void RecordTick(ServerStats* stats, int answered)
 {
     using namespace std::chrono;
     const double work_ms = duration<double, std::milli>(steady_clock::now() - tick_work_started).count();
-    stats->AddTick(work_ms, answered);
+    const double simulation_ms = duration<double, std::milli>(tick_simulated - tick_work_started).count();
+    stats->AddTick(work_ms, simulation_ms, answered);
     const unsigned long long now = GetTickCountMs();
     if (!stats->IsWindowOver(now))
         return;
@@ -154,5 +155,6 @@ void DoUpdate()
     previous_time = GetTickCountMs();
     tick_work_started = std::chrono::steady_clock::now();
     SimulateOneTick();
+    tick_simulated = std::chrono::steady_clock::now();
 }
 

@@ -9,9 +9,10 @@ ServerStats::ServerStats(unsigned long long now_ms, unsigned long long window_ms
 {
 }
 
-void ServerStats::AddTick(double work, int answered)
+void ServerStats::AddTick(double work, double simulation, int answered)
 {
     work_ms.push_back(work);
+    simulation_ms.push_back(simulation);
     requests += answered;
 }
 
@@ -24,7 +25,10 @@ StatsReport ServerStats::CloseWindow(unsigned long long now_ms)
     report.requests_per_second = double(requests) / seconds;
     report.work_p50_ms = Percentile(&work_ms, 50);
     report.work_p99_ms = Percentile(&work_ms, 99);
+    report.simulation_p50_ms = Percentile(&simulation_ms, 50);
+    report.simulation_p99_ms = Percentile(&simulation_ms, 99);
     work_ms.clear();
+    simulation_ms.clear();
     requests = 0;
     window_start_ms = now_ms;
     return report;
@@ -42,8 +46,9 @@ double Percentile(std::vector<double>* values, double percent)
 void FormatStatsLine(const StatsReport& report, const StatsCounts& counts, char* line, size_t size)
 {
     snprintf(line, size,
-             "Stats: %.1f ticks/s, tick work p50 %.2f ms p99 %.2f ms, %d connections, %d flying, %d objects, "
-             "%.1f requests/s\n",
-             report.ticks_per_second, report.work_p50_ms, report.work_p99_ms, counts.connections, counts.flying,
-             counts.objects, report.requests_per_second);
+             "Stats: %.1f ticks/s, tick work p50 %.2f ms p99 %.2f ms (simulation p50 %.2f ms p99 %.2f ms), "
+             "%d connections, %d flying, %d objects, %.1f requests/s\n",
+             report.ticks_per_second, report.work_p50_ms, report.work_p99_ms, report.simulation_p50_ms,
+             report.simulation_p99_ms, counts.connections, counts.flying, counts.objects,
+             report.requests_per_second);
 }

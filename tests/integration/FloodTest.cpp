@@ -254,16 +254,18 @@ TEST_F(FloodTest, StatsPrintsAStatusLineEveryFewSeconds)
         if (line.rfind("Stats: ", 0) == 0)
             stats.push_back(line);
     ASSERT_GE(stats.size(), 1u);
-    float ticks = 0, p50 = 0, p99 = 0, requests = 0;
+    float ticks = 0, p50 = 0, p99 = 0, simulation_p50 = 0, simulation_p99 = 0, requests = 0;
     int connections = 0, flying = 0, objects = 0;
     ASSERT_EQ(sscanf(stats[0].c_str(),
-                     "Stats: %f ticks/s, tick work p50 %f ms p99 %f ms, %d connections, %d flying, %d objects, "
-                     "%f requests/s",
-                     &ticks, &p50, &p99, &connections, &flying, &objects, &requests),
-              7)
+                     "Stats: %f ticks/s, tick work p50 %f ms p99 %f ms (simulation p50 %f ms p99 %f ms), "
+                     "%d connections, %d flying, %d objects, %f requests/s",
+                     &ticks, &p50, &p99, &simulation_p50, &simulation_p99, &connections, &flying, &objects, &requests),
+              9)
         << stats[0];
     EXPECT_GT(ticks, 0);
     EXPECT_LE(p50, p99);
+    EXPECT_LE(simulation_p50, p50) << "the simulation is a part of the tick's work";
+    EXPECT_LE(simulation_p50, simulation_p99);
     EXPECT_EQ(connections, 1);
     EXPECT_EQ(flying, 1);
     EXPECT_GT(objects, 1) << "ann's ship and the world around it";
