@@ -5,6 +5,8 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 
+#include <vector>
+
 class Object;
 class Spaceship;
 
@@ -34,6 +36,9 @@ public:
     // True when the user owns no ship in the world.
     bool UserIsDead(unsigned int user_id);
     Object* GetFirstObject() const { return head; }
+    // The ships, creatures and still objects of the list, in list order: what creatures keep their distance
+    // from, without walking past every shot and explosion.
+    const std::vector<Object*>& GetShipsCreaturesAndStills() const { return ships_creatures_and_stills; }
     ServerGameData(const ServerGameData&) = delete;
     ServerGameData& operator=(const ServerGameData&) = delete;
 
@@ -88,6 +93,7 @@ private:
     Object* head = nullptr;
     Object* iterator = nullptr;
     Object* last = nullptr;
+    std::vector<Object*> ships_creatures_and_stills;
     HangarData hangar_data[USER_SLOTS];
     UserData user_data[USER_SLOTS];
     ItemDatabase item_database;

@@ -7,6 +7,17 @@
 #include "Objects/Weapon.h"
 #include "Platform/Fatal.h"
 
+#include <algorithm>
+
+namespace
+{
+bool IsShipCreatureOrStill(const Object* object)
+{
+    const char type = object->GetObjectType();
+    return type == OBJECT_SPACESHIP || type == OBJECT_NPC || type == OBJECT_STILL;
+}
+} // namespace
+
 ServerGameData::~ServerGameData()
 {
     while (head != nullptr)
@@ -33,6 +44,8 @@ void ServerGameData::PutObject(Object* object)
     else
         last->SetNext(object);
     last = object;
+    if (IsShipCreatureOrStill(object))
+        ships_creatures_and_stills.push_back(object);
     // A pass that has already handed out the old tail must still reach what is appended behind it.
     if (iterator == nullptr)
         iterator = object;
@@ -57,7 +70,8 @@ void ServerGameData::DestroyObject(Object* object)
     if (current == nullptr)
         FatalExit(0, "Can not find the object to delete.\n");
     Unlink(current, previous);
-    FindLast();
+    if (last == current)
+        last = previous;
 }
 
 void ServerGameData::Unlink(Object* object, Object* previous)
@@ -69,6 +83,9 @@ void ServerGameData::Unlink(Object* object, Object* previous)
     // A pass over the list never stops on freed memory.
     if (iterator == object)
         iterator = object->GetNext();
+    if (IsShipCreatureOrStill(object))
+        ships_creatures_and_stills.erase(
+            std::find(ships_creatures_and_stills.begin(), ships_creatures_and_stills.end(), object));
     // A ship can leave the world while a missile homes on it or its death explosion still burns:
     // nobody may keep pointing at freed memory.
     for (Object* other = head; other != nullptr; other = other->GetNext())

@@ -165,7 +165,7 @@ void Npc::Communicate()
 {
     const double* own = physics.GetPosition();
     const float spacing = MaxNpcDistance();
-    for (Object* object = game_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    for (Object* object : game_data->GetShipsCreaturesAndStills())
     {
         if (object == this)
             continue;

@@ -157,6 +157,34 @@ TEST_F(ObjectList, DeleteAllObjectsOfTheOnlyUserEmptiesTheList)
     EXPECT_EQ(Objects(), std::vector<Object*>{next});
 }
 
+TEST_F(ObjectList, TheIndexOfShipsCreaturesAndStillsFollowsTheListInOrder)
+{
+    auto filtered_list = [this] {
+        std::vector<Object*> kept;
+        for (Object* object : Objects())
+            if (object->GetObjectType() != OBJECT_WEAPON && object->GetObjectType() != OBJECT_EXPLOSION)
+                kept.push_back(object);
+        return kept;
+    };
+    Spaceship* ship = Ship(7);
+    Put(new Weapon(7, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    Npc* drone = Put(new Npc(7, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    StillObject* rock = Rock();
+    Npc* breeder = Put(new Npc(0, data->GetNextID(), NPC_BREED, 0, 0, 0));
+    Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
+    Spaceship* other_ship = Ship(8);
+    EXPECT_EQ(data->GetShipsCreaturesAndStills(), (std::vector<Object*>{ship, drone, rock, breeder, other_ship}));
+
+    data->DestroyObject(rock);
+    data->DestroyObject(other_ship); // the last of the index, though not of the list
+    EXPECT_EQ(data->GetShipsCreaturesAndStills(), filtered_list());
+    data->DeleteAllObjectsOfUser(7);
+    EXPECT_EQ(data->GetShipsCreaturesAndStills(), (std::vector<Object*>{breeder}));
+    StillObject* new_rock = Rock();
+    EXPECT_EQ(data->GetShipsCreaturesAndStills(), (std::vector<Object*>{breeder, new_rock}));
+    EXPECT_EQ(data->GetShipsCreaturesAndStills(), filtered_list());
+}
+
 TEST_F(ObjectList, AUserWhoseOnlyObjectsAreProjectilesIsDead)
 {
     Ship(2);
