@@ -43,9 +43,15 @@ bool IsSeenFrom(Object* object, const double* ship_position, unsigned int missio
 
 void EncodeAllObjects(unsigned int user_id)
 {
-    Object* ship = my_game_data->GetFirstObject();
-    while (ship != nullptr && ship->GetID() != user_id)
-        ship = ship->GetNext();
+    // A player's ship carries his user id, and every other object an id above all user ids: the ship is found
+    // among the ships, creatures and still objects without walking past the shots.
+    Object* ship = nullptr;
+    for (Object* object : my_game_data->GetShipsCreaturesAndStills())
+        if (object->GetID() == user_id)
+        {
+            ship = object;
+            break;
+        }
     if (ship == nullptr)
     {
         for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())

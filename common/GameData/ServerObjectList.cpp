@@ -127,7 +127,7 @@ void ServerGameData::DeleteAllObjectsOfUser(unsigned int user_id)
 
 Spaceship* ServerGameData::UserShip(unsigned int user_id)
 {
-    for (Object* object = head; object != nullptr; object = object->GetNext())
+    for (Object* object : ships_creatures_and_stills)
         if (object->GetObjectType() == OBJECT_SPACESHIP && object->GetOwner() == user_id)
             return static_cast<Spaceship*>(object);
     return nullptr;
