@@ -5,9 +5,14 @@
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
+#include "Physics/ListOrderCollide.h"
 #include "Physics/Physics.h"
 
 ServerGameData* game_data;
+
+// Cells of the collision space's hash, as powers of two: 64 units holds a shot, 32768 the Sylan mother.
+constexpr int HASH_LEVEL_SMALLEST = 6;
+constexpr int HASH_LEVEL_LARGEST = 15;
 
 // Simulated seconds per tick: about three quarters of the 33 ms of wall time a tick takes.
 constexpr double STEP_SECONDS = 0.025;
@@ -20,7 +25,9 @@ PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
     {
         dInitODE();
         world_id = dWorldCreate();
-        space_id = dSimpleSpaceCreate(nullptr);
+        // Hashed for speed; contacts are still handled in the all-pairs order (CollideInListOrder).
+        space_id = dHashSpaceCreate(nullptr);
+        dHashSpaceSetLevels(space_id, HASH_LEVEL_SMALLEST, HASH_LEVEL_LARGEST);
         contact_joints = dJointGroupCreate(0);
     }
     game_data = data;
@@ -67,7 +74,7 @@ void PhysicsModule::UpdateTheWorld()
         case OBJECT_STILL: Anchor(static_cast<StillObject*>(object)); break;
         }
     }
-    dSpaceCollide(space_id, nullptr, CollisionCallback);
+    CollideInListOrder(space_id, nullptr, CollisionCallback);
     // What the collisions made joins the space before the step.
     ContactSearch::Admit();
     dWorldQuickStep(world_id, STEP_SECONDS);
