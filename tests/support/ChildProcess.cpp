@@ -100,3 +100,11 @@ void ChildProcess::Stop()
         WaitForExit(5000);
     }
 }
+
+int ChildProcess::Kill(int signal, int timeout_ms)
+{
+    if (pid <= 0)
+        return exit_status;
+    kill(pid, signal);
+    return WaitForExit(timeout_ms);
+}

@@ -26,6 +26,8 @@ public:
     int WaitForExit(int timeout_ms);
     // SIGTERM, then SIGKILL if it does not end.
     void Stop();
+    // Sends `signal` and waits for the process to end; its exit status, or -1 when it did not end in time.
+    int Kill(int signal, int timeout_ms = 5000);
 
 private:
     pid_t pid = -1;

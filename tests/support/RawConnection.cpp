@@ -8,9 +8,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-RawConnection::RawConnection(int port, const char* source_address)
+RawConnection::RawConnection(int port, const char* source_address, int receive_buffer)
 {
     Socket connection(::socket(AF_INET, SOCK_STREAM, 0));
+    if (receive_buffer > 0 &&
+        setsockopt(connection.Get(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof(receive_buffer)) != 0)
+        return;
     if (source_address != nullptr)
     {
         sockaddr_in source {};
@@ -78,4 +81,13 @@ int RawConnection::LocalPort() const
     socklen_t size = sizeof(address);
     getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size);
     return ntohs(address.sin_port);
+}
+
+void RawConnection::Reset()
+{
+    if (!socket.IsValid())
+        return;
+    linger abort {1, 0};
+    setsockopt(socket.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    socket.Close();
 }

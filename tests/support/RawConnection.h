@@ -9,7 +9,9 @@ class RawConnection
 {
 public:
     // Connects to 127.0.0.1:port, from `source_address` (another loopback address, 127.x.y.z) when given.
-    explicit RawConnection(int port, const char* source_address = nullptr);
+    // A `receive_buffer` in bytes is set before connecting, so that it bounds the window offered to the server
+    // (the system rounds it up to its own minimum).
+    explicit RawConnection(int port, const char* source_address = nullptr, int receive_buffer = 0);
     bool IsConnected() const { return socket.IsValid(); }
     bool SendBytes(const std::string& bytes);
     // A frame: the 4-byte little-endian length, then the body.
@@ -21,6 +23,10 @@ public:
     bool WaitUntilClosed(int timeout_ms = 5000);
     int Descriptor() const { return socket.Get(); }
     int LocalPort() const;
+    // Closes the connection: the server reads its end, or a reset when it had sent bytes not yet read here.
+    void Close() { socket.Close(); }
+    // Drops the connection at once: the server gets a reset rather than the end of the stream.
+    void Reset();
 
 private:
     Socket socket;

@@ -55,7 +55,21 @@ bool ServerProcess::Start()
     std::vector<std::string> arguments = {KORVANE_SERVER_BINARY, "--port", std::to_string(port), "--bind",
                                           "127.0.0.1", "--data", folder.Path()};
     arguments.insert(arguments.end(), extra_flags.begin(), extra_flags.end());
-    return process.Start(arguments, folder.File("console.log"));
+    return process.Start(arguments, folder.File(console_name));
+}
+
+bool ServerProcess::Restart()
+{
+    Stop();
+    // The earlier console stays for whoever reads the log of a failed test.
+    console_name = "console-" + std::to_string(++restarts) + ".log";
+    for (int attempt = 0; attempt < 5; attempt++)
+    {
+        if (Start() && WaitUntilListening())
+            return true;
+        Stop();
+    }
+    return false;
 }
 
 bool ServerProcess::WaitUntilListening()

@@ -33,6 +33,11 @@ public:
     // Waits for the process to end by itself; its exit status, or -1 on timeout.
     int WaitForExit(int timeout_ms = 10000) { return process.WaitForExit(timeout_ms); }
     void Stop() { process.Stop(); }
+    // Sends `signal` and waits for the server to end; its exit status (128 + signal when killed by it).
+    int Kill(int signal) { return process.Kill(signal); }
+    // Stops this server if it still runs and starts a fresh one on the same folder (on a new port), its console
+    // in a new file; false when it does not come up.
+    bool Restart();
 
 private:
     bool Start();
@@ -41,6 +46,8 @@ private:
     TempFolder folder;
     std::vector<std::string> extra_flags;
     int port = 0;
+    int restarts = 0;
+    std::string console_name = "console.log";
     ChildProcess process;
 };
 
