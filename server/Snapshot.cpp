@@ -46,10 +46,10 @@ void EncodeAllObjects(unsigned int user_id)
     // A player's ship carries his user id, and every other object an id above all user ids: the ship is found
     // among the ships, creatures and still objects without walking past the shots.
     Object* ship = nullptr;
-    for (Object* object : my_game_data->GetShipsCreaturesAndStills())
-        if (object->GetID() == user_id)
+    for (const IndexedObject& entry : my_game_data->GetShipsCreaturesAndStills())
+        if (entry.object->GetID() == user_id)
         {
-            ship = object;
+            ship = entry.object;
             break;
         }
     if (ship == nullptr)

@@ -16,6 +16,16 @@ constexpr unsigned int FIRST_OBJECT_ID = 10000;
 
 // The server's whole game state: the world's objects, user slots, the shop, the clock, the id counters
 // and the chat.
+// A ship, creature or still object, with its kind, its subtype (the creature's or the still object's type;
+// 0 for ships) and its owner beside it.
+struct IndexedObject
+{
+    Object* object;
+    char type;
+    char sub_type;
+    unsigned int owner;
+};
+
 class ServerGameData
 {
 public:
@@ -36,9 +46,9 @@ public:
     // True when the user owns no ship in the world.
     bool UserIsDead(unsigned int user_id);
     Object* GetFirstObject() const { return head; }
-    // The ships, creatures and still objects of the list, in list order: what creatures keep their distance
-    // from, without walking past every shot and explosion.
-    const std::vector<Object*>& GetShipsCreaturesAndStills() const { return ships_creatures_and_stills; }
+    // The ships, creatures and still objects of the list, in list order, with what never changes about them:
+    // what creatures keep their distance from, found without walking past every shot and explosion.
+    const std::vector<IndexedObject>& GetShipsCreaturesAndStills() const { return ships_creatures_and_stills; }
     ServerGameData(const ServerGameData&) = delete;
     ServerGameData& operator=(const ServerGameData&) = delete;
 
@@ -93,7 +103,7 @@ private:
     Object* head = nullptr;
     Object* iterator = nullptr;
     Object* last = nullptr;
-    std::vector<Object*> ships_creatures_and_stills;
+    std::vector<IndexedObject> ships_creatures_and_stills;
     HangarData hangar_data[USER_SLOTS];
     UserData user_data[USER_SLOTS];
     ItemDatabase item_database;

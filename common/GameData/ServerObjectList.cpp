@@ -4,6 +4,7 @@
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
+#include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
 #include "Platform/Fatal.h"
 
@@ -15,6 +16,16 @@ bool IsShipCreatureOrStill(const Object* object)
 {
     const char type = object->GetObjectType();
     return type == OBJECT_SPACESHIP || type == OBJECT_NPC || type == OBJECT_STILL;
+}
+
+IndexedObject Indexed(Object* object)
+{
+    char sub_type = 0;
+    if (object->GetObjectType() == OBJECT_NPC)
+        sub_type = static_cast<Npc*>(object)->GetType();
+    else if (object->GetObjectType() == OBJECT_STILL)
+        sub_type = static_cast<StillObject*>(object)->GetType();
+    return {object, object->GetObjectType(), sub_type, object->GetOwner()};
 }
 } // namespace
 
@@ -45,7 +56,7 @@ void ServerGameData::PutObject(Object* object)
         last->SetNext(object);
     last = object;
     if (IsShipCreatureOrStill(object))
-        ships_creatures_and_stills.push_back(object);
+        ships_creatures_and_stills.push_back(Indexed(object));
     // A pass that has already handed out the old tail must still reach what is appended behind it.
     if (iterator == nullptr)
         iterator = object;
@@ -85,7 +96,8 @@ void ServerGameData::Unlink(Object* object, Object* previous)
         iterator = object->GetNext();
     if (IsShipCreatureOrStill(object))
         ships_creatures_and_stills.erase(
-            std::find(ships_creatures_and_stills.begin(), ships_creatures_and_stills.end(), object));
+            std::find_if(ships_creatures_and_stills.begin(), ships_creatures_and_stills.end(),
+                         [object](const IndexedObject& entry) { return entry.object == object; }));
     // A ship can leave the world while a missile homes on it or its death explosion still burns:
     // nobody may keep pointing at freed memory.
     for (Object* other = head; other != nullptr; other = other->GetNext())
@@ -127,9 +139,9 @@ void ServerGameData::DeleteAllObjectsOfUser(unsigned int user_id)
 
 Spaceship* ServerGameData::UserShip(unsigned int user_id)
 {
-    for (Object* object : ships_creatures_and_stills)
-        if (object->GetObjectType() == OBJECT_SPACESHIP && object->GetOwner() == user_id)
-            return static_cast<Spaceship*>(object);
+    for (const IndexedObject& entry : ships_creatures_and_stills)
+        if (entry.type == OBJECT_SPACESHIP && entry.owner == user_id)
+            return static_cast<Spaceship*>(entry.object);
     return nullptr;
 }
 

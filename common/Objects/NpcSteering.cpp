@@ -165,29 +165,28 @@ void Npc::Communicate()
 {
     const double* own = physics.GetPosition();
     const float spacing = MaxNpcDistance();
-    for (Object* object : game_data->GetShipsCreaturesAndStills())
+    for (const IndexedObject& entry : game_data->GetShipsCreaturesAndStills())
     {
+        Object* object = entry.object;
         if (object == this)
             continue;
-        const char type = object->GetObjectType();
         bool keep_away = false;
         double reach = spacing;
         if (npc_type == NPC_DRONE)
         {
-            if (type == OBJECT_SPACESHIP)
-                keep_away = object->GetOwner() == GetOwner();
-            else if (type == OBJECT_NPC)
-                keep_away = static_cast<Npc*>(object)->GetType() == NPC_DRONE;
-            else if (type == OBJECT_STILL)
+            if (entry.type == OBJECT_SPACESHIP)
+                keep_away = entry.owner == GetOwner();
+            else if (entry.type == OBJECT_NPC)
+                keep_away = entry.sub_type == NPC_DRONE;
+            else if (entry.type == OBJECT_STILL)
             {
                 // Drones gather round the bases and the lair, 2000 out.
-                const char still = static_cast<StillObject*>(object)->GetType();
-                keep_away = still != STILL_LARGE_METEOR && still != STILL_SMALL_METEOR;
+                keep_away = entry.sub_type != STILL_LARGE_METEOR && entry.sub_type != STILL_SMALL_METEOR;
                 reach = 5 * spacing;
             }
         }
         else
-            keep_away = type == OBJECT_NPC && static_cast<Npc*>(object)->GetType() != NPC_DRONE;
+            keep_away = entry.type == OBJECT_NPC && entry.sub_type != NPC_DRONE;
         if (!keep_away)
             continue;
         Physics& neighbour = *GetPhysics(object);

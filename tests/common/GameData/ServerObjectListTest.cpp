@@ -159,6 +159,16 @@ TEST_F(ObjectList, DeleteAllObjectsOfTheOnlyUserEmptiesTheList)
 
 TEST_F(ObjectList, TheIndexOfShipsCreaturesAndStillsFollowsTheListInOrder)
 {
+    auto index = [this] {
+        std::vector<Object*> objects;
+        for (const IndexedObject& entry : data->GetShipsCreaturesAndStills())
+        {
+            objects.push_back(entry.object);
+            EXPECT_EQ(entry.type, entry.object->GetObjectType());
+            EXPECT_EQ(entry.owner, entry.object->GetOwner());
+        }
+        return objects;
+    };
     auto filtered_list = [this] {
         std::vector<Object*> kept;
         for (Object* object : Objects())
@@ -173,16 +183,20 @@ TEST_F(ObjectList, TheIndexOfShipsCreaturesAndStillsFollowsTheListInOrder)
     Npc* breeder = Put(new Npc(0, data->GetNextID(), NPC_BREED, 0, 0, 0));
     Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
     Spaceship* other_ship = Ship(8);
-    EXPECT_EQ(data->GetShipsCreaturesAndStills(), (std::vector<Object*>{ship, drone, rock, breeder, other_ship}));
+    EXPECT_EQ(index(), (std::vector<Object*>{ship, drone, rock, breeder, other_ship}));
+    const std::vector<IndexedObject>& entries = data->GetShipsCreaturesAndStills();
+    EXPECT_EQ(entries[1].sub_type, NPC_DRONE);
+    EXPECT_EQ(entries[2].sub_type, STILL_SMALL_METEOR);
+    EXPECT_EQ(entries[3].sub_type, NPC_BREED);
 
     data->DestroyObject(rock);
     data->DestroyObject(other_ship); // the last of the index, though not of the list
-    EXPECT_EQ(data->GetShipsCreaturesAndStills(), filtered_list());
+    EXPECT_EQ(index(), filtered_list());
     data->DeleteAllObjectsOfUser(7);
-    EXPECT_EQ(data->GetShipsCreaturesAndStills(), (std::vector<Object*>{breeder}));
+    EXPECT_EQ(index(), (std::vector<Object*>{breeder}));
     StillObject* new_rock = Rock();
-    EXPECT_EQ(data->GetShipsCreaturesAndStills(), (std::vector<Object*>{breeder, new_rock}));
-    EXPECT_EQ(data->GetShipsCreaturesAndStills(), filtered_list());
+    EXPECT_EQ(index(), (std::vector<Object*>{breeder, new_rock}));
+    EXPECT_EQ(index(), filtered_list());
 }
 
 TEST_F(ObjectList, AUserWhoseOnlyObjectsAreProjectilesIsDead)
