@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -73,6 +74,38 @@ void BM_SnapshotForAShipAtTheOrigin(benchmark::State& state)
     free(my_encode->GetBuffer());
 }
 BENCHMARK(BM_SnapshotForAShipAtTheOrigin)->Unit(benchmark::kMicrosecond);
+
+// One round of a busy tick: fifty pilots by the headquarters, each answered with his snapshot, in a world with
+// three times the start-up meteors and creatures.
+void BM_SnapshotsForFiftyPilots(benchmark::State& state)
+{
+    StartUpWorld world(3);
+    std::vector<unsigned int> pilots;
+    for (int pilot = 0; pilot < 50; pilot++)
+    {
+        unsigned int user_id = my_game_data->GetNextUserID();
+        HangarData* hangar = my_game_data->GetHangarData(user_id);
+        UserDatabase::InitUser(my_game_data->GetUserData(user_id), hangar);
+        hangar->SetShipType(0, 11);
+        my_world->SpawnUserShip(user_id, hangar);
+        pilots.push_back(user_id);
+    }
+    SimulateOneTick();
+    int bytes = 0;
+    for (auto _ : state)
+    {
+        bytes = 0;
+        for (unsigned int user_id : pilots)
+        {
+            my_encode->StartEncode();
+            EncodeAllObjects(user_id);
+            bytes += my_encode->GetBufferLength();
+            free(my_encode->GetBuffer());
+        }
+    }
+    state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_SnapshotsForFiftyPilots)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

@@ -8,6 +8,9 @@
 #include "Physics/Physics.h"
 #include "Platform/Fatal.h"
 
+#include <algorithm>
+#include <vector>
+
 // How far a player sees: 30000 units, compared squared.
 constexpr float VIEW_DISTANCE_SQUARED = 900000000.0f;
 
@@ -25,17 +28,48 @@ bool IsBase(Object* object)
     return type == STILL_QUASAR_HQ || type == STILL_SYLAN_MOTHER;
 }
 
-bool IsSeenFrom(Object* object, const double* ship_position, unsigned int mission_object)
+// What a player's snapshot asks of an object, read once for all the players a round answers: each player's
+// walk then reads one array instead of every object and its body.
+struct Sighting
 {
-    if (object->GetID() == mission_object)
+    Object* object;
+    double position[3];
+    unsigned int id;
+    char type;
+    bool base;
+};
+
+// The sightings of the current list, read again whenever anything was added, removed, placed or stepped.
+const std::vector<Sighting>& Sightings()
+{
+    static std::vector<Sighting> sightings;
+    static unsigned long long read_at = ~0ull;
+    if (read_at == world_changes)
+        return sightings;
+    sightings.clear();
+    for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
+    {
+        Sighting sighting {object, {0, 0, 0}, object->GetID(), object->GetObjectType(), false};
+        if (const Physics* physics = GetPhysics(object))
+            std::copy(physics->GetPosition(), physics->GetPosition() + 3, sighting.position);
+        sighting.base = sighting.type == OBJECT_STILL && IsBase(object);
+        sightings.push_back(sighting);
+    }
+    read_at = world_changes;
+    return sightings;
+}
+
+bool IsSeenFrom(const Sighting& sighting, const double* ship_position, unsigned int mission_object)
+{
+    if (sighting.id == mission_object)
         return true;
-    switch (object->GetObjectType())
+    switch (sighting.type)
     {
     case OBJECT_SPACESHIP:
     case OBJECT_WEAPON:
     case OBJECT_EXPLOSION:
-    case OBJECT_NPC: return CheckDistance(ship_position, GetPhysics(object)->GetPosition());
-    case OBJECT_STILL: return IsBase(object) || CheckDistance(ship_position, GetPhysics(object)->GetPosition());
+    case OBJECT_NPC: return CheckDistance(ship_position, sighting.position);
+    case OBJECT_STILL: return sighting.base || CheckDistance(ship_position, sighting.position);
     default: FatalExit(0, "Unknown object type in encodeallobjects.\n");
     }
 }
@@ -60,7 +94,7 @@ void EncodeAllObjects(unsigned int user_id)
     }
     const double* position = GetPhysics(ship)->GetPosition();
     const unsigned int mission_object = my_game_data->GetUserData(user_id)->GetMissionObject();
-    for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
-        if (IsSeenFrom(object, position, mission_object))
-            my_encode->PutObject(object);
+    for (const Sighting& sighting : Sightings())
+        if (IsSeenFrom(sighting, position, mission_object))
+            my_encode->PutObject(sighting.object);
 }

@@ -1,10 +1,13 @@
 #include "GameData/ServerGameData.h"
 
+#include "Physics/Physics.h"
+
 #include <cstring>
 #include <string>
 
 ServerGameData::ServerGameData()
 {
+    world_changes++; // a new world: nothing kept from another one holds
     for (UserData& user : user_data)
         user.Initialize();
 }

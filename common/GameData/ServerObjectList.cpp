@@ -6,6 +6,7 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
+#include "Physics/Physics.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ IndexedObject Indexed(Object* object)
 
 ServerGameData::~ServerGameData()
 {
+    world_changes++;
     while (head != nullptr)
     {
         Object* next = head->GetNext();
@@ -55,6 +57,7 @@ void ServerGameData::PutObject(Object* object)
     else
         last->SetNext(object);
     last = object;
+    world_changes++;
     if (IsShipCreatureOrStill(object))
         ships_creatures_and_stills.push_back(Indexed(object));
     // A pass that has already handed out the old tail must still reach what is appended behind it.
@@ -91,6 +94,7 @@ void ServerGameData::Unlink(Object* object, Object* previous)
         head = object->GetNext();
     else
         previous->SetNext(object->GetNext());
+    world_changes++;
     // A pass over the list never stops on freed memory.
     if (iterator == object)
         iterator = object->GetNext();

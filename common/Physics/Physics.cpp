@@ -14,6 +14,7 @@
 
 dWorldID world_id;
 dSpaceID space_id;
+unsigned long long world_changes = 0;
 dJointGroupID contact_joints;
 
 int ContactSearch::depth = 0;
@@ -167,6 +168,7 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
 void Physics::SetPosition(double x, double y, double z)
 {
     dBodySetPosition(body_id, x, y, z);
+    world_changes++;
 }
 
 const double* Physics::GetPosition() const

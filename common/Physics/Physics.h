@@ -6,6 +6,9 @@
 extern dWorldID world_id;
 extern dSpaceID space_id;
 extern dJointGroupID contact_joints;
+// Counts the changes of what is where: an object added to or removed from a world, a body placed, a step of
+// the world. Whoever keeps positions from one call to the next compares it.
+extern unsigned long long world_changes;
 
 // ODE refuses new spheres in a space while it searches that space for contacts. An object made during the search
 // (a hit's explosion, a dropped reward, a mission object) gets its sphere outside the space; the sphere joins the

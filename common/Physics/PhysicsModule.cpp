@@ -78,6 +78,7 @@ void PhysicsModule::UpdateTheWorld()
     // What the collisions made joins the space before the step.
     ContactSearch::Admit();
     dWorldQuickStep(world_id, STEP_SECONDS);
+    world_changes++;
     dJointGroupEmpty(contact_joints);
     HandleObjects();
 }
