@@ -623,28 +623,10 @@ TEST_F(ParticlePool, EveryLivingParticleIsDrawnFacingTheCameraInItsKindsColour)
     const Census kinds = Count(*pool);
     ASSERT_EQ(kinds.size(), 12u) << Describe(kinds);
 
-    // One unit a pixel on a screen large enough for the biggest sprites (feedback needs no real pixels), seen
-    // through a tilted camera: the sprites must still come out as upright squares.
+    // Seen through a tilted camera, the sprites must still come out as upright squares.
     EnsureGlContext();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glViewport(0, 0, 8192, 8192);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 8192, 0, 8192, -100000, 100000);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(4096, 4096, 0);
-    glRotatef(50, 1, 1, 0);
     GLfloat view[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, view);
-    const Feedback drawn = CaptureFeedback([&] { pool->DisplayParticles(); });
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    const Feedback drawn = CaptureOnALargeScreen([] { glRotatef(50, 1, 1, 0); }, [&] { pool->DisplayParticles(); }, view);
 
     size_t polygon = 0;
     for (int i = 0; i < PARTICLE_POOL_SIZE; i++)

@@ -205,29 +205,15 @@ TEST_F(StarField, EachStarIsAWhiteSquareOf100FacingTheCameraAtItsBrightness)
     stars->UpdateStars();
     stars->UpdateStars(); // some stars visible, some not
 
-    // One unit a pixel, a tilted camera, the field squeezed to fit the screen; sprites keep their size. The
-    // graphics module turns the lighting off around the stars.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
-    glViewport(0, 0, 8192, 8192);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 8192, 0, 8192, -100000, 100000);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(4096, 4096, 0);
-    glRotatef(30, 0, 1, 1);
-    glScalef(0.05f, 0.05f, 0.05f);
+    // A tilted camera, the field squeezed to fit the screen; sprites keep their size. The graphics module turns
+    // the lighting off around the stars.
     GLfloat view[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, view);
-    const Feedback drawn = CaptureFeedback([&] { stars->DisplayStars(); });
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    const auto tilt_and_squeeze = [] {
+        glDisable(GL_LIGHTING);
+        glRotatef(30, 0, 1, 1);
+        glScalef(0.05f, 0.05f, 0.05f);
+    };
+    const Feedback drawn = CaptureOnALargeScreen(tilt_and_squeeze, [&] { stars->DisplayStars(); }, view);
 
     ASSERT_EQ(drawn.polygons.size(), 2u * STAR_COUNT); // a quad comes back as two triangles
     for (int i = 0; i < STAR_COUNT; i++)

@@ -87,6 +87,33 @@ inline Feedback CaptureFeedback(const std::function<void()>& draw)
     return fed;
 }
 
+// Records `draw` on a screen of 8192 units a side, one unit a pixel (large enough for the biggest sprites;
+// feedback needs no real pixels), looking from its middle after `orient` has turned (or scaled) the view. The
+// model-view matrix `draw` ran with is left in `view`; the matrices and GL state are as before afterwards.
+inline Feedback CaptureOnALargeScreen(const std::function<void()>& orient, const std::function<void()>& draw,
+                                      GLfloat view[16])
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glViewport(0, 0, 8192, 8192);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 8192, 0, 8192, -100000, 100000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(4096, 4096, 0);
+    orient();
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    const Feedback drawn = CaptureFeedback(draw);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    return drawn;
+}
+
 // The 1024 x 768 screen space the menus draw in (one unit a pixel, x right, y up; z from -depth at the back to
 // +depth at the front), with lighting, culling, blending, texturing and the depth test off. The caller's matrices
 // and state come back afterwards.
