@@ -17,13 +17,14 @@ constexpr unsigned int FIRST_OBJECT_ID = 10000;
 // The server's whole game state: the world's objects, user slots, the shop, the clock, the id counters
 // and the chat.
 // A ship, creature or still object, with its kind, its subtype (the creature's or the still object's type;
-// 0 for ships) and its owner beside it.
+// 0 for ships), its owner and where it is beside it.
 struct IndexedObject
 {
     Object* object;
     char type;
     char sub_type;
     unsigned int owner;
+    double position[3];
 };
 
 class ServerGameData
@@ -46,9 +47,10 @@ public:
     // True when the user owns no ship in the world.
     bool UserIsDead(unsigned int user_id);
     Object* GetFirstObject() const { return head; }
-    // The ships, creatures and still objects of the list, in list order, with what never changes about them:
-    // what creatures keep their distance from, found without walking past every shot and explosion.
-    const std::vector<IndexedObject>& GetShipsCreaturesAndStills() const { return ships_creatures_and_stills; }
+    // The ships, creatures and still objects of the list, in list order, with what never changes about them
+    // and their positions now: what creatures keep their distance from, found without walking past every shot
+    // and explosion or reading every body.
+    const std::vector<IndexedObject>& GetShipsCreaturesAndStills();
     ServerGameData(const ServerGameData&) = delete;
     ServerGameData& operator=(const ServerGameData&) = delete;
 
@@ -104,6 +106,8 @@ private:
     Object* iterator = nullptr;
     Object* last = nullptr;
     std::vector<IndexedObject> ships_creatures_and_stills;
+    // The bodies' moves counted when the index's positions were read.
+    unsigned long long index_positions_read_at = 0;
     HangarData hangar_data[USER_SLOTS];
     UserData user_data[USER_SLOTS];
     ItemDatabase item_database;

@@ -2,6 +2,7 @@
 
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
+#include "Objects/ObjectPhysics.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
@@ -19,6 +20,12 @@ bool IsShipCreatureOrStill(const Object* object)
     return type == OBJECT_SPACESHIP || type == OBJECT_NPC || type == OBJECT_STILL;
 }
 
+void ReadPosition(IndexedObject* entry)
+{
+    const double* position = GetPhysics(entry->object)->GetPosition();
+    std::copy(position, position + 3, entry->position);
+}
+
 IndexedObject Indexed(Object* object)
 {
     char sub_type = 0;
@@ -26,7 +33,9 @@ IndexedObject Indexed(Object* object)
         sub_type = static_cast<Npc*>(object)->GetType();
     else if (object->GetObjectType() == OBJECT_STILL)
         sub_type = static_cast<StillObject*>(object)->GetType();
-    return {object, object->GetObjectType(), sub_type, object->GetOwner()};
+    IndexedObject entry {object, object->GetObjectType(), sub_type, object->GetOwner(), {0, 0, 0}};
+    ReadPosition(&entry);
+    return entry;
 }
 } // namespace
 
@@ -139,6 +148,18 @@ void ServerGameData::DeleteAllObjectsOfUser(unsigned int user_id)
         current = next;
     }
     FindLast();
+}
+
+const std::vector<IndexedObject>& ServerGameData::GetShipsCreaturesAndStills()
+{
+    // Entries come and go with their objects, each read as it comes: only a move makes them all stale.
+    if (index_positions_read_at != bodies_moved)
+    {
+        for (IndexedObject& entry : ships_creatures_and_stills)
+            ReadPosition(&entry);
+        index_positions_read_at = bodies_moved;
+    }
+    return ships_creatures_and_stills;
 }
 
 Spaceship* ServerGameData::UserShip(unsigned int user_id)

@@ -1,4 +1,5 @@
 #include "GameData/ServerGameData.h"
+#include "Objects/Distances.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
@@ -33,12 +34,6 @@ float Clamp(float min, float max, float value)
 
 namespace
 {
-double SquaredDistance(const double* a, const double* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
-
 bool IsDrone(Object* object)
 {
     return object->GetObjectType() == OBJECT_NPC && static_cast<Npc*>(object)->GetType() == NPC_DRONE;

@@ -1,4 +1,5 @@
 #include "GameData/ServerGameData.h"
+#include "Objects/Distances.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
@@ -18,12 +19,6 @@ double Turn(double offset, double gain, double cap, double dead_zone)
         return 0;
     const double strength = std::min(gain * std::fabs(offset), cap);
     return offset < 0 ? -strength : strength;
-}
-
-double Distance(const double* a, const double* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 struct ShotRule
@@ -189,11 +184,10 @@ void Npc::Communicate()
             keep_away = entry.type == OBJECT_NPC && entry.sub_type != NPC_DRONE;
         if (!keep_away)
             continue;
-        Physics& neighbour = *GetPhysics(object);
-        if (Distance(own, neighbour.GetPosition()) >= reach)
+        if (!IsNearerThan(own, entry.position, reach))
             continue;
         float x, y, z;
-        FindPoint(neighbour, spacing, x, y, z);
+        FindPoint(*GetPhysics(object), spacing, x, y, z);
         MoveSlidingToTarget(x, y, z);
     }
 }

@@ -15,6 +15,7 @@
 dWorldID world_id;
 dSpaceID space_id;
 unsigned long long world_changes = 0;
+unsigned long long bodies_moved = 0;
 dJointGroupID contact_joints;
 
 int ContactSearch::depth = 0;
@@ -169,6 +170,7 @@ void Physics::SetPosition(double x, double y, double z)
 {
     dBodySetPosition(body_id, x, y, z);
     world_changes++;
+    bodies_moved++;
 }
 
 const double* Physics::GetPosition() const

@@ -9,6 +9,9 @@ extern dJointGroupID contact_joints;
 // Counts the changes of what is where: an object added to or removed from a world, a body placed, a step of
 // the world. Whoever keeps positions from one call to the next compares it.
 extern unsigned long long world_changes;
+// Counts the moves only: a body placed, a step of the world. Positions kept beside objects that are added and
+// removed with them stay true while it stands still.
+extern unsigned long long bodies_moved;
 
 // ODE refuses new spheres in a space while it searches that space for contacts. An object made during the search
 // (a hit's explosion, a dropped reward, a mission object) gets its sphere outside the space; the sphere joins the

@@ -79,6 +79,7 @@ void PhysicsModule::UpdateTheWorld()
     ContactSearch::Admit();
     dWorldQuickStep(world_id, STEP_SECONDS);
     world_changes++;
+    bodies_moved++;
     dJointGroupEmpty(contact_joints);
     HandleObjects();
 }

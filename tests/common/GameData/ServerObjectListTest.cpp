@@ -2,6 +2,7 @@
 #include "Objects/Displayable.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
+#include "Objects/ObjectPhysics.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
@@ -197,6 +198,35 @@ TEST_F(ObjectList, TheIndexOfShipsCreaturesAndStillsFollowsTheListInOrder)
     StillObject* new_rock = Rock();
     EXPECT_EQ(index(), (std::vector<Object*>{breeder, new_rock}));
     EXPECT_EQ(index(), filtered_list());
+}
+
+TEST_F(ObjectList, TheIndexKeepsWhereEachObjectIsThroughPlacingsAndSteps)
+{
+    Spaceship* ship = Ship(7);
+    Npc* breed = Put(new Npc(0, data->GetNextID(), NPC_BREED, 100, 200, 300));
+    auto expect_index_true = [this] {
+        for (const IndexedObject& entry : data->GetShipsCreaturesAndStills())
+        {
+            const double* position = GetPhysics(entry.object)->GetPosition();
+            EXPECT_EQ(std::vector<double>(entry.position, entry.position + 3),
+                      std::vector<double>(position, position + 3));
+        }
+    };
+    expect_index_true();
+    EXPECT_EQ(data->GetShipsCreaturesAndStills()[1].position[2], 300);
+
+    breed->physics.SetPosition(-5000, 0, 40);
+    expect_index_true();
+    ship->physics.SetLinearVelocity(0, 3000, 0);
+    physics.UpdateTheWorld();
+    EXPECT_GT(data->GetShipsCreaturesAndStills()[0].position[1], 0);
+    expect_index_true();
+    // One added between moves is where it was made; the others have not gone stale meanwhile.
+    Put(new Npc(0, data->GetNextID(), NPC_DRONE, 9, 8, 7));
+    expect_index_true();
+    data->DestroyObject(ship);
+    physics.UpdateTheWorld();
+    expect_index_true();
 }
 
 TEST_F(ObjectList, AUserWhoseOnlyObjectsAreProjectilesIsDead)
