@@ -4,6 +4,7 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,56 +12,25 @@
 
 void EncodeModule::StartEncode()
 {
+    previous_length = buffer_length;
     buffer = nullptr;
     last = nullptr;
     buffer_length = 0;
     capacity = 0;
 }
 
-void EncodeModule::Allocate(unsigned int size)
+void EncodeModule::Grow(unsigned int needed)
 {
-    unsigned int needed = buffer_length + size;
-    if (needed > capacity)
-    {
-        unsigned int grown = capacity < 64 ? 64 : capacity;
-        while (grown < needed)
-            grown *= 2;
-        char* larger = static_cast<char*>(realloc(buffer, grown));
-        if (larger == nullptr)
-            throw std::bad_alloc();
-        buffer = larger;
-        capacity = grown;
-    }
-    last = buffer + buffer_length;
-    buffer_length = needed;
-}
-
-void EncodeModule::PutBytes(const void* bytes, unsigned int size)
-{
-    Allocate(size);
-    memcpy(last, bytes, size);
-    last += size;
-}
-
-void EncodeModule::PutChar(char c)
-{
-    PutBytes(&c, 1);
-}
-
-void EncodeModule::PutInt(int i)
-{
-    uint32_t bits = uint32_t(i);
-    unsigned char bytes[4];
-    for (int k = 0; k < 4; k++)
-        bytes[k] = uint8_t(bits >> (8 * k));
-    PutBytes(bytes, 4);
-}
-
-void EncodeModule::PutFloat(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, 4);
-    PutInt(int(bits));
+    // A new message starts about as long as the last one: players' updates are alike, and each doubling
+    // copies the message so far.
+    unsigned int grown = capacity < 64 ? std::max(64u, previous_length) : capacity;
+    while (grown < needed)
+        grown *= 2;
+    char* larger = static_cast<char*>(realloc(buffer, grown));
+    if (larger == nullptr)
+        throw std::bad_alloc();
+    buffer = larger;
+    capacity = grown;
 }
 
 void EncodeModule::PutString(const char* text, int length)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 class UserData;
 class HangarData;
 class ItemDatabase;
@@ -17,11 +20,28 @@ public:
     // Begins a new message; the previous buffer now belongs to whoever took it.
     void StartEncode();
     // Makes room for `size` more bytes; `last` points at them.
-    void Allocate(unsigned int size);
+    void Allocate(unsigned int size)
+    {
+        // Inline: a round of snapshots writes tens of thousands of fields.
+        if (buffer_length + size > capacity)
+            Grow(buffer_length + size);
+        last = buffer + buffer_length;
+        buffer_length += size;
+    }
 
-    void PutChar(char c);
-    void PutInt(int i);
-    void PutFloat(float f);
+    void PutChar(char c) { PutBytes(&c, 1); }
+    void PutInt(int i)
+    {
+        const uint32_t bits = uint32_t(i);
+        const unsigned char bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
+        PutBytes(bytes, 4);
+    }
+    void PutFloat(float f)
+    {
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        PutInt(int(bits));
+    }
     void PutString(const char* text, int length);
 
     void PutHeader(char header) { PutChar(header); }
@@ -44,7 +64,14 @@ public:
 private:
     // A missing text is sent as an empty one.
     void PutText(const char* text);
-    void PutBytes(const void* bytes, unsigned int size);
+    void PutBytes(const void* bytes, unsigned int size)
+    {
+        Allocate(size);
+        memcpy(last, bytes, size);
+        last += size;
+    }
+    // Makes the buffer hold at least `needed` bytes.
+    void Grow(unsigned int needed);
     // Object, owner, id and subtype, then the position.
     void PutObjectStart(Object* object, char subtype, const double* position);
     void PutQuaternion(const double* q);
@@ -53,4 +80,5 @@ private:
     char* last = nullptr;
     unsigned int buffer_length = 0; // bytes written
     unsigned int capacity = 0;      // bytes allocated; grows geometrically
+    unsigned int previous_length = 0; // the length of the message before this one
 };
