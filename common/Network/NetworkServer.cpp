@@ -1,6 +1,7 @@
 #include "Network/NetworkServer.h"
 
 #include "Network/NetworkFrame.h"
+#include "Platform/BatchThread.h"
 #include "Platform/Clock.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
 
 void NetworkServer::ServerThread(ThreadParameters* parameters)
 {
+    MakeThisABatchThread();
     NetworkServer* server = parameters->parent;
     const int sock = parameters->new_connection.Get();
     NetworkData* request = new NetworkData;
@@ -270,7 +272,7 @@ bool NetworkServer::SendData(char* reply, int length)
     request->receivedData = reply;
     request->length_of_data = length;
     TakeReceivedSlot();
-    request->answered.Release();
+    waker.Release(&request->answered);
     return true;
 }
 
@@ -281,7 +283,7 @@ void NetworkServer::CloseReceivedConnection()
     request->receivedData = nullptr;
     request->close_requested = true;
     TakeReceivedSlot();
-    request->answered.Release();
+    waker.Release(&request->answered);
 }
 
 void NetworkServer::IssueUserID(unsigned int user_id)

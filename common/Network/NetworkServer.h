@@ -3,6 +3,7 @@
 #include "Network/NetworkConstants.h"
 #include "Platform/OneShotSignal.h"
 #include "Platform/Socket.h"
+#include "Platform/Waker.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -98,6 +99,8 @@ private:
     std::atomic<unsigned long long> requests_received {0};
     const ConnectionLimits limits;
 
+    // Wakes the connection threads the main loop has answered, so that the main loop does not wait for each.
+    Waker waker;
     std::thread accept_thread;
     std::atomic<bool> stopping {false};
     std::mutex slot_mutex;                 // claiming a slot is one step among connection threads

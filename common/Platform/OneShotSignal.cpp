@@ -11,10 +11,10 @@ void OneShotSignal::Wait()
 
 void OneShotSignal::Release()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-    }
+    // Notified under the lock: once the waiter is through, it may free the signal, and nothing here may touch
+    // it after that.
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
     changed.notify_one();
 }
 
