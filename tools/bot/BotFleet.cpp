@@ -1,6 +1,7 @@
 #include "BotFleet.h"
 
 #include "Bot.h"
+#include "Platform/BatchThread.h"
 #include "Platform/Clock.h"
 
 #include <atomic>
@@ -23,6 +24,9 @@ std::vector<BotCounters> ReadAll(const std::vector<std::unique_ptr<BotStats>>& s
 
 FleetResult RunBots(const BotOptions& options)
 {
+    // Pilots share a machine with the server they load and often with a player's client: woken by a reply,
+    // they wait for a free core instead of taking one from either. Every thread made from here on inherits it.
+    MakeThisABatchThread();
     std::vector<std::unique_ptr<BotStats>> stats;
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 1; i <= options.bots; i++)
