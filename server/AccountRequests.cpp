@@ -82,7 +82,8 @@ void HandleRegister()
 
     unsigned int user_id = my_game_data->GetNextUserID();
     credentials.HandTo(user_id);
-    my_database->CreateUser(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    UserDatabase::InitUser(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SaveAccountBeforeAnswering(user_id);
     SendAccepted(user_id);
 }
 

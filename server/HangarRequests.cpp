@@ -1,12 +1,12 @@
-#include "GameData/UserDatabase.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
-#include "RequestHandlers.h"
-#include "Server.h"
+#include "GameData/UserDatabase.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
+#include "RequestHandlers.h"
+#include "Server.h"
 #include "World/World.h"
 
 namespace
@@ -61,7 +61,7 @@ void HandleHangar()
     my_game_data->DeleteAllObjectsOfUser(user_id);
     // A finished mission is paid on landing; one accepted and not yet set up is set up now.
     my_game_data->HandleUserMission(user_id, true);
-    my_database->CommitUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SaveAccountBeforeAnswering(user_id);
     SendHangarReply(user_id);
 }
 
@@ -82,6 +82,6 @@ void HandleHangarUpdate()
     TakeOverProgress(my_game_data->GetUserData(user_id), user);
     *my_game_data->GetHangarData(user_id) = hangar;
     *my_game_data->GetItemDatabase() = items;
-    my_database->CommitUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
+    SaveAccountBeforeAnswering(user_id);
     SendHangarReply(user_id);
 }

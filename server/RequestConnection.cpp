@@ -13,13 +13,28 @@ int GetRequestLength()
     return my_server->GetReceivedDataLength();
 }
 
+namespace
+{
+std::function<void()> before_answering;
+}
+
+void DoBeforeAnswering(std::function<void()> work)
+{
+    before_answering = std::move(work);
+}
+
 void AnswerRequest(char* reply, int length)
 {
-    my_server->SendData(reply, length);
+    // The connection's thread does the work, so the main loop goes on to the next request meanwhile.
+    my_server->SendData(reply, length, std::move(before_answering));
+    before_answering = nullptr;
 }
 
 void CloseRequestConnection()
 {
+    if (before_answering)
+        before_answering();
+    before_answering = nullptr;
     my_server->CloseReceivedConnection();
 }
 

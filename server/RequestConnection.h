@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The request being handled and its connection. The handlers reach the transport only through these: the
 // request fuzzer links every handler and puts one connection of its own in the transport's place.
 
@@ -7,6 +9,9 @@ const char* GetRequestBody();
 int GetRequestLength();
 // Answers the request; the transport takes over `reply` (a malloc'ed buffer) and frees it.
 void AnswerRequest(char* reply, int length);
+// Work the request's answer must wait for, such as an account save reaching the disk. The transport may do it
+// on another thread, but always before the answer is sent; an ended connection has it done first.
+void DoBeforeAnswering(std::function<void()> work);
 // Ends the request's connection without an answer.
 void CloseRequestConnection();
 // The user ids handed out on the request's connection.

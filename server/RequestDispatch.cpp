@@ -2,6 +2,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
+#include "GameData/UserDatabase.h"
 #include "RequestConnection.h"
 #include "RequestHandlers.h"
 #include "Server.h"
@@ -39,6 +40,11 @@ bool RequestIsSound(unsigned int user_id)
         return false;
     }
     return true;
+}
+
+void SaveAccountBeforeAnswering(unsigned int user_id)
+{
+    DoBeforeAnswering(my_database->SaveLater(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id)));
 }
 
 bool IsHangarSlot(char slot)

@@ -15,6 +15,9 @@ void EndConnection(const char* reason);
 // connection has been ended.
 bool RequestIsSound(unsigned int user_id);
 bool IsHangarSlot(char slot);
+// The player's account is saved from his records as they are now, and reaches the disk before the answer to
+// this request is sent; the main loop does not wait for the disk.
+void SaveAccountBeforeAnswering(unsigned int user_id);
 
 void HandleLogin();
 void HandleRegister();

@@ -163,6 +163,11 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
             break;
         }
         request->answered.Wait();
+        if (request->before_sending)
+        {
+            request->before_sending();
+            request->before_sending = nullptr;
+        }
         if (request->close_requested)
             break;
         bool sent = NetworkSendData(sock, request->receivedData, request->length_of_data) != 0;
@@ -265,12 +270,13 @@ NetworkData* NetworkServer::TakeReceivedSlot()
     return request;
 }
 
-bool NetworkServer::SendData(char* reply, int length)
+bool NetworkServer::SendData(char* reply, int length, std::function<void()> before_sending)
 {
     NetworkData* request = data[last_received_data].load();
     free(request->receivedData);
     request->receivedData = reply;
     request->length_of_data = length;
+    request->before_sending = std::move(before_sending);
     TakeReceivedSlot();
     waker.Release(&request->answered);
     return true;

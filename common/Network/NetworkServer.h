@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -33,10 +34,11 @@ struct NetworkData
     char* ip = nullptr;           // the peer's dotted address (the connection's ThreadParameters hold it)
     int length_of_data = 0;
     int port = 0;
-    OneShotSignal answered;       // the main loop's answer wakes the connection thread
-    bool close_requested = false; // the main loop ended this connection instead of answering
-    unsigned long long sequence = 0; // requests posted on the server before this one
+    OneShotSignal answered;                    // the main loop's answer wakes the connection thread
+    bool close_requested = false;              // the main loop ended this connection instead of answering
+    unsigned long long sequence = 0;           // requests posted on the server before this one
     std::vector<unsigned int> issued_user_ids; // user ids handed out on this connection
+    std::function<void()> before_sending;      // what the connection thread does before it sends the reply
 };
 
 // Turns many connected sockets into a small table of pending requests for the server's main loop.
@@ -69,7 +71,9 @@ public:
     char* GetReceivedIp();
     int GetReceivedPort();
     // Answers the selected request; the transport takes over `data` (a malloc'ed buffer) and frees it.
-    bool SendData(char* data, int length);
+    // `before_sending`, when given, is done by the connection's own thread just before the reply goes out: work
+    // the answer must wait for (an account reaching the disk) without the main loop waiting for it.
+    bool SendData(char* data, int length, std::function<void()> before_sending = nullptr);
     // Ends the selected request's connection without an answer.
     void CloseReceivedConnection();
 

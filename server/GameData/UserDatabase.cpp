@@ -6,6 +6,7 @@
 #include "Platform/Fatal.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,7 @@ std::string AccountPath(const char* username)
 }
 
 // Reads one "LABEL : value" line; a line that does not match leaves the value as it was.
-template <typename T>
-void ReadField(FILE* file, const char* format, T* value)
+template <typename T> void ReadField(FILE* file, const char* format, T* value)
 {
     fscanf(file, format, value);
 }
@@ -36,7 +36,76 @@ void ReadCharField(FILE* file, const char* format, char* value)
     if (fscanf(file, format, &number) == 1)
         *value = char(number);
 }
+
+void Append(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string* text, const char* format, ...)
+{
+    char line[128];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    if (length < int(sizeof(line)))
+    {
+        text->append(line, size_t(length));
+        return;
+    }
+    // Only a password or a huge number could be this long: format it again at its full size.
+    std::string longer(size_t(length) + 1, '\0');
+    va_start(arguments, format);
+    vsnprintf(&longer[0], longer.size(), format, arguments);
+    va_end(arguments);
+    text->append(longer.c_str(), size_t(length));
 }
+
+// The account file's text.
+std::string FormatAccount(const UserData* user, const HangarData* hangar)
+{
+    std::string text;
+    Append(&text, "USER DATA\n");
+    Append(&text, "PASSWD\t: %s\n", user->GetPassword());
+    Append(&text, "LEVEL\t: %d\n", user->GetLevel());
+    Append(&text, "EXPERIENCE\t: %d\n", user->GetExperience());
+    Append(&text, "CREDITS\t: %d\n", user->GetCredits());
+    Append(&text, "ATTACK\t: %d\n", user->GetAttack());
+    Append(&text, "DEFENCE\t: %d\n", user->GetDefence());
+    Append(&text, "SPEED\t: %d\n", user->GetSpeed());
+    Append(&text, "MISSION\t: %d\n", user->GetMissionID());
+    // Only a completed mission survives a save; one in progress starts again.
+    Append(&text, "MISSION STATE\t: %d\n", user->GetMissionState() == 3 ? 3 : 0);
+    Append(&text, "MISSION OBJECT\t: %u\n", 0u);
+    Append(&text, "HANGAR DATA\n");
+    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
+    {
+        Append(&text, "SHIP #%d\n", slot);
+        Append(&text, "TYPE\t: %d\n", hangar->GetShipType(slot));
+        Append(&text, "HEALTH\t: %f\n", hangar->GetShipHealth(slot));
+        Append(&text, "SHIELD\t: %f\n", hangar->GetShipShield(slot));
+        Append(&text, "CELLS\t: %f\n", hangar->GetShipCells(slot));
+        Append(&text, "PRI WEAPON TYPE\t: %d\n", hangar->GetPriWeaponType(slot));
+        Append(&text, "PRI WEAPON COUNT\t: %d\n", hangar->GetPriWeaponCount(slot));
+        Append(&text, "SEC WEAPON TYPE\t: %d\n", hangar->GetSecWeaponType(slot));
+        Append(&text, "SEC WEAPON COUNT\t: %d\n", hangar->GetSecWeaponCount(slot));
+    }
+    Append(&text, "HANGAR SLOT\t: %d\n", hangar->GetSelectedSlot());
+    return text;
+}
+
+bool WriteWhole(int descriptor, const std::string& contents)
+{
+    size_t written = 0;
+    while (written < contents.size())
+    {
+        const ssize_t done = write(descriptor, contents.data() + written, contents.size() - written);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        written += size_t(done);
+    }
+    return true;
+}
+} // namespace
 
 UserDatabase::UserDatabase()
 {
@@ -68,6 +137,8 @@ bool UserDatabase::CheckAccountsFolder(std::string* reason)
 
 bool UserDatabase::SearchUser(const char* username)
 {
+    // Every reading of an account starts here: a save under way is waited for, so what is read is the newest.
+    WaitForSaves(username);
     FILE* file = fopen(AccountPath(username).c_str(), "r");
     if (file == nullptr)
         return false;
@@ -117,66 +188,79 @@ void UserDatabase::InitUser(UserData* user, HangarData* hangar)
 
 void UserDatabase::CommitUserInfo(const UserData* user, const HangarData* hangar)
 {
+    SaveLater(user, hangar)();
+}
+
+std::function<void()> UserDatabase::SaveLater(const UserData* user, const HangarData* hangar)
+{
     const std::string path = AccountPath(user->GetUsername());
-    while (!WriteAccountFile(path, user, hangar))
+    std::string contents = FormatAccount(user, hangar);
+    unsigned long long number;
     {
+        std::lock_guard<std::mutex> lock(saves_mutex);
+        number = ++saves_taken;
+        saves_under_way[path].count++;
+    }
+    return [this, path, contents = std::move(contents), number] { FinishSave(path, contents, number); };
+}
+
+void UserDatabase::FinishSave(const std::string& path, const std::string& contents, unsigned long long number)
+{
+    for (;;)
+    {
+        std::string temporary;
+        if (WriteTemporaryFile(contents, &temporary))
+        {
+            std::lock_guard<std::mutex> lock(saves_mutex);
+            SavesUnderWay& saves = saves_under_way[path];
+            bool landed = true;
+            if (number < saves.newest_on_disk)
+                unlink(temporary.c_str()); // a save taken later is already there
+            else if (rename(temporary.c_str(), path.c_str()) == 0)
+                saves.newest_on_disk = number;
+            else
+            {
+                unlink(temporary.c_str());
+                landed = false;
+            }
+            if (landed)
+            {
+                if (--saves.count == 0)
+                    saves_under_way.erase(path);
+                save_finished.notify_all();
+                return;
+            }
+        }
         printf("Can not open %s for writing\n", path.c_str());
         SleepMs(10);
     }
 }
 
-bool UserDatabase::WriteAccountFile(const std::string& path, const UserData* user, const HangarData* hangar)
+bool UserDatabase::WriteTemporaryFile(const std::string& contents, std::string* temporary)
 {
     // The new contents go to a temporary file beside the account, which then replaces it in one step.
-    char temporary[sizeof(TEMPORARY_TEMPLATE)];
-    memcpy(temporary, TEMPORARY_TEMPLATE, sizeof(temporary));
-    int descriptor = mkstemp(temporary);
+    char name[sizeof(TEMPORARY_TEMPLATE)];
+    memcpy(name, TEMPORARY_TEMPLATE, sizeof(name));
+    int descriptor = mkstemp(name);
     if (descriptor < 0)
         return false;
     fchmod(descriptor, file_mode);
-    FILE* file = fdopen(descriptor, "w");
-    if (file == nullptr)
+    bool written = WriteWhole(descriptor, contents) && fsync(descriptor) == 0;
+    written = close(descriptor) == 0 && written;
+    if (!written)
     {
-        close(descriptor);
-        unlink(temporary);
+        unlink(name);
         return false;
     }
-
-    fprintf(file, "USER DATA\n");
-    fprintf(file, "PASSWD\t: %s\n", user->GetPassword());
-    fprintf(file, "LEVEL\t: %d\n", user->GetLevel());
-    fprintf(file, "EXPERIENCE\t: %d\n", user->GetExperience());
-    fprintf(file, "CREDITS\t: %d\n", user->GetCredits());
-    fprintf(file, "ATTACK\t: %d\n", user->GetAttack());
-    fprintf(file, "DEFENCE\t: %d\n", user->GetDefence());
-    fprintf(file, "SPEED\t: %d\n", user->GetSpeed());
-    fprintf(file, "MISSION\t: %d\n", user->GetMissionID());
-    // Only a completed mission survives a save; one in progress starts again.
-    fprintf(file, "MISSION STATE\t: %d\n", user->GetMissionState() == 3 ? 3 : 0);
-    fprintf(file, "MISSION OBJECT\t: %u\n", 0u);
-    fprintf(file, "HANGAR DATA\n");
-    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-    {
-        fprintf(file, "SHIP #%d\n", slot);
-        fprintf(file, "TYPE\t: %d\n", hangar->GetShipType(slot));
-        fprintf(file, "HEALTH\t: %f\n", hangar->GetShipHealth(slot));
-        fprintf(file, "SHIELD\t: %f\n", hangar->GetShipShield(slot));
-        fprintf(file, "CELLS\t: %f\n", hangar->GetShipCells(slot));
-        fprintf(file, "PRI WEAPON TYPE\t: %d\n", hangar->GetPriWeaponType(slot));
-        fprintf(file, "PRI WEAPON COUNT\t: %d\n", hangar->GetPriWeaponCount(slot));
-        fprintf(file, "SEC WEAPON TYPE\t: %d\n", hangar->GetSecWeaponType(slot));
-        fprintf(file, "SEC WEAPON COUNT\t: %d\n", hangar->GetSecWeaponCount(slot));
-    }
-    fprintf(file, "HANGAR SLOT\t: %d\n", hangar->GetSelectedSlot());
-
-    bool written = fflush(file) == 0 && fsync(descriptor) == 0;
-    written = fclose(file) == 0 && written;
-    if (!written || rename(temporary, path.c_str()) != 0)
-    {
-        unlink(temporary);
-        return false;
-    }
+    *temporary = name;
     return true;
+}
+
+void UserDatabase::WaitForSaves(const char* username)
+{
+    const std::string path = AccountPath(username);
+    std::unique_lock<std::mutex> lock(saves_mutex);
+    save_finished.wait(lock, [&] { return saves_under_way.count(path) == 0; });
 }
 
 void UserDatabase::GetUserInfo(UserData* user, HangarData* hangar)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 class UserData;
@@ -22,12 +26,32 @@ public:
     static void InitUser(UserData* user, HangarData* hangar);
     // Replaces the account file with the records, atomically: a crash leaves the old file or the new one.
     void CommitUserInfo(const UserData* user, const HangarData* hangar);
+    // The same save, taken from the records now and written when the returned work is done, on any thread.
+    // Until then the account counts as being saved: reading it waits, and of two saves of one account the one
+    // taken later is what stays on disk, whichever finishes first.
+    std::function<void()> SaveLater(const UserData* user, const HangarData* hangar);
     // Loads the account file into the records (all but the password, which the caller has set).
     void GetUserInfo(UserData* user, HangarData* hangar);
     void DeleteUser(const char* username);
 
 private:
-    bool WriteAccountFile(const std::string& path, const UserData* user, const HangarData* hangar);
+    // Writes the save of `path` numbered `number` to disk, retrying until it can.
+    void FinishSave(const std::string& path, const std::string& contents, unsigned long long number);
+    // The contents in a new temporary file beside the accounts, flushed to disk; false when it cannot be made.
+    bool WriteTemporaryFile(const std::string& contents, std::string* temporary);
+    // Returns once no save of `username`'s account is under way.
+    void WaitForSaves(const char* username);
 
     unsigned int file_mode; // what a plain fopen would create, given the process's umask
+
+    // The accounts being saved: how many saves are under way and the number of the newest one on disk.
+    struct SavesUnderWay
+    {
+        int count = 0;
+        unsigned long long newest_on_disk = 0;
+    };
+    std::mutex saves_mutex;
+    std::condition_variable save_finished;
+    std::map<std::string, SavesUnderWay> saves_under_way;
+    unsigned long long saves_taken = 0;
 };

@@ -199,6 +199,11 @@ void AnswerRequest(char* reply, int length)
     free(reply);
 }
 
+void DoBeforeAnswering(std::function<void()> work)
+{
+    work();
+}
+
 void CloseRequestConnection()
 {
     free(connection.request);

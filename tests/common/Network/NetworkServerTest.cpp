@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -285,4 +286,34 @@ TEST_F(NetworkServerTest, ReceiveDataBeforeSelectsOnlyRequestsOlderThanTheMark)
     EXPECT_FALSE(server.ReceiveDataBefore(mark));
     EXPECT_EQ(SelectedRequest(), "late");
     Answer("to late");
+}
+
+TEST_F(NetworkServerTest, WorkBeforeSendingIsDoneByTheConnectionBeforeItsReplyAndTheMainLoopGoesOn)
+{
+    RawConnection saver(server.GetPort()), other(server.GetPort());
+    ASSERT_TRUE(saver.SendFrame("save me"));
+    ASSERT_TRUE(WaitForPending(1));
+    ASSERT_TRUE(other.SendFrame("just asking"));
+    ASSERT_TRUE(WaitForPending(2));
+
+    // The work stands for an account save on a slow disk: it waits until the test lets it finish.
+    std::atomic<bool> may_finish {false}, finished {false};
+    EXPECT_EQ(SelectedRequest(), "save me");
+    server.SendData(CopyToHeap("saved"), 5, [&] {
+        while (!may_finish)
+            SleepMs(1);
+        finished = true;
+    });
+    // The main loop answers the next request meanwhile, and that answer is not held up by the work.
+    EXPECT_EQ(SelectedRequest(), "just asking");
+    Answer("answered");
+    std::string reply;
+    ASSERT_TRUE(other.ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "answered");
+    EXPECT_FALSE(saver.ReceiveFrame(&reply, 100)); // not before the work is done
+
+    may_finish = true;
+    ASSERT_TRUE(saver.ReceiveFrame(&reply));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(reply, "saved");
 }

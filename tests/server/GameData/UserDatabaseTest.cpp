@@ -1,6 +1,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/UserData.h"
 #include "GameData/UserDatabase.h"
+#include "Platform/Clock.h"
 
 #include "AccountFiles.h"
 #include "RecordChecks.h"
@@ -8,15 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -524,4 +528,66 @@ TEST_F(Accounts, AccountsFolderCheck)
     reason.clear();
     EXPECT_FALSE(UserDatabase::CheckAccountsFolder(&reason));
     EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(Accounts, OfTwoSavesUnderWayTheOneTakenLaterStaysWhicheverFinishesFirst)
+{
+    UserData user;
+    HangarData hangar;
+    SetNames(&user, "ann", "secret");
+    UserDatabase::InitUser(&user, &hangar);
+    struct Order
+    {
+        bool earlier_finishes_first;
+    };
+    for (const Order order : {Order {true}, Order {false}})
+    {
+        user.SetCredits(100);
+        std::function<void()> earlier = database.SaveLater(&user, &hangar);
+        user.SetCredits(200);
+        std::function<void()> later = database.SaveLater(&user, &hangar);
+        if (order.earlier_finishes_first)
+        {
+            earlier();
+            later();
+        }
+        else
+        {
+            later();
+            earlier();
+        }
+        EXPECT_NE(AccountFile("ann").find("\nCREDITS\t: 200\n"), std::string::npos)
+            << "earlier first: " << order.earlier_finishes_first;
+        EXPECT_EQ(OtherFiles("ann"), std::vector<std::string>{}); // no temporary left behind
+    }
+}
+
+TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWay)
+{
+    UserData user;
+    HangarData hangar;
+    SetNames(&user, "newcomer", "secret");
+    UserDatabase::InitUser(&user, &hangar);
+    user.SetCredits(4321);
+    std::function<void()> save = database.SaveLater(&user, &hangar);
+
+    // A second sign-up with the name, or a login, in the moment before the first sign-up's file is written.
+    std::atomic<bool> answered {false};
+    bool found = false;
+    std::thread reader([&] {
+        found = database.SearchUser("newcomer");
+        answered = true;
+    });
+    SleepMs(100);
+    EXPECT_FALSE(answered); // still waiting for the save
+    EXPECT_FALSE(database.SearchUser("somebody")); // other accounts do not wait
+    save();
+    reader.join();
+    EXPECT_TRUE(found);
+
+    UserData loaded;
+    HangarData loaded_hangar;
+    SetNames(&loaded, "newcomer", "secret");
+    database.GetUserInfo(&loaded, &loaded_hangar);
+    EXPECT_EQ(loaded.GetCredits(), 4321);
 }
