@@ -95,6 +95,13 @@ protected:
         user->SetPassword(strdup(password));
     }
 
+    // The records of a new account, as sign-up makes them.
+    static void SignUpRecords(UserData* user, HangarData* hangar, const char* name, const char* password)
+    {
+        SetNames(user, name, password);
+        UserDatabase::InitUser(user, hangar);
+    }
+
     static std::string AccountFile(const std::string& name)
     {
         return ReadWholeFile("Data/Users/" + name + ".kvn");
@@ -218,8 +225,7 @@ TEST_F(Accounts, OnlyACompletedMissionIsSavedAndTheMissionObjectNever)
     const StateCase cases[] = {{0, "0"}, {1, "0"}, {3, "3"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {31, "0"}, {51, "0"}};
     UserData user;
     HangarData hangar;
-    SetNames(&user, "ann", "secret");
-    UserDatabase::InitUser(&user, &hangar);
+    SignUpRecords(&user, &hangar, "ann", "secret");
     user.SetMissionID(1);
     user.SetMissionObject(10123);
     for (const StateCase& c : cases)
@@ -267,8 +273,7 @@ TEST_F(Accounts, MissionInProgressLoadsAsNotSetUp)
 {
     UserData user;
     HangarData hangar;
-    SetNames(&user, "ann", "secret");
-    UserDatabase::InitUser(&user, &hangar);
+    SignUpRecords(&user, &hangar, "ann", "secret");
     user.SetMissionID(4);
     user.SetMissionState(7);
     user.SetMissionObject(10500);
@@ -534,8 +539,7 @@ TEST_F(Accounts, OfTwoSavesUnderWayTheOneTakenLaterStaysWhicheverFinishesFirst)
 {
     UserData user;
     HangarData hangar;
-    SetNames(&user, "ann", "secret");
-    UserDatabase::InitUser(&user, &hangar);
+    SignUpRecords(&user, &hangar, "ann", "secret");
     struct Order
     {
         bool earlier_finishes_first;
@@ -566,8 +570,7 @@ TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWay)
 {
     UserData user;
     HangarData hangar;
-    SetNames(&user, "newcomer", "secret");
-    UserDatabase::InitUser(&user, &hangar);
+    SignUpRecords(&user, &hangar, "newcomer", "secret");
     user.SetCredits(4321);
     std::function<void()> save = database.SaveLater(&user, &hangar);
 
