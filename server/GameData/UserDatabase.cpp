@@ -24,7 +24,8 @@ std::string AccountPath(const char* username)
 }
 
 // Reads one "LABEL : value" line; a line that does not match leaves the value as it was.
-template <typename T> void ReadField(FILE* file, const char* format, T* value)
+template <typename T>
+void ReadField(FILE* file, const char* format, T* value)
 {
     fscanf(file, format, value);
 }
@@ -105,7 +106,7 @@ bool WriteWhole(int descriptor, const std::string& contents)
     }
     return true;
 }
-} // namespace
+}
 
 UserDatabase::UserDatabase()
 {
@@ -206,34 +207,31 @@ std::function<void()> UserDatabase::SaveLater(const UserData* user, const Hangar
 
 void UserDatabase::FinishSave(const std::string& path, const std::string& contents, unsigned long long number)
 {
-    for (;;)
+    std::string temporary;
+    while (!WriteTemporaryFile(contents, &temporary) || !PutInPlace(temporary, path, number))
     {
-        std::string temporary;
-        if (WriteTemporaryFile(contents, &temporary))
-        {
-            std::lock_guard<std::mutex> lock(saves_mutex);
-            SavesUnderWay& saves = saves_under_way[path];
-            bool landed = true;
-            if (number < saves.newest_on_disk)
-                unlink(temporary.c_str()); // a save taken later is already there
-            else if (rename(temporary.c_str(), path.c_str()) == 0)
-                saves.newest_on_disk = number;
-            else
-            {
-                unlink(temporary.c_str());
-                landed = false;
-            }
-            if (landed)
-            {
-                if (--saves.count == 0)
-                    saves_under_way.erase(path);
-                save_finished.notify_all();
-                return;
-            }
-        }
         printf("Can not open %s for writing\n", path.c_str());
         SleepMs(10);
     }
+}
+
+bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number)
+{
+    std::lock_guard<std::mutex> lock(saves_mutex);
+    SavesUnderWay& saves = saves_under_way[path];
+    if (number < saves.newest_on_disk)
+        unlink(temporary.c_str()); // a save taken later is already there
+    else if (rename(temporary.c_str(), path.c_str()) == 0)
+        saves.newest_on_disk = number;
+    else
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (--saves.count == 0)
+        saves_under_way.erase(path);
+    save_finished.notify_all();
+    return true;
 }
 
 bool UserDatabase::WriteTemporaryFile(const std::string& contents, std::string* temporary)

@@ -39,6 +39,9 @@ private:
     void FinishSave(const std::string& path, const std::string& contents, unsigned long long number);
     // The contents in a new temporary file beside the accounts, flushed to disk; false when it cannot be made.
     bool WriteTemporaryFile(const std::string& contents, std::string* temporary);
+    // Renames the temporary file over the account unless a save taken later is there already; false when the
+    // rename fails (the temporary file is gone either way).
+    bool PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number);
     // Returns once no save of `username`'s account is under way.
     void WaitForSaves(const char* username);
 

@@ -163,6 +163,28 @@ TEST(BotTest, APilotSignsUpBuysAShipFliesAndLogsOutThenLogsInNextTime)
     EXPECT_EQ(AccountField(again, "CREDITS"), AccountField(file, "CREDITS"));
 }
 
+TEST(BotTest, APilotWithNoShipAndNoMoneyStartsOverUnderANewName)
+{
+    ServerProcess server;
+    // The pilot's account from an earlier run: its ship lost, its credits spent.
+    std::string broke = FreshAccountFile("kv9");
+    const std::string credits = "\nCREDITS\t: 5000\n";
+    ASSERT_NE(broke.find(credits), std::string::npos);
+    broke.replace(broke.find(credits), credits.size(), "\nCREDITS\t: 0\n");
+    WriteWholeFile(server.AccountFile("bot9_1"), broke);
+
+    const FleetResult result = RunBots(FlyFor(server.Port(), 1, 3, 9));
+    EXPECT_EQ(result.errors, 0) << result.summary;
+    EXPECT_TRUE(server.WaitForConsole("Login succesful."));
+    EXPECT_TRUE(server.WaitForConsole("Register request by: bot9_1b,"));
+    EXPECT_TRUE(server.WaitForConsole("Spawn request from "));
+    EXPECT_GT(result.counters[0].updates, 0); // the new pilot flew
+    const std::string old_account = ReadWholeFile(server.AccountFile("bot9_1"));
+    EXPECT_EQ(AccountField(old_account, "CREDITS"), 0);
+    const std::string new_account = ReadWholeFile(server.AccountFile("bot9_1b"));
+    EXPECT_EQ(AccountField(new_account, "TYPE", new_account.find("SHIP #0")), SHIP_CHEETAH) << new_account;
+}
+
 TEST(BotTest, FivePilotsInOneProcessAllFlyWithoutErrors)
 {
     ServerProcess server;

@@ -1,6 +1,7 @@
 #include "Bot.h"
 
 #include "Encode-Decode/MessageHeaders.h"
+#include "GameData/AccountRules.h"
 #include "GameData/HangarRules.h"
 #include "Network/NetworkClient.h"
 #include "Objects/Displayable.h"
@@ -29,7 +30,8 @@ constexpr char secondary_choices[] = {WEAPON_LIGHTBEAMS, WEAPON_HOMING_MISSILE, 
 } // namespace
 
 Bot::Bot(const std::string& server_host, int server_port, unsigned int seed, int index, BotStats* pilot_stats)
-    : host(server_host), port(server_port), name("bot" + std::to_string(seed) + "_" + std::to_string(index)),
+    : host(server_host), port(server_port), first_name("bot" + std::to_string(seed) + "_" + std::to_string(index)),
+      name(first_name),
       password("kv" + std::to_string(seed % 100000)), stats(pilot_stats), random(seed * 7919u + unsigned(index)),
       flight(seed * 104729u + unsigned(index))
 {
@@ -57,8 +59,16 @@ void Bot::Run(unsigned long long end)
         const HangarData* hangar = data.GetHangarData();
         if (hangar->GetShipType(hangar->GetSelectedSlot()) == 0)
         {
-            printf("%s: no ship and no money for one; stays in the hangar\n", name.c_str());
-            break;
+            // As a player might, the pilot begins again: a long run keeps its load instead of emptying.
+            const std::string next_name = NextName();
+            if (next_name.empty())
+            {
+                printf("%s: no ship and no money for one; stays in the hangar\n", name.c_str());
+                break;
+            }
+            if (!StartOver(next_name))
+                return;
+            continue;
         }
         if (!AcceptMission() || !Fly())
             return;
@@ -237,6 +247,25 @@ bool Bot::Logout()
         return Fail(BotError::UnexpectedHeader, "the logout was not answered with its end");
     logged_out = true;
     return true;
+}
+
+std::string Bot::NextName() const
+{
+    const std::string next = first_name + char('b' + life);
+    if (life >= 25 || int(next.size()) > MAX_USERNAME_LENGTH)
+        return "";
+    return next;
+}
+
+bool Bot::StartOver(const std::string& next_name)
+{
+    printf("%s: no ship and no money for one; starts over as %s\n", name.c_str(), next_name.c_str());
+    if (!Logout())
+        return false;
+    name = next_name;
+    life++;
+    logged_out = false;
+    return Enter();
 }
 
 bool Bot::Exchange()

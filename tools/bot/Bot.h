@@ -16,11 +16,11 @@ class NetworkClient;
 // One headless pilot on its own connection, speaking to the server exactly as the client does: one request,
 // one reply, the same messages in the same order. It signs up (or logs in), shops in the hangar, takes the
 // mission on offer, flies and fights until it docks or dies, and goes round again until its time is up;
-// then it logs out.
+// then it logs out. One that has lost its ship with no money left for another signs up again as a new pilot.
 class Bot
 {
   public:
-    // The pilot's name is "bot<seed>_<index>".
+    // The pilot's name is "bot<seed>_<index>"; a pilot who starts over adds "b", then "c" and so on.
     Bot(const std::string& host, int port, unsigned int seed, int index, BotStats* stats);
     ~Bot();
     Bot(const Bot&) = delete;
@@ -39,6 +39,10 @@ class Bot
     // True when back in the hangar, false when the pilot logged out or failed.
     bool Fly();
     bool Logout();
+    // The name of this pilot's next life; empty when there is none.
+    std::string NextName() const;
+    // Logs out and signs up (or logs in) under `next_name`, in the hangar again.
+    bool StartOver(const std::string& next_name);
 
     // Sends what the encoder holds and waits for the reply, polling every millisecond as the client does.
     bool Exchange();
@@ -57,7 +61,9 @@ class Bot
 
     std::string host;
     int port;
+    std::string first_name;
     std::string name;
+    int life = 0; // how many times the pilot has started over
     std::string password;
     BotStats* stats;
     std::mt19937 random;
