@@ -6,6 +6,7 @@
 #include "GameData/HangarRules.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
+#include "ProtocolClient.h"
 #include "ServerProcess.h"
 #include "StartUpShop.h"
 
@@ -183,6 +184,32 @@ TEST(BotTest, APilotWithNoShipAndNoMoneyStartsOverUnderANewName)
     EXPECT_EQ(AccountField(old_account, "CREDITS"), 0);
     const std::string new_account = ReadWholeFile(server.AccountFile("bot9_1b"));
     EXPECT_EQ(AccountField(new_account, "TYPE", new_account.find("SHIP #0")), SHIP_CHEETAH) << new_account;
+}
+
+TEST(BotTest, APilotWithNoShipDoesNotStartOverWhenTheShopHasNoCheetahLeft)
+{
+    ServerProcess server;
+    std::string broke = FreshAccountFile("kv9");
+    const std::string credits = "\nCREDITS\t: 5000\n";
+    broke.replace(broke.find(credits), credits.size(), "\nCREDITS\t: 0\n");
+    WriteWholeFile(server.AccountFile("bot9_1"), broke);
+    // Another player empties the shop's Cheetahs (the stock is everybody's, kept as the hangars send it).
+    ProtocolClient shopper(server.Port());
+    unsigned int shopper_id = 0;
+    ASSERT_EQ(shopper.Register("shopper", "pw", &shopper_id), HEADER_ACCEPTED);
+    HangarReply hangar;
+    ASSERT_EQ(shopper.Hangar(shopper_id, &hangar), HEADER_HANGAR);
+    for (int i = 0; i < ITEM_SLOTS; i++)
+        if (hangar.items.GetItemType(i) == SHIP_CHEETAH)
+            hangar.items.SetItemCount(i, 0);
+    ASSERT_EQ(shopper.HangarUpdate(shopper_id, hangar.user, hangar.hangar, hangar.items), HEADER_HANGAR);
+
+    const FleetResult result = RunBots(FlyFor(server.Port(), 1, 3, 9));
+    EXPECT_EQ(result.errors, 0) << result.summary;
+    EXPECT_TRUE(server.WaitForConsole("Login succesful."));
+    EXPECT_TRUE(server.WaitForConsole("Logout request from "));
+    EXPECT_EQ(server.CountInConsole("Register request by: bot9_1b,"), 0);
+    EXPECT_EQ(server.CountInConsole("Spawn request from "), 0);
 }
 
 TEST(BotTest, FivePilotsInOneProcessAllFlyWithoutErrors)

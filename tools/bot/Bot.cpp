@@ -59,7 +59,13 @@ void Bot::Run(unsigned long long end)
         const HangarData* hangar = data.GetHangarData();
         if (hangar->GetShipType(hangar->GetSelectedSlot()) == 0)
         {
-            // As a player might, the pilot begins again: a long run keeps its load instead of emptying.
+            // As a player might, the pilot begins again: a long run keeps its load instead of emptying. A new
+            // pilot's money buys a Cheetah, if the shop has one left.
+            if (!InStock(SHIP_CHEETAH))
+            {
+                printf("%s: no ship, and none left in the shop; stays in the hangar\n", name.c_str());
+                break;
+            }
             const std::string next_name = NextName();
             if (next_name.empty())
             {
@@ -247,6 +253,15 @@ bool Bot::Logout()
         return Fail(BotError::UnexpectedHeader, "the logout was not answered with its end");
     logged_out = true;
     return true;
+}
+
+bool Bot::InStock(char type)
+{
+    const ItemDatabase* items = data.GetItemDatabase();
+    for (int i = 0; i < ITEM_SLOTS; i++)
+        if (items->GetItemType(i) == type && items->GetItemCount(i) > 0)
+            return true;
+    return false;
 }
 
 std::string Bot::NextName() const

@@ -39,6 +39,8 @@ class Bot
     // True when back in the hangar, false when the pilot logged out or failed.
     bool Fly();
     bool Logout();
+    // Whether the shop, as the server last showed it, has goods of `type` left.
+    bool InStock(char type);
     // The name of this pilot's next life; empty when there is none.
     std::string NextName() const;
     // Logs out and signs up (or logs in) under `next_name`, in the hangar again.
