@@ -38,6 +38,17 @@ int AccountField(const std::string& file, const std::string& key, size_t from = 
     return at == std::string::npos ? -1 : std::stoi(file.substr(at + key.size() + 4));
 }
 
+// A sign-up's account with no ship and no credits left.
+void WriteBrokeAccount(const ServerProcess& server, const std::string& name, const std::string& password)
+{
+    std::string broke = FreshAccountFile(password);
+    const std::string credits = "\nCREDITS\t: 5000\n";
+    const size_t at = broke.find(credits);
+    ASSERT_NE(at, std::string::npos);
+    broke.replace(at, credits.size(), "\nCREDITS\t: 0\n");
+    WriteWholeFile(server.AccountFile(name), broke);
+}
+
 int ShopPrice(int type)
 {
     for (const ShopEntry& entry : start_up_shop)
@@ -168,11 +179,7 @@ TEST(BotTest, APilotWithNoShipAndNoMoneyStartsOverUnderANewName)
 {
     ServerProcess server;
     // The pilot's account from an earlier run: its ship lost, its credits spent.
-    std::string broke = FreshAccountFile("kv9");
-    const std::string credits = "\nCREDITS\t: 5000\n";
-    ASSERT_NE(broke.find(credits), std::string::npos);
-    broke.replace(broke.find(credits), credits.size(), "\nCREDITS\t: 0\n");
-    WriteWholeFile(server.AccountFile("bot9_1"), broke);
+    WriteBrokeAccount(server, "bot9_1", "kv9");
 
     const FleetResult result = RunBots(FlyFor(server.Port(), 1, 3, 9));
     EXPECT_EQ(result.errors, 0) << result.summary;
@@ -189,10 +196,7 @@ TEST(BotTest, APilotWithNoShipAndNoMoneyStartsOverUnderANewName)
 TEST(BotTest, APilotWithNoShipDoesNotStartOverWhenTheShopHasNoCheetahLeft)
 {
     ServerProcess server;
-    std::string broke = FreshAccountFile("kv9");
-    const std::string credits = "\nCREDITS\t: 5000\n";
-    broke.replace(broke.find(credits), credits.size(), "\nCREDITS\t: 0\n");
-    WriteWholeFile(server.AccountFile("bot9_1"), broke);
+    WriteBrokeAccount(server, "bot9_1", "kv9");
     // Another player empties the shop's Cheetahs (the stock is everybody's, kept as the hangars send it).
     ProtocolClient shopper(server.Port());
     unsigned int shopper_id = 0;
