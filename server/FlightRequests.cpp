@@ -3,7 +3,11 @@
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
 #include "RequestHandlers.h"
+#include "GameData/AccountRules.h"
+#include "Platform/Clock.h"
+#include "RequestConnection.h"
 #include "Server.h"
+#include "Sessions.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -43,6 +47,17 @@ void SendDead(unsigned int user_id)
     SendReply();
 }
 
+// A chat line keeps what a player can type, and a player posts at most one line a second.
+void PostChat(unsigned int user_id, char* chat)
+{
+    constexpr unsigned long long CHAT_PERIOD_MS = 1000;
+    KeepEditBoxCharactersAndSpaces(chat);
+    if (chat[0] == '\0' || !my_sessions->ChatAllowed(user_id, GetTickCountMs(), CHAT_PERIOD_MS))
+        return;
+    memcpy(my_game_data->GetTempChat(), chat, CHAT_LENGTH);
+    my_game_data->HandleChats(user_id);
+}
+
 float SaneSteering(float value)
 {
     if (!std::isfinite(value))
@@ -60,8 +75,10 @@ void HandleSpawn()
         return;
     if (!IsHangarSlot(hangar.GetSelectedSlot()))
         return EndConnection("Take-off with a slot outside the hangar received from client.");
+    // The take-off names a slot; the ship, its state and its rounds are the server's record of that slot.
     HangarData* user_hangar = my_game_data->GetHangarData(user_id);
-    *user_hangar = hangar;
+    if (my_game_data->UserIsDead(user_id))
+        user_hangar->SetSelectedSlot(hangar.GetSelectedSlot());
     my_world->SpawnUserShip(user_id, user_hangar);
     printf("Spawn request from %d.\n", user_id);
     SendFullUpdate(user_id);
@@ -84,10 +101,9 @@ void HandleUpdate()
     user->SetMouseState(controls.GetMouseState());
     user->SetMouseX(SaneSteering(controls.GetMouseX()));
     user->SetMouseY(SaneSteering(controls.GetMouseY()));
-    user->SetSelectedObject(controls.GetSelectedObject());
-    user->SetSelectedTime(controls.GetSelectedTime());
-    memcpy(my_game_data->GetTempChat(), chat, CHAT_LENGTH);
-    my_game_data->HandleChats(user_id);
+    // The server counts for itself how long the target has been held.
+    my_game_data->NoteSelection(user_id, controls.GetSelectedObject());
+    PostChat(user_id, chat);
 
     if (my_game_data->UserIsDead(user_id))
         SendDead(user_id);
@@ -99,6 +115,8 @@ void HandleUpdate()
 
 void HandleDead()
 {
-    // The requester has no ship: the whole world, unfiltered.
+    // A pilot whose ship is gone watches the whole world; a stranger who never logged in sees nothing of it.
+    if (!my_sessions->HasAny(GetRequestConnection()))
+        return EndConnection("World view requested by a connection where nobody is logged in.");
     SendDead(0);
 }

@@ -38,12 +38,12 @@ void CloseRequestConnection()
     my_server->CloseReceivedConnection();
 }
 
-void IssueUserID(unsigned int user_id)
+unsigned long long GetRequestConnection()
 {
-    my_server->IssueUserID(user_id);
+    return my_server->GetReceivedConnection();
 }
 
-bool IsUserIDIssued(unsigned int user_id)
+void CloseConnection(unsigned long long connection)
 {
-    return my_server->IsUserIDIssued(user_id);
+    my_server->CloseConnection(connection);
 }

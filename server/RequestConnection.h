@@ -14,6 +14,7 @@ void AnswerRequest(char* reply, int length);
 void DoBeforeAnswering(std::function<void()> work);
 // Ends the request's connection without an answer.
 void CloseRequestConnection();
-// The user ids handed out on the request's connection.
-void IssueUserID(unsigned int user_id);
-bool IsUserIDIssued(unsigned int user_id);
+// The number of the request's connection: never 0, never the same for two connections.
+unsigned long long GetRequestConnection();
+// Ends another connection, whatever it is doing; its thread reports it ended like any other.
+void CloseConnection(unsigned long long connection);

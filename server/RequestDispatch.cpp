@@ -6,7 +6,10 @@
 #include "RequestConnection.h"
 #include "RequestHandlers.h"
 #include "Server.h"
+#include "Sessions.h"
+#include "Platform/Clock.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 void SendReply()
@@ -34,12 +37,24 @@ bool RequestIsSound(unsigned int user_id)
         EndConnection("Malformed request received from client.");
         return false;
     }
-    if (!IsUserIDIssued(user_id))
+    if (!my_sessions->Holds(GetRequestConnection(), user_id))
     {
         EndConnection("Request names a user id not issued on its connection.");
         return false;
     }
     return true;
+}
+
+void ReportAboutPlayer(unsigned int user_id, const char* format, ...)
+{
+    // A client that repeats a refused request every tick must not flood the console.
+    constexpr unsigned long long REPORT_PERIOD_MS = 1000;
+    if (!my_sessions->RefusalReportAllowed(user_id, GetTickCountMs(), REPORT_PERIOD_MS))
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    vprintf(format, arguments);
+    va_end(arguments);
 }
 
 void SaveAccountBeforeAnswering(unsigned int user_id)

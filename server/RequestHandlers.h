@@ -11,13 +11,21 @@ void EncodeFullUpdate(unsigned int user_id);
 void SendHeaderOnly(char header);
 // Ends the selected request's connection without an answer, saying why on the console.
 void EndConnection(const char* reason);
-// Whether the request was read whole and names a user id that its own connection was given; if not, the
+// Whether the request was read whole and names a live user id that its own connection was given; if not, the
 // connection has been ended.
 bool RequestIsSound(unsigned int user_id);
+// Prints a console line about a player at most once a second for him.
+void ReportAboutPlayer(unsigned int user_id, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool IsHangarSlot(char slot);
 // The player's account is saved from his records as they are now, and reaches the disk before the answer to
 // this request is sent; the main loop does not wait for the disk.
 void SaveAccountBeforeAnswering(unsigned int user_id);
+
+// The player's session ends as at logout: his ship and his mission's objects leave the world, his records are
+// reset and his user id may be issued again. What he did since his last save is not kept.
+void EndSession(unsigned int user_id);
+// A connection has ended: every session it held ends.
+void EndSessionsOfConnection(unsigned long long connection);
 
 void HandleLogin();
 void HandleRegister();

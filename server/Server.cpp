@@ -9,7 +9,10 @@
 #include "Objects/ObjectCodes.h"
 #include "Physics/PhysicsModule.h"
 #include "Platform/Clock.h"
+#include "RequestHandlers.h"
 #include "RequestRound.h"
+#include "Sessions.h"
+#include "GameData/ShopRestock.h"
 #include "ServerStats.h"
 #include "World/World.h"
 
@@ -34,6 +37,7 @@ EncodeModule* my_encode;
 PhysicsModule* my_physics;
 World* my_world;
 UserDatabase* my_database;
+Sessions* my_sessions;
 
 namespace
 {
@@ -126,6 +130,8 @@ int RunServer(const ServerOptions& options)
     my_physics = new PhysicsModule(my_game_data);
     my_world = new World(my_game_data);
     my_database = new UserDatabase;
+    my_sessions = new Sessions;
+    my_game_data->SetMaxUsersOnline(unsigned(options.max_players));
 
     for (int line = 0; line < CHAT_LINES; line++)
         my_game_data->GetChat(line)[0] = '\0';
@@ -134,9 +140,15 @@ int RunServer(const ServerOptions& options)
     printf("Waiting for Connections...\n");
 
     ServerStats stats(GetTickCountMs(), STATS_PERIOD_MS);
+    ShopRestock restock(*my_game_data->GetItemDatabase(), GetTickCountMs(),
+                        (unsigned long long)options.restock_seconds * 1000);
     for (;;)
     {
         DoUpdate();
+        restock.Restock(my_game_data->GetItemDatabase(), GetTickCountMs());
+        // A pilot whose connection ended is gone: his ship leaves the world as at logout.
+        for (unsigned long long connection : my_server->TakeEndedConnections())
+            EndSessionsOfConnection(connection);
         const int answered = AnswerWaitingRequests(my_server, HandleRequest);
         if (options.stats)
             RecordTick(&stats, answered);

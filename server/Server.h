@@ -9,6 +9,7 @@ class EncodeModule;
 class World;
 class UserDatabase;
 class PhysicsModule;
+class Sessions;
 
 // The server's modules, created once at start-up and used by the main thread only.
 extern ServerGameData* my_game_data;
@@ -18,6 +19,7 @@ extern EncodeModule* my_encode;
 extern PhysicsModule* my_physics;
 extern World* my_world;
 extern UserDatabase* my_database;
+extern Sessions* my_sessions;
 
 // Start-up, then the endless tick-and-answer loop. Returns only with an exit status for a failed start.
 int RunServer(const ServerOptions& options);

@@ -1,10 +1,13 @@
 #include "ServerOptions.h"
 
+#include "GameData/ServerGameData.h"
+#include "GameData/ShopRestock.h"
+
 namespace
 {
 const char USAGE[] =
     "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
-    "                      [--frame-timeout-ms N] [--stats]\n"
+    "                      [--frame-timeout-ms N] [--max-players N] [--restock-seconds N] [--stats]\n"
     "\n"
     "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder.\n"
     "\n"
@@ -16,6 +19,9 @@ const char USAGE[] =
     "  --max-per-address N    connections open at once from one IPv4 address (default 256)\n"
     "  --frame-timeout-ms N   once a request has begun to arrive, the rest must follow within N ms or the\n"
     "                         connection is closed (default 5000); silence between requests is never cut\n"
+    "  --max-players N        players online at once (default and most 9999); more logins are refused\n"
+    "  --restock-seconds N    the shop gains one unit of each goods below its start-up stock every N\n"
+    "                         seconds (default 120)\n"
     "  --stats                print a status line every 5 seconds: ticks/s, tick work p50/p99 in ms,\n"
     "                         connections, ships in flight, objects, requests/s\n"
     "  --help                 show this text\n";
@@ -24,6 +30,8 @@ const char USAGE[] =
 OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
 {
     options->port = NETWORK_PORT;
+    options->max_players = USER_SLOTS - 1;
+    options->restock_seconds = int(RESTOCK_PERIOD_MS / 1000);
     const CommandLineFlag flags[] = {
         {"--port", nullptr, &options->port},
         {"--data", &options->data_folder},
@@ -31,6 +39,8 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--max-connections", nullptr, nullptr, nullptr, &options->limits.max_connections},
         {"--max-per-address", nullptr, nullptr, nullptr, &options->limits.max_per_address},
         {"--frame-timeout-ms", nullptr, nullptr, nullptr, &options->limits.frame_timeout_ms},
+        {"--max-players", nullptr, nullptr, nullptr, &options->max_players},
+        {"--restock-seconds", nullptr, nullptr, nullptr, &options->restock_seconds},
         {"--stats", nullptr, nullptr, &options->stats},
     };
     return ParseCommandLine(argc, argv, "korvane-server", USAGE, flags, int(sizeof(flags) / sizeof(flags[0])));

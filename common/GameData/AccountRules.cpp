@@ -9,6 +9,15 @@ bool IsEditBoxCharacter(char c)
     return c != '\0' && strchr("!()-.:<>?_", c) != nullptr;
 }
 
+void KeepEditBoxCharactersAndSpaces(char* text)
+{
+    char* kept = text;
+    for (const char* c = text; *c != '\0'; c++)
+        if (*c == ' ' || IsEditBoxCharacter(*c))
+            *kept++ = *c;
+    *kept = '\0';
+}
+
 namespace
 {
 bool IsValidAccountText(const char* text, size_t max_length)

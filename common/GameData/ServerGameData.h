@@ -5,6 +5,8 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 
+#include <functional>
+#include <set>
 #include <vector>
 
 class Object;
@@ -13,6 +15,8 @@ class Spaceship;
 // Slot 0 stands for the world; players get 1 to 9999.
 constexpr unsigned int USER_SLOTS = 10000;
 constexpr unsigned int FIRST_OBJECT_ID = 10000;
+// A homing missile follows a target its pilot has held selected for more than this many ticks.
+constexpr unsigned int LOCK_TICKS = 20;
 
 // The server's whole game state: the world's objects, user slots, the shop, the clock, the id counters
 // and the chat.
@@ -43,6 +47,8 @@ public:
     void PutObject(Object* object);
     void DestroyObject(Object* object);
     void DeleteAllObjectsOfUser(unsigned int user_id);
+    // Removes every object for which `doomed` is true; a pass under way goes on past them.
+    void DeleteObjectsWhere(const std::function<bool(const Object*)>& doomed);
     Spaceship* UserShip(unsigned int user_id);
     // True when the user owns no ship in the world.
     bool UserIsDead(unsigned int user_id);
@@ -59,9 +65,19 @@ public:
     ItemDatabase* GetItemDatabase() { return &item_database; }
 
     unsigned int GetNextID() { return next_id++; }
-    unsigned int GetNextUserID() { return next_user_id++; }
-    // False once every user slot has been handed out.
-    bool HasFreeUserSlot() const { return next_user_id < USER_SLOTS; }
+    // A user id for a player who logs in or signs up: the lowest one given back, else a new one.
+    unsigned int GetNextUserID();
+    // The player has gone: his id may be issued again, and what the server counted for him is forgotten.
+    void FreeUserID(unsigned int user_id);
+    // False while as many players are online as the server takes.
+    bool HasFreeUserSlot() const { return users_online < max_users_online; }
+    // At most `count` players online at once (1 to USER_SLOTS - 1); USER_SLOTS - 1 unless told.
+    void SetMaxUsersOnline(unsigned int count);
+
+    // The target a player has selected, as his flight updates name it, and whether the server has seen him
+    // hold it long enough for a lock.
+    void NoteSelection(unsigned int user_id, unsigned int selected_id);
+    bool HoldsLock(unsigned int user_id) const;
 
     unsigned int GetTime() const { return server_time; }
     void IncrementTime() { server_time++; }
@@ -87,11 +103,16 @@ public:
     int GetAvailableMission(unsigned int user_id);
     // Sets an accepted mission up in the world, and pays a finished one when the player lands.
     void HandleUserMission(unsigned int user_id, bool in_hangar);
+    // An object the user's mission put into the world; it leaves with the mission.
+    void AddMissionObject(unsigned int user_id, unsigned int object_id) { mission_objects[user_id].push_back(object_id); }
+    // Takes out of the world whatever the user's mission put there (finished, restarted or abandoned).
+    void RemoveMissionObjects(unsigned int user_id);
 
 private:
     void FindLast();
     // The objects of a mission, placed where the player always finds them.
     void PlaceMeteorGroup(unsigned int user_id);
+    void PutMissionObject(unsigned int user_id, Object* object);
     void PlaceLairGroup(unsigned int user_id);
     // Fires the weapon of one slot when its control lets a shot go; an emptied slot is cleared.
     void FireSlot(Spaceship* ship, bool fires, char* weapon_type, int* weapon_count);
@@ -114,6 +135,13 @@ private:
     unsigned int server_time = 0;
     unsigned int next_id = FIRST_OBJECT_ID;
     unsigned int next_user_id = 1;
+    std::set<unsigned int> freed_user_ids;
+    unsigned int users_online = 0;
+    unsigned int max_users_online = USER_SLOTS - 1;
+    // Ids of the objects each user's mission placed.
+    std::vector<unsigned int> mission_objects[USER_SLOTS];
+    // The tick from which each user's updates have named his selected target without a break.
+    unsigned int selection_seen_since[USER_SLOTS] = {};
     char chats[CHAT_LINES][CHAT_LENGTH] = {};
     char incoming_chat[CHAT_LENGTH] = {};
 };

@@ -4,6 +4,7 @@
 #include "Objects/StillObject.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 // The chain of missions: none -> 1 -> 3 -> 2 -> 4 -> nothing more.
@@ -65,6 +66,8 @@ void ServerGameData::HandleUserMission(unsigned int user_id, bool in_hangar)
         return;
     if (user->GetMissionState() == 0)
     {
+        // A mission set up again (saved unfinished, then flown again) leaves one set of its objects.
+        RemoveMissionObjects(user_id);
         switch (mission)
         {
         case 1:
@@ -92,23 +95,43 @@ void ServerGameData::HandleUserMission(unsigned int user_id, bool in_hangar)
         user->SetMissionState(3);
         user->SetCredits(user->GetCredits() + reward.credits);
         user->SetExperience(user->GetExperience() + reward.experience);
+        RemoveMissionObjects(user_id);
     }
+}
+
+void ServerGameData::PutMissionObject(unsigned int user_id, Object* object)
+{
+    AddMissionObject(user_id, object->GetID());
+    PutObject(object);
+}
+
+void ServerGameData::RemoveMissionObjects(unsigned int user_id)
+{
+    std::vector<unsigned int>& placed = mission_objects[user_id];
+    if (placed.empty())
+        return;
+    std::sort(placed.begin(), placed.end());
+    DeleteObjectsWhere([&placed](const Object* object) {
+        return std::binary_search(placed.begin(), placed.end(), object->GetID());
+    });
+    placed.clear();
 }
 
 void ServerGameData::PlaceMeteorGroup(unsigned int user_id)
 {
     float drift[3], spin[3], p[3];
     GroupPlace(user_id, drift, spin, p);
+    const auto put = [this, user_id](Object* object) { PutMissionObject(user_id, object); };
     p[0] += -50000, p[1] += 5000;
     // The Tritium meteor first: its id is the one just stored as the mission object.
-    PutObject(new StillObject(0, GetNextID(), STILL_LARGE_METEOR, p[0], p[1], p[2], drift[0], drift[1], drift[2],
+    put(new StillObject(0, GetNextID(), STILL_LARGE_METEOR, p[0], p[1], p[2], drift[0], drift[1], drift[2],
                               spin[0], spin[1], spin[2]));
     const float small_offsets[4][2] = {{500, 500}, {-500, 500}, {500, -500}, {-500, -500}};
     for (const auto& offset : small_offsets)
-        PutObject(new StillObject(0, GetNextID(), STILL_SMALL_METEOR, p[0] + offset[0], p[1] + offset[1], p[2],
+        put(new StillObject(0, GetNextID(), STILL_SMALL_METEOR, p[0] + offset[0], p[1] + offset[1], p[2],
                                   drift[0], drift[1], drift[2], spin[0], spin[1], spin[2]));
     for (const auto& sign : corner_signs)
-        PutObject(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + sign[0] * 750, p[1] + sign[1] * 750,
+        put(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + sign[0] * 750, p[1] + sign[1] * 750,
                           p[2] + sign[2] * 750));
 }
 
@@ -116,14 +139,15 @@ void ServerGameData::PlaceLairGroup(unsigned int user_id)
 {
     float drift[3], spin[3], p[3];
     GroupPlace(user_id, drift, spin, p);
+    const auto put = [this, user_id](Object* object) { PutMissionObject(user_id, object); };
     p[0] += 50000, p[1] += -5500;
-    PutObject(new StillObject(0, GetNextID(), STILL_LAIR, p[0], p[1], p[2], drift[0], drift[1], drift[2], spin[0],
+    put(new StillObject(0, GetNextID(), STILL_LAIR, p[0], p[1], p[2], drift[0], drift[1], drift[2], spin[0],
                               spin[1], spin[2]));
     const float guards[6][3] = {{0, 0, 1300}, {0, 0, -1300}, {1300, 0, 0}, {-1300, 0, 0}, {0, 1300, 0}, {0, -1300, 0}};
     for (const auto& offset : guards)
-        PutObject(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]));
+        put(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]));
     for (float reach : {1500.0f, 1800.0f})
         for (const auto& sign : corner_signs)
-            PutObject(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + sign[0] * reach, p[1] + sign[1] * reach,
+            put(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + sign[0] * reach, p[1] + sign[1] * reach,
                               p[2] + sign[2] * reach));
 }

@@ -136,12 +136,17 @@ void ServerGameData::Unlink(Object* object, Object* previous)
 
 void ServerGameData::DeleteAllObjectsOfUser(unsigned int user_id)
 {
+    DeleteObjectsWhere([user_id](const Object* object) { return object->GetOwner() == user_id; });
+}
+
+void ServerGameData::DeleteObjectsWhere(const std::function<bool(const Object*)>& doomed)
+{
     Object* previous = nullptr;
     Object* current = head;
     while (current != nullptr)
     {
         Object* next = current->GetNext();
-        if (current->GetOwner() == user_id)
+        if (doomed(current))
             Unlink(current, previous);
         else
             previous = current;

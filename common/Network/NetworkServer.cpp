@@ -87,8 +87,8 @@ NetworkServer::~NetworkServer()
         slot_freed.notify_all();
     }
     std::unique_lock<std::mutex> lock(connections_mutex);
-    for (int descriptor : open_connections)
-        shutdown(descriptor, SHUT_RDWR);
+    for (const auto& connection : open_connections)
+        shutdown(connection.second, SHUT_RDWR);
     connections_changed.wait(lock, [this] { return open_connections.empty(); });
 }
 
@@ -123,7 +123,8 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
             SleepMs(10);
             continue;
         }
-        if (!server->ConnectionStarted(descriptor, peer.sin_addr.s_addr))
+        const unsigned long long connection = ++server->connections_accepted;
+        if (!server->ConnectionStarted(descriptor, peer.sin_addr.s_addr, connection))
         {
             server->TurnAway(descriptor);
             continue;
@@ -134,6 +135,7 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
         inet_ntop(AF_INET, &peer.sin_addr, parameters->ip, sizeof(parameters->ip));
         parameters->port = ntohs(peer.sin_port);
         parameters->address = peer.sin_addr.s_addr;
+        parameters->connection = connection;
         parameters->parent = server;
         printf("Accepted client %s:%d\n", parameters->ip, parameters->port);
         std::thread(ServerThread, parameters).detach();
@@ -148,6 +150,7 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
     NetworkData* request = new NetworkData;
     request->ip = parameters->ip;
     request->port = parameters->port;
+    request->connection = parameters->connection;
 
     for (;;)
     {
@@ -181,7 +184,8 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
     }
 
     parameters->new_connection.Shutdown();
-    server->ConnectionEnded(sock, parameters->address); // the last touch of the server: it may be gone after this
+    // The last touch of the server: it may be gone after this.
+    server->ConnectionEnded(sock, parameters->address, parameters->connection);
     parameters->new_connection.Close();
     printf("Client %s:%d exited.\n", parameters->ip, parameters->port);
     delete request;
@@ -292,18 +296,29 @@ void NetworkServer::CloseReceivedConnection()
     waker.Release(&request->answered);
 }
 
-void NetworkServer::IssueUserID(unsigned int user_id)
+unsigned long long NetworkServer::GetReceivedConnection()
 {
-    data[last_received_data].load()->issued_user_ids.push_back(user_id);
+    return data[last_received_data].load()->connection;
 }
 
-bool NetworkServer::IsUserIDIssued(unsigned int user_id)
+void NetworkServer::CloseConnection(unsigned long long connection)
 {
-    const std::vector<unsigned int>& issued = data[last_received_data].load()->issued_user_ids;
-    return std::find(issued.begin(), issued.end(), user_id) != issued.end();
+    std::lock_guard<std::mutex> lock(connections_mutex);
+    const auto open = open_connections.find(connection);
+    // The connection's thread sees its socket end, and ends the connection as if the peer had gone.
+    if (open != open_connections.end())
+        shutdown(open->second, SHUT_RDWR);
 }
 
-bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address)
+std::vector<unsigned long long> NetworkServer::TakeEndedConnections()
+{
+    std::lock_guard<std::mutex> lock(connections_mutex);
+    std::vector<unsigned long long> ended;
+    ended.swap(ended_connections);
+    return ended;
+}
+
+bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection)
 {
     std::lock_guard<std::mutex> lock(connections_mutex);
     int& from_address = connections_per_address[address];
@@ -314,14 +329,15 @@ bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address)
         return false;
     }
     from_address++;
-    open_connections.push_back(descriptor);
+    open_connections[connection] = descriptor;
     return true;
 }
 
-void NetworkServer::ConnectionEnded(int descriptor, uint32_t address)
+void NetworkServer::ConnectionEnded(int, uint32_t address, unsigned long long connection)
 {
     std::lock_guard<std::mutex> lock(connections_mutex);
-    open_connections.erase(std::find(open_connections.begin(), open_connections.end(), descriptor));
+    open_connections.erase(connection);
+    ended_connections.push_back(connection);
     if (--connections_per_address[address] == 0)
         connections_per_address.erase(address);
     connections_changed.notify_all();

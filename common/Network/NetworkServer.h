@@ -23,6 +23,7 @@ struct ThreadParameters
     char ip[16];
     int port;
     uint32_t address; // the peer's IPv4 address, for counting connections per address
+    unsigned long long connection; // the connection's number, never given twice
     NetworkServer* parent;
 };
 
@@ -37,7 +38,7 @@ struct NetworkData
     OneShotSignal answered;                    // the main loop's answer wakes the connection thread
     bool close_requested = false;              // the main loop ended this connection instead of answering
     unsigned long long sequence = 0;           // requests posted on the server before this one
-    std::vector<unsigned int> issued_user_ids; // user ids handed out on this connection
+    unsigned long long connection = 0;         // which connection asks
     std::function<void()> before_sending;      // what the connection thread does before it sends the reply
 };
 
@@ -77,9 +78,13 @@ public:
     // Ends the selected request's connection without an answer.
     void CloseReceivedConnection();
 
-    // The user ids issued on the selected request's connection.
-    void IssueUserID(unsigned int user_id);
-    bool IsUserIDIssued(unsigned int user_id);
+    // The number of the selected request's connection: connections are numbered from 1 as they are
+    // accepted, and a number is never given twice.
+    unsigned long long GetReceivedConnection();
+    // Ends the connection with that number, if it is still open, whatever it is doing.
+    void CloseConnection(unsigned long long connection);
+    // The numbers of the connections that have ended since the last call, in the order they ended.
+    std::vector<unsigned long long> TakeEndedConnections();
 
     char* GetIP() { return my_ip; }
     char* GetHostName() { return HostName; }
@@ -90,8 +95,8 @@ private:
     bool ClaimSlot(NetworkData* request);
     NetworkData* TakeReceivedSlot();
     // Counts the connection in, or false when it would pass a limit.
-    bool ConnectionStarted(int descriptor, uint32_t address);
-    void ConnectionEnded(int descriptor, uint32_t address);
+    bool ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection);
+    void ConnectionEnded(int descriptor, uint32_t address, unsigned long long connection);
     void TurnAway(int descriptor);
     void ReportTurnedAway();
 
@@ -111,7 +116,9 @@ private:
     std::condition_variable slot_freed;
     std::mutex connections_mutex;
     std::condition_variable connections_changed;
-    std::vector<int> open_connections;     // so that the destructor can end them
+    std::map<unsigned long long, int> open_connections; // their descriptors, so that they can be ended
+    std::vector<unsigned long long> ended_connections;  // not yet taken by the main loop
+    unsigned long long connections_accepted = 0;        // the accept thread's own
     std::map<uint32_t, int> connections_per_address;
     // The accept thread's own: connections turned away since it last said so, and when that was.
     int turned_away_unreported = 0;

@@ -25,9 +25,12 @@
 #include "Network/NetworkConstants.h"
 #include "Physics/PhysicsModule.h"
 #include "RequestConnection.h"
+#include "RequestHandlers.h"
 #include "Server.h"
+#include "Sessions.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,7 @@ EncodeModule* my_encode;
 PhysicsModule* my_physics;
 World* my_world;
 UserDatabase* my_database;
+Sessions* my_sessions;
 
 namespace
 {
@@ -73,7 +77,8 @@ struct Connection
     int length = 0;
     int answers = 0;         // replies sent plus connection endings, for the request being handled
     bool ended = false;
-    std::vector<unsigned int> issued_user_ids;
+    unsigned long long number = 0;           // as the transport numbers connections
+    std::vector<unsigned int> issued_user_ids; // in the order of issue, including ids since given back
     ClientGameData* client = nullptr; // what the client on the other end has read of the replies
 };
 Connection connection;
@@ -83,6 +88,7 @@ int home_folder = -1;      // where the fuzzer was started
 
 void OpenConnection()
 {
+    connection.number++;
     connection.ended = false;
     connection.issued_user_ids.clear();
     delete connection.client;
@@ -128,6 +134,7 @@ void MakeAccountsFolder()
 void MakeTheWorld()
 {
     srand(1);
+    my_sessions = new Sessions;
     my_game_data = new ServerGameData;
     my_physics = new PhysicsModule(my_game_data);
     my_world = new World(my_game_data);
@@ -142,6 +149,7 @@ void EndTheWorld()
     delete my_world;
     delete my_physics;
     delete my_game_data;
+    delete my_sessions;
 }
 
 // The ids the server issues depend on every sign-up since the world was built, so an input cannot know
@@ -174,6 +182,10 @@ void Handle(const uint8_t* frame, int length)
     HandleRequest();
     // An unanswered request would keep its slot for ever; a second answer would go to nobody.
     Require(connection.answers == 1);
+    for (unsigned int user_id : my_sessions->OfConnection(connection.number))
+        if (std::find(connection.issued_user_ids.begin(), connection.issued_user_ids.end(), user_id) ==
+            connection.issued_user_ids.end())
+            connection.issued_user_ids.push_back(user_id);
 }
 }
 
@@ -212,17 +224,16 @@ void CloseRequestConnection()
     connection.ended = true;
 }
 
-void IssueUserID(unsigned int user_id)
+unsigned long long GetRequestConnection()
 {
-    connection.issued_user_ids.push_back(user_id);
+    return connection.number;
 }
 
-bool IsUserIDIssued(unsigned int user_id)
+void CloseConnection(unsigned long long number)
 {
-    for (unsigned int issued : connection.issued_user_ids)
-        if (issued == user_id)
-            return true;
-    return false;
+    // Only a connection of an earlier input can be another one; its player has gone quiet for ever, so
+    // nothing more happens to it. The connection being served ends only through CloseRequestConnection.
+    Require(number != connection.number);
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -255,9 +266,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (request % TICK_EVERY == 0)
             SimulateOneTick();
         Handle(frame, length);
-        // The client connects again; ids issued on the old connection are not his on the new one.
+        // The client connects again; ids issued on the old connection are not his on the new one, and the
+        // server has ended their sessions as it does when a connection ends.
         if (connection.ended)
+        {
+            EndSessionsOfConnection(connection.number);
             OpenConnection();
+        }
     }
     Require(fchdir(home_folder) == 0);
     return 0;

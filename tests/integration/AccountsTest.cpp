@@ -1,4 +1,5 @@
 #include "AccountFiles.h"
+#include "Objects/ObjectCodes.h"
 #include "ProtocolClient.h"
 #include "ServerProcess.h"
 
@@ -52,8 +53,7 @@ TEST_F(AccountsTest, LoginChecksThePasswordExactly)
     EXPECT_EQ(client.Login("bob", "secret"), HEADER_REFUSED);
     unsigned int user_id = 0;
     ASSERT_EQ(client.Login("ann", "secret", &user_id), HEADER_ACCEPTED);
-    EXPECT_EQ(user_id, 2u) << "every sign-up and login takes the next user slot";
-    EXPECT_TRUE(server.WaitForConsole("Login succesful. Assigning id 2.\n"));
+    EXPECT_TRUE(server.WaitForConsole("Login succesful. Assigning id " + std::to_string(user_id) + ".\n"));
 }
 
 TEST_F(AccountsTest, HangarReplyCarriesTheAccountTheShopAndTheOfferedMission)
@@ -83,31 +83,22 @@ TEST_F(AccountsTest, HangarReplyCarriesTheAccountTheShopAndTheOfferedMission)
     EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), FreshAccountFile("secret"));
 }
 
-TEST_F(AccountsTest, HangarUpdatesAreSavedAndTheShopStockIsShared)
+TEST_F(AccountsTest, PurchasesAreSavedAndTheShopStockIsShared)
 {
     ProtocolClient ann(server.Port());
     unsigned int ann_id = 0;
     ASSERT_EQ(ann.Register("ann", "secret", &ann_id), HEADER_ACCEPTED);
-    HangarReply before;
-    ASSERT_EQ(ann.Hangar(ann_id, &before), HEADER_HANGAR);
-
-    // Buying a Cheetah with Flares, as the hangar does it: the whole records travel back.
-    before.user.SetCredits(3500);
-    before.hangar.SetShipType(0, 11);
-    before.hangar.SetPriWeaponType(0, 31);
-    before.hangar.SetPriWeaponCount(0, 200);
-    before.hangar.SetShipHealth(0, 0.5f);
-    before.items.SetItemCount(1, 19);
-    before.items.SetItemCount(11, 499);
-    HangarReply after;
-    ASSERT_EQ(ann.HangarUpdate(ann_id, before.user, before.hangar, before.items, &after), HEADER_HANGAR);
-    EXPECT_EQ(after.user.GetCredits(), 3500);
-    EXPECT_EQ(after.hangar.GetShipType(0), 11);
-    EXPECT_EQ(after.items.GetItemCount(1), 19);
+    HangarReply hangar;
+    ASSERT_EQ(ann.Hangar(ann_id, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(ann.Buy(ann_id, &hangar, 11), HEADER_HANGAR);
+    ASSERT_EQ(ann.Buy(ann_id, &hangar, 31), HEADER_HANGAR);
+    EXPECT_EQ(hangar.user.GetCredits(), 3500);
+    EXPECT_EQ(hangar.hangar.GetShipType(0), 11);
+    EXPECT_EQ(hangar.items.GetItemCount(1), 19);
 
     std::string saved = ReadWholeFile(server.AccountFile("ann"));
     EXPECT_NE(saved.find("CREDITS\t: 3500\n"), std::string::npos);
-    EXPECT_NE(saved.find("SHIP #0\nTYPE\t: 11\nHEALTH\t: 0.500000\n"), std::string::npos);
+    EXPECT_NE(saved.find("SHIP #0\nTYPE\t: 11\nHEALTH\t: 1.000000\nSHIELD\t: 0.000000\n"), std::string::npos);
     EXPECT_NE(saved.find("PRI WEAPON TYPE\t: 31\nPRI WEAPON COUNT\t: 200\n"), std::string::npos);
 
     // Another player sees the same stock, and ann's next login sees her ship.
@@ -126,7 +117,6 @@ TEST_F(AccountsTest, HangarUpdatesAreSavedAndTheShopStockIsShared)
     ASSERT_EQ(again.Hangar(again_id, &reloaded), HEADER_HANGAR);
     EXPECT_EQ(reloaded.user.GetCredits(), 3500);
     EXPECT_EQ(reloaded.hangar.GetShipType(0), 11);
-    EXPECT_EQ(reloaded.hangar.GetShipHealth(0), 0.5f);
     EXPECT_EQ(reloaded.hangar.GetPriWeaponCount(0), 200);
 }
 
@@ -139,14 +129,14 @@ TEST_F(AccountsTest, HangarUpdateNeverChangesNameOrPassword)
     ASSERT_EQ(ann.Hangar(ann_id, &hangar), HEADER_HANGAR);
     hangar.user.SetUsername(Text("mallory"));
     hangar.user.SetPassword(Text("stolen"));
-    hangar.user.SetCredits(100);
+    hangar.hangar.SetSelectedSlot(2);
     HangarReply reply;
     ASSERT_EQ(ann.HangarUpdate(ann_id, hangar.user, hangar.hangar, hangar.items, &reply), HEADER_HANGAR);
     EXPECT_STREQ(reply.user.GetUsername(), "ann");
     EXPECT_STREQ(reply.user.GetPassword(), "secret");
+    EXPECT_EQ(reply.hangar.GetSelectedSlot(), 2) << "the slot choice is the player's";
     EXPECT_FALSE(FileExists(server.AccountFile("mallory")));
-    EXPECT_NE(ReadWholeFile(server.AccountFile("ann")).find("PASSWD\t: secret\nLEVEL\t: 1\nEXPERIENCE\t: 0\nCREDITS\t: 100\n"),
-              std::string::npos);
+    EXPECT_NE(ReadWholeFile(server.AccountFile("ann")).find("PASSWD\t: secret\n"), std::string::npos);
     ProtocolClient again(server.Port());
     EXPECT_EQ(again.Login("ann", "secret"), HEADER_ACCEPTED);
 }
@@ -158,8 +148,7 @@ TEST_F(AccountsTest, LogoutDoesNotSaveAndTheNextLoginSeesTheLastSave)
     ASSERT_EQ(ann.Register("ann", "secret", &ann_id), HEADER_ACCEPTED);
     HangarReply hangar;
     ASSERT_EQ(ann.Hangar(ann_id, &hangar), HEADER_HANGAR);
-    hangar.user.SetCredits(1234);
-    ASSERT_EQ(ann.HangarUpdate(ann_id, hangar.user, hangar.hangar, hangar.items), HEADER_HANGAR);
+    ASSERT_EQ(ann.Buy(ann_id, &hangar, 11), HEADER_HANGAR);
     std::string saved = ReadWholeFile(server.AccountFile("ann"));
 
     EXPECT_EQ(ann.Logout(ann_id), HEADER_LOGOUT_DONE);
@@ -171,25 +160,31 @@ TEST_F(AccountsTest, LogoutDoesNotSaveAndTheNextLoginSeesTheLastSave)
     ASSERT_EQ(again.Login("ann", "secret", &again_id), HEADER_ACCEPTED);
     HangarReply reloaded;
     ASSERT_EQ(again.Hangar(again_id, &reloaded), HEADER_HANGAR);
-    EXPECT_EQ(reloaded.user.GetCredits(), 1234);
+    EXPECT_EQ(reloaded.user.GetCredits(), 4000);
 }
 
-TEST_F(AccountsTest, LoggingInTwiceGivesTwoIdsAnsweredIndependently)
+TEST_F(AccountsTest, ASecondLoginTakesOverAndTheFirstSessionEndsAsAtLogout)
 {
     SignUp("ann", "secret");
     ProtocolClient first(server.Port()), second(server.Port());
     unsigned int first_id = 0, second_id = 0;
     ASSERT_EQ(first.Login("ann", "secret", &first_id), HEADER_ACCEPTED);
+    HangarReply hangar;
+    ASSERT_EQ(first.Hangar(first_id, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(first.Buy(first_id, &hangar, 11), HEADER_HANGAR);
+    Snapshot snapshot;
+    ASSERT_EQ(first.Spawn(first_id, hangar.hangar, &snapshot), HEADER_UPDATE);
+    ASSERT_NE(snapshot.Find(first_id), nullptr);
+
     ASSERT_EQ(second.Login("ann", "secret", &second_id), HEADER_ACCEPTED);
-    EXPECT_NE(first_id, second_id);
-    HangarReply a, b;
-    ASSERT_EQ(first.Hangar(first_id, &a), HEADER_HANGAR);
-    ASSERT_EQ(second.Hangar(second_id, &b), HEADER_HANGAR);
-    EXPECT_EQ(a.user_id, first_id);
-    EXPECT_EQ(b.user_id, second_id);
-    EXPECT_EQ(first.Logout(first_id), HEADER_LOGOUT_DONE);
-    EXPECT_EQ(second.Hangar(second_id, &b), HEADER_HANGAR);
-    EXPECT_STREQ(b.user.GetUsername(), "ann");
+    EXPECT_TRUE(server.WaitForConsole("ann logged in again; the earlier session was closed.\n"));
+    EXPECT_EQ(first.Update(first_id, 0), 0) << "the first session's connection is closed";
+    Snapshot world;
+    ASSERT_EQ(second.Update(second_id, 0, "", &world), HEADER_DEAD) << "the first session's ship left the world";
+    EXPECT_EQ(world.Count(OBJECT_SPACESHIP), 0);
+    ASSERT_EQ(second.Hangar(second_id, &hangar), HEADER_HANGAR);
+    EXPECT_STREQ(hangar.user.GetUsername(), "ann");
+    EXPECT_EQ(hangar.hangar.GetShipType(0), 11) << "what was saved in the hangar stays";
 }
 
 TEST_F(AccountsTest, HandEditedAccountWithBlanksInsteadOfTabsLoads)

@@ -1,4 +1,5 @@
 #include "AccountFiles.h"
+#include "Objects/ObjectCodes.h"
 #include "ProtocolClient.h"
 #include "RawConnection.h"
 #include "ServerProcess.h"
@@ -62,8 +63,10 @@ protected:
         EXPECT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
         EXPECT_EQ(hangar.user.GetCredits(), 5000);
         EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), FreshAccountFile("secret"));
-        ProtocolClient newcomer(server.Port());
-        EXPECT_EQ(newcomer.Login("ann", "secret"), HEADER_ACCEPTED);
+        // Logging in again takes over her session: she goes on from the new connection.
+        std::unique_ptr<ProtocolClient> again(new ProtocolClient(server.Port()));
+        EXPECT_EQ(again->Login("ann", "secret", &ann_id), HEADER_ACCEPTED);
+        ann = std::move(again);
     }
 
     void ExpectConnectionEndedBy(const std::string& body)
@@ -103,6 +106,16 @@ TEST_F(BadInputTest, HeaderTheServerDoesNotAcceptEndsThatConnectionOnly)
         ExpectConnectionEndedBy(Header(header) + Int(int(ann_id)));
         EXPECT_TRUE(server.WaitForConsole("Invalid header type received from client.\n", ++count));
     }
+    ExpectServerUnharmed();
+}
+
+TEST_F(BadInputTest, TheWorldIsShownOnlyToAConnectionWhereSomebodyIsLoggedIn)
+{
+    ExpectConnectionEndedBy(Header(HEADER_DEAD));
+    EXPECT_TRUE(server.WaitForConsole("World view requested by a connection where nobody is logged in.\n"));
+    Snapshot world;
+    EXPECT_EQ(ann->Dead(&world), HEADER_DEAD) << "a pilot without a ship sees the world";
+    EXPECT_GE(world.Count(OBJECT_STILL), 202);
     ExpectServerUnharmed();
 }
 

@@ -41,12 +41,7 @@ int AccountField(const std::string& file, const std::string& key, size_t from = 
 // A sign-up's account with no ship and no credits left.
 void WriteBrokeAccount(const ServerProcess& server, const std::string& name, const std::string& password)
 {
-    std::string broke = FreshAccountFile(password);
-    const std::string credits = "\nCREDITS\t: 5000\n";
-    const size_t at = broke.find(credits);
-    ASSERT_NE(at, std::string::npos);
-    broke.replace(at, credits.size(), "\nCREDITS\t: 0\n");
-    WriteWholeFile(server.AccountFile(name), broke);
+    WriteWholeFile(server.AccountFile(name), AccountFileWith(password, {{"CREDITS", "0"}}));
 }
 
 int ShopPrice(int type)
@@ -197,16 +192,21 @@ TEST(BotTest, APilotWithNoShipDoesNotStartOverWhenTheShopHasNoCheetahLeft)
 {
     ServerProcess server;
     WriteBrokeAccount(server, "bot9_1", "kv9");
-    // Another player empties the shop's Cheetahs (the stock is everybody's, kept as the hangars send it).
+    // A rich player buys every Cheetah in the shop (the stock is everybody's), selling each on again.
+    WriteWholeFile(server.AccountFile("shopper"), AccountFileWith("pw", {{"CREDITS", "100000"}}));
     ProtocolClient shopper(server.Port());
     unsigned int shopper_id = 0;
-    ASSERT_EQ(shopper.Register("shopper", "pw", &shopper_id), HEADER_ACCEPTED);
+    ASSERT_EQ(shopper.Login("shopper", "pw", &shopper_id), HEADER_ACCEPTED);
     HangarReply hangar;
     ASSERT_EQ(shopper.Hangar(shopper_id, &hangar), HEADER_HANGAR);
-    for (int i = 0; i < ITEM_SLOTS; i++)
-        if (hangar.items.GetItemType(i) == SHIP_CHEETAH)
-            hangar.items.SetItemCount(i, 0);
-    ASSERT_EQ(shopper.HangarUpdate(shopper_id, hangar.user, hangar.hangar, hangar.items), HEADER_HANGAR);
+    for (int cheetah = 0; cheetah < 20; cheetah++)
+    {
+        ASSERT_EQ(shopper.Buy(shopper_id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+        ASSERT_EQ(shopper.InHangar(shopper_id, &hangar,
+                                   [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }),
+                  HEADER_HANGAR);
+    }
+    ASSERT_EQ(hangar.items.GetItemCount(1), 0);
 
     const FleetResult result = RunBots(FlyFor(server.Port(), 1, 3, 9));
     EXPECT_EQ(result.errors, 0) << result.summary;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -42,29 +43,37 @@ float Gauge(int n)
     return float(n % 64) / 64.0f;
 }
 
-// Save number k: every field a hangar update stores is a different function of k, so that a file stitched
-// together from two saves matches neither.
+// Enough experience for every skill point there is.
+constexpr int EXPERIENCE = 100000000;
+constexpr int SKILL_POINTS = 99;
+
+// Save number k: the account as it was written before the test (save 0) with k hangar updates applied, each an
+// honest one the server takes: a skill point (attack, defence, speed in turn) while there are points to spend,
+// and a slot choice. Saves differ in the level, a skill and the slot, so a file stitched together from two of
+// them matches neither.
 void MakeSave(int k, UserData* user, HangarData* hangar)
 {
-    user->SetLevel(1 + k);
-    user->SetExperience(7 * k);
-    user->SetCredits(1000 + k);
-    user->SetAttack(2 * k);
-    user->SetDefence(3 * k);
-    user->SetSpeed(5 * k);
-    // No mission has such a number, so landing does nothing to it; only a completed mission (3) is kept.
-    user->SetMissionID(100 + k);
-    user->SetMissionState(k % 2 == 0 ? 0 : 3);
+    const int points = std::min(k, SKILL_POINTS);
+    user->SetLevel(1 + points);
+    user->SetExperience(EXPERIENCE);
+    user->SetCredits(123456);
+    user->SetAttack((points + 2) / 3);
+    user->SetDefence((points + 1) / 3);
+    user->SetSpeed(points / 3);
+    user->SetMissionID(0);
+    user->SetMissionState(0);
+    const char ships[HANGAR_SLOTS] = {11, 12, 13};
+    const char weapons[HANGAR_SLOTS] = {31, 33, 35};
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
     {
-        hangar->SetShipType(slot, char((k + slot) % 100));
-        hangar->SetShipHealth(slot, Gauge(k + slot));
-        hangar->SetShipShield(slot, Gauge(2 * k + slot + 1));
-        hangar->SetShipCells(slot, Gauge(3 * k + slot + 2));
-        hangar->SetPriWeaponType(slot, char((3 * k + slot) % 120));
-        hangar->SetPriWeaponCount(slot, 100 * k + slot);
-        hangar->SetSecWeaponType(slot, char((5 * k + slot) % 120));
-        hangar->SetSecWeaponCount(slot, 10 * k + slot);
+        hangar->SetShipType(slot, ships[slot]);
+        hangar->SetShipHealth(slot, Gauge(slot + 5));
+        hangar->SetShipShield(slot, Gauge(2 * slot + 9));
+        hangar->SetShipCells(slot, 1.0f);
+        hangar->SetPriWeaponType(slot, weapons[slot]);
+        hangar->SetPriWeaponCount(slot, 100 + slot);
+        hangar->SetSecWeaponType(slot, 0);
+        hangar->SetSecWeaponCount(slot, 0);
     }
     hangar->SetSelectedSlot(char(k % HANGAR_SLOTS));
 }
@@ -113,23 +122,26 @@ struct Saves
 {
     std::atomic<int> sent {0};
     std::atomic<int> acknowledged {0};
+    std::atomic<bool> refused {false};
 };
 
-// Signs up, then saves 1, 2, 3... one after the other until the connection ends.
+// Logs in, then saves 1, 2, 3... one after the other until the connection ends.
 void SaveUntilTheServerDies(int port, const std::string& name, Saves* saves)
 {
     ProtocolClient client(port);
     unsigned int user_id = 0;
     HangarReply hangar;
-    if (client.Register(name, PASSWORD, &user_id) != HEADER_ACCEPTED ||
-        client.Hangar(user_id, &hangar) != HEADER_HANGAR)
+    if (client.Login(name, PASSWORD, &user_id) != HEADER_ACCEPTED || client.Hangar(user_id, &hangar) != HEADER_HANGAR)
         return;
     for (int k = 1;; k++)
     {
         MakeSave(k, &hangar.user, &hangar.hangar);
         saves->sent = k;
-        if (client.HangarUpdate(user_id, hangar.user, hangar.hangar, hangar.items) != HEADER_HANGAR)
+        if (client.HangarUpdate(user_id, hangar.user, hangar.hangar, hangar.items, &hangar) != HEADER_HANGAR)
             return;
+        // The server answers a refused update with the records it kept.
+        if (hangar.user.GetLevel() != std::min(k, SKILL_POINTS) + 1)
+            saves->refused = true;
         saves->acknowledged = k;
     }
 }
@@ -138,6 +150,8 @@ void SaveUntilTheServerDies(int port, const std::string& name, Saves* saves)
 TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
 {
     ServerProcess server;
+    for (int pilot = 0; pilot < PILOTS; pilot++)
+        WriteWholeFile(server.AccountFile(PilotName(pilot)), AccountFileOfSave(0));
     std::vector<Saves> saves(PILOTS);
     std::vector<std::thread> pilots;
     for (int pilot = 0; pilot < PILOTS; pilot++)
@@ -162,7 +176,10 @@ TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
     ASSERT_TRUE(every_pilot_saved) << "not every pilot signed up and saved; console:\n" << server.Console();
     int in_flight = 0;
     for (const Saves& pilot : saves)
+    {
         in_flight += pilot.sent > pilot.acknowledged;
+        EXPECT_FALSE(pilot.refused) << "every save is an update the server takes";
+    }
     EXPECT_GT(in_flight, 0) << "the kill fell between saves, not during them";
 
     // The folder holds the 50 accounts and, besides them, at most the temporary files of saves cut short.

@@ -23,11 +23,17 @@ protected:
         ann.reset(new ProtocolClient(server.Port()));
         ASSERT_EQ(ann->Register("ann", "secret", &ann_id), HEADER_ACCEPTED);
         ASSERT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
-        hangar.user.SetCredits(3500);
-        hangar.hangar.SetShipType(0, SHIP_CHEETAH);
-        hangar.hangar.SetPriWeaponType(0, WEAPON_FLARE);
-        hangar.hangar.SetPriWeaponCount(0, 200);
-        ASSERT_EQ(ann->HangarUpdate(ann_id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
+        ASSERT_EQ(ann->Buy(ann_id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+        ASSERT_EQ(ann->Buy(ann_id, &hangar, WEAPON_FLARE), HEADER_HANGAR);
+        ASSERT_EQ(hangar.user.GetCredits(), 3500);
+    }
+
+    // A second player, logged in, who watches the whole world without a ship.
+    std::unique_ptr<ProtocolClient> Watcher()
+    {
+        std::unique_ptr<ProtocolClient> watcher(new ProtocolClient(server.Port()));
+        EXPECT_EQ(watcher->Register("watcher", "secret"), HEADER_ACCEPTED);
+        return watcher;
     }
 
     static const Displayable* FindStill(const Snapshot& snapshot, char type)
@@ -105,10 +111,39 @@ TEST_F(FlightTest, ChatLinesArePostedAndCut)
     EXPECT_EQ(snapshot.chats[3], "");
     EXPECT_EQ(snapshot.chats[0], "");
 
+    // One line a second: a second line at once is dropped.
+    ASSERT_EQ(ann->Update(ann_id, 0, "again", &snapshot), HEADER_UPDATE);
+    EXPECT_EQ(snapshot.chats[4], "ann: hello");
+    EXPECT_EQ(snapshot.chats[3], "");
+
+    SleepMs(1100);
     ASSERT_EQ(ann->Update(ann_id, 0, std::string(5000, 'x'), &snapshot), HEADER_UPDATE);
     EXPECT_EQ(snapshot.chats[4], "ann: " + std::string(94, 'x'));
     EXPECT_EQ(snapshot.chats[3], "ann: hello");
     EXPECT_TRUE(server.IsRunning());
+}
+
+TEST_F(FlightTest, ChatLinesKeepOnlyWhatAPlayerCanType)
+{
+    Snapshot snapshot;
+    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
+    const struct
+    {
+        std::string sent;
+        std::string posted; // empty: nothing is posted
+    } lines[] = {
+        {"gg all (nice)", "ann: gg all (nice)"},
+        {"\x1b[2Jcleared\r\nfake: line", "ann: [2Jclearedfake: line"},
+        {"\t\x7f\xff\x01", ""},
+    };
+    for (const auto& line : lines)
+    {
+        SleepMs(1100);
+        ASSERT_EQ(ann->Update(ann_id, 0, "", &snapshot), HEADER_UPDATE);
+        const std::string before = snapshot.chats[4];
+        ASSERT_EQ(ann->Update(ann_id, 0, line.sent, &snapshot), HEADER_UPDATE);
+        EXPECT_EQ(snapshot.chats[4], line.posted.empty() ? before : line.posted) << line.sent;
+    }
 }
 
 TEST_F(FlightTest, LandingPutsTheShipBackIntoItsSlotAndSavesIt)
@@ -140,12 +175,25 @@ TEST_F(FlightTest, TakingOffFromAnEmptySlotMakesNoShipAndBreaksNothing)
     EXPECT_GE(snapshot.Count(OBJECT_STILL), 202) << "without a ship she sees everything";
     ASSERT_EQ(ann->Update(ann_id, 0, "", &snapshot), HEADER_DEAD);
 
-    // A slot claiming a ship the game does not know is no ship either.
-    HangarData bogus = hangar.hangar;
-    bogus.SetShipType(0, 99);
-    ASSERT_EQ(ann->Spawn(ann_id, bogus, &snapshot), HEADER_UPDATE);
-    EXPECT_EQ(snapshot.Find(ann_id), nullptr);
     EXPECT_TRUE(server.IsRunning());
+}
+
+TEST_F(FlightTest, TakeOffFliesTheStoredShipWhateverTheRequestSays)
+{
+    // The take-off names slot 0 but claims a Mammoth full of missiles: the stored Cheetah and its Flares fly.
+    HangarData forged = hangar.hangar;
+    forged.SetShipType(0, SHIP_MAMMOTH);
+    forged.SetShipHealth(0, 1e30f);
+    forged.SetPriWeaponType(0, WEAPON_HOMING_MISSILE);
+    forged.SetPriWeaponCount(0, 1000000);
+    Snapshot snapshot;
+    ASSERT_EQ(ann->Spawn(ann_id, forged, &snapshot), HEADER_UPDATE);
+    const Displayable* ship = snapshot.Find(ann_id);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->GetSubType(), SHIP_CHEETAH);
+    EXPECT_EQ(ship->GetPriWeaponType(), WEAPON_FLARE);
+    EXPECT_EQ(ship->GetPriWeaponCount(), 200);
+    EXPECT_EQ(ship->GetHealth(), 1.0f);
 }
 
 TEST_F(FlightTest, DeadPlayersSeeTheWholeWorld)
@@ -163,12 +211,12 @@ TEST_F(FlightTest, LoggingOutRemovesTheShipFromTheWorld)
 {
     Snapshot snapshot;
     ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
-    ProtocolClient watcher(server.Port());
+    auto watcher = Watcher();
     Snapshot world;
-    ASSERT_EQ(watcher.Dead(&world), HEADER_DEAD);
+    ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
     EXPECT_NE(world.Find(ann_id), nullptr);
     EXPECT_EQ(ann->Logout(ann_id), HEADER_LOGOUT_DONE);
-    ASSERT_EQ(watcher.Dead(&world), HEADER_DEAD);
+    ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
     EXPECT_EQ(world.Find(ann_id), nullptr);
 }
 
@@ -207,4 +255,53 @@ TEST_F(FlightTest, HoldingThrustAndFireSpeedsTheShipUpAndSpendsFlares)
     EXPECT_EQ(last_rounds % 2, 0);
     EXPECT_GT(flares_seen, 0);
     EXPECT_TRUE(server.IsRunning());
+}
+
+TEST_F(FlightTest, DockingFarFromTheHeadquartersLeavesTheShipFlyingAndTheAccountAlone)
+{
+    const std::string saved = ReadWholeFile(server.AccountFile("ann"));
+    Snapshot snapshot;
+    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
+    // The ship starts 10,000 units from the headquarters' centre, nose away from it: thrust takes it out of reach.
+    UserData controls;
+    controls.SetKeyboardState(4);
+    unsigned int time = snapshot.time;
+    float y = 0;
+    const unsigned long long deadline = GetTickCountMs() + 30000;
+    while (y < 6000 && GetTickCountMs() < deadline)
+    {
+        if (ann->Update(ann_id, time, "", &snapshot, &controls) != HEADER_UPDATE)
+            continue;
+        time = snapshot.time;
+        const Displayable* ship = snapshot.Find(ann_id);
+        ASSERT_NE(ship, nullptr);
+        y = ship->GetY();
+    }
+    ASSERT_GE(y, 6000.0f) << "the ship never left the headquarters' reach";
+
+    EXPECT_EQ(ann->Hangar(ann_id), HEADER_UPDATE) << "answered as in flight";
+    EXPECT_NE(ann->Reply().GetUserID(), 0u);
+    ASSERT_EQ(ann->Update(ann_id, 0, "", &snapshot), HEADER_UPDATE);
+    EXPECT_NE(snapshot.Find(ann_id), nullptr) << "the ship flies on";
+    EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), saved);
+}
+
+TEST_F(FlightTest, AConnectionThatEndsInFlightTakesItsShipOutOfTheWorld)
+{
+    Snapshot snapshot;
+    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
+    auto watcher = Watcher();
+    Snapshot world;
+    ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
+    ASSERT_NE(world.Find(ann_id), nullptr);
+
+    ann.reset(); // her connection drops
+    bool gone = false;
+    for (int tries = 0; tries < 100 && !gone; tries++)
+    {
+        SleepMs(20);
+        ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
+        gone = world.Find(ann_id) == nullptr;
+    }
+    EXPECT_TRUE(gone) << "the ship of a vanished pilot must not fly on for ever";
 }

@@ -115,8 +115,7 @@ protected:
         HangarReply hangar;
         EXPECT_EQ(pilot.Register(name, "secret", &id), HEADER_ACCEPTED);
         EXPECT_EQ(pilot.Hangar(id, &hangar), HEADER_HANGAR);
-        hangar.hangar.SetShipType(0, SHIP_CHEETAH);
-        EXPECT_EQ(pilot.HangarUpdate(id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
+        EXPECT_EQ(pilot.Buy(id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
         Snapshot snapshot;
         EXPECT_EQ(pilot.Spawn(id, hangar.hangar, &snapshot), HEADER_UPDATE);
         EXPECT_NE(snapshot.Find(id), nullptr);

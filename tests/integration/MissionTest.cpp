@@ -17,10 +17,10 @@ TEST(Missions, AcceptedTritiumMissionIsSetUpAndItsObjectIsInEverySnapshot)
     ASSERT_EQ(hangar.available_mission, 1);
 
     // Accepting happens in the hangar: the whole record comes back with the mission in it.
-    hangar.user.SetMissionID(1);
-    hangar.user.SetMissionState(0);
-    hangar.hangar.SetShipType(0, SHIP_CHEETAH);
-    ASSERT_EQ(ann.HangarUpdate(ann_id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(ann.Buy(ann_id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+    ASSERT_EQ(ann.InHangar(ann_id, &hangar, [](HangarReply* h) { return TryAcceptMission(&h->user, h->available_mission); }),
+              HEADER_HANGAR);
+    EXPECT_EQ(hangar.user.GetMissionID(), 1);
     EXPECT_EQ(hangar.available_mission, 0) << "nothing more is offered while a mission runs";
 
     Snapshot snapshot;
@@ -48,7 +48,7 @@ TEST(Missions, AcceptedTritiumMissionIsSetUpAndItsObjectIsInEverySnapshot)
     HangarReply landed;
     ASSERT_EQ(ann.Hangar(ann_id, &landed), HEADER_HANGAR);
     EXPECT_EQ(landed.user.GetMissionState(), 1);
-    EXPECT_EQ(landed.user.GetCredits(), 5000);
+    EXPECT_EQ(landed.user.GetCredits(), 4000);
     const std::string saved = ReadWholeFile(server.AccountFile("ann"));
     EXPECT_NE(saved.find("MISSION\t: 1\nMISSION STATE\t: 0\nMISSION OBJECT\t: 0\n"), std::string::npos) << saved;
 }

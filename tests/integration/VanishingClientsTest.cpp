@@ -138,8 +138,7 @@ protected:
         ASSERT_EQ(ann->Register("ann", "secret", &ann_id), HEADER_ACCEPTED);
         HangarReply hangar;
         ASSERT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
-        hangar.hangar.SetShipType(0, SHIP_CHEETAH);
-        ASSERT_EQ(ann->HangarUpdate(ann_id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
+        ASSERT_EQ(ann->Buy(ann_id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
         Snapshot snapshot;
         ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
         ASSERT_NE(snapshot.Find(ann_id), nullptr);

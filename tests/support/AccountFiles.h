@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 // The account file of a player who has just signed up, as the server must write it.
 inline std::string FreshAccountFile(const std::string& password)
@@ -28,4 +30,22 @@ inline std::string FreshAccountFile(const std::string& password)
                 "SEC WEAPON TYPE\t: 0\n"
                 "SEC WEAPON COUNT\t: 0\n";
     return file + "HANGAR SLOT\t: 0\n";
+}
+
+// A fresh account file with the values of some lines changed, as an operator might edit it: each pair is a
+// label ("CREDITS", "MISSION STATE") and its new value; the first line with that label is changed.
+inline std::string AccountFileWith(const std::string& password,
+                                   std::initializer_list<std::pair<std::string, std::string>> values)
+{
+    std::string file = FreshAccountFile(password);
+    for (const auto& value : values)
+    {
+        const std::string label = "\n" + value.first + "\t: ";
+        const size_t at = file.find(label);
+        if (at == std::string::npos)
+            return "";
+        const size_t end = file.find('\n', at + label.size());
+        file.replace(at + label.size(), end - at - label.size(), value.second);
+    }
+    return file;
 }

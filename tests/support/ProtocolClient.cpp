@@ -89,6 +89,24 @@ char ProtocolClient::HangarUpdate(unsigned int user_id, const UserData& user, co
     return ReadHangarReply(reply);
 }
 
+char ProtocolClient::InHangar(unsigned int user_id, HangarReply* hangar, HangarOutcome (*action)(HangarReply*))
+{
+    if (!IsAccepted(action(hangar)))
+        return 0;
+    return HangarUpdate(user_id, hangar->user, hangar->hangar, hangar->items, hangar);
+}
+
+char ProtocolClient::Buy(unsigned int user_id, HangarReply* hangar, char goods_type)
+{
+    const char synchronised = HangarUpdate(user_id, hangar->user, hangar->hangar, hangar->items, hangar);
+    if (synchronised != HEADER_HANGAR)
+        return synchronised;
+    for (int item = 0; item < ITEM_SLOTS; item++)
+        if (hangar->items.GetItemType(item) == goods_type)
+            hangar->items.SetSelectedItem(char(item));
+    return InHangar(user_id, hangar, [](HangarReply* h) { return TryBuySelectedItem(&h->user, &h->hangar, &h->items); });
+}
+
 char ProtocolClient::Logout(unsigned int user_id)
 {
     EncodeModule& request = Request();

@@ -4,6 +4,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/HangarData.h"
+#include "GameData/HangarRules.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 #include "Network/NetworkClient.h"
@@ -64,6 +65,13 @@ public:
     char Hangar(unsigned int user_id, HangarReply* reply = nullptr);
     char HangarUpdate(unsigned int user_id, const UserData& user, const HangarData& hangar, const ItemDatabase& items,
                       HangarReply* reply = nullptr);
+    // What the hangar's buttons do: `action` changes the copy of the records in `hangar` by the hangar's rules,
+    // and when the rules allow it the update goes to the server, whose reply replaces the copy. Answers the
+    // reply's header, or 0 when the rules refused (nothing is sent).
+    char InHangar(unsigned int user_id, HangarReply* hangar, HangarOutcome (*action)(HangarReply*));
+    // The shop's Buy button for the goods of `goods_type`: first the synchronise step (the records as they are),
+    // then the purchase.
+    char Buy(unsigned int user_id, HangarReply* hangar, char goods_type);
     char Logout(unsigned int user_id);
     char Spawn(unsigned int user_id, const HangarData& hangar, Snapshot* snapshot = nullptr);
     char Update(unsigned int user_id, unsigned int time, const std::string& chat = "", Snapshot* snapshot = nullptr,

@@ -136,31 +136,37 @@ TEST_F(NetworkServerTest, ClosingOneConnectionLeavesTheOthersServed)
     EXPECT_EQ(reply, "fine");
 }
 
-TEST_F(NetworkServerTest, UserIdsBelongToTheConnectionTheyWereIssuedOn)
+TEST_F(NetworkServerTest, EachConnectionKeepsItsOwnNumberAndAnEndedOneIsReportedOnce)
 {
-    RawConnection owner(server.GetPort()), stranger(server.GetPort());
-    ASSERT_TRUE(owner.SendFrame("login"));
-    ASSERT_TRUE(WaitForPending(1));
-    ASSERT_TRUE(server.ReceiveData());
-    EXPECT_FALSE(server.IsUserIDIssued(5));
-    server.IssueUserID(5);
-    Answer("accepted");
+    RawConnection first(server.GetPort()), second(server.GetPort());
     std::string reply;
-    ASSERT_TRUE(owner.ReceiveFrame(&reply));
+    auto ask = [&](RawConnection& connection) {
+        EXPECT_TRUE(connection.SendFrame("hello"));
+        EXPECT_TRUE(WaitForPending(1));
+        EXPECT_TRUE(server.ReceiveData());
+        const unsigned long long number = server.GetReceivedConnection();
+        Answer("hi");
+        EXPECT_TRUE(connection.ReceiveFrame(&reply));
+        return number;
+    };
+    const unsigned long long first_number = ask(first);
+    const unsigned long long second_number = ask(second);
+    EXPECT_NE(first_number, 0u);
+    EXPECT_NE(first_number, second_number);
+    EXPECT_EQ(ask(first), first_number);
 
-    ASSERT_TRUE(stranger.SendFrame("as 5"));
-    ASSERT_TRUE(WaitForPending(1));
-    ASSERT_TRUE(server.ReceiveData());
-    EXPECT_FALSE(server.IsUserIDIssued(5));
-    Answer("no");
-    ASSERT_TRUE(stranger.ReceiveFrame(&reply));
-
-    ASSERT_TRUE(owner.SendFrame("as 5"));
-    ASSERT_TRUE(WaitForPending(1));
-    ASSERT_TRUE(server.ReceiveData());
-    EXPECT_TRUE(server.IsUserIDIssued(5));
-    Answer("yes");
-    ASSERT_TRUE(owner.ReceiveFrame(&reply));
+    // Another connection may be ended from the main loop, whatever it is doing: here, waiting to send.
+    server.CloseConnection(first_number);
+    EXPECT_FALSE(first.ReceiveFrame(&reply));
+    std::vector<unsigned long long> ended;
+    for (int tries = 0; tries < 500 && ended.empty(); tries++)
+    {
+        ended = server.TakeEndedConnections();
+        SleepMs(2);
+    }
+    EXPECT_EQ(ended, std::vector<unsigned long long>{first_number});
+    EXPECT_TRUE(server.TakeEndedConnections().empty());
+    EXPECT_EQ(ask(second), second_number);
 }
 
 TEST_F(NetworkServerTest, ClientGetsEachReplyExactlyOnce)

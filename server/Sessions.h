@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Who is logged in: each live user id belongs to one connection and one account, and an account has at most one
+// live id. Also what the server paces per player (chat lines, refusal lines on the console).
+class Sessions
+{
+public:
+    // Connections are named by the transport; 0 is none.
+    void Open(unsigned int user_id, unsigned long long connection, const std::string& username);
+    void Close(unsigned int user_id);
+    // Whether `user_id` is live and was issued on `connection`.
+    bool Holds(unsigned long long connection, unsigned int user_id) const;
+    // Whether any live id was issued on `connection`.
+    bool HasAny(unsigned long long connection) const;
+    // The live ids issued on `connection`.
+    std::vector<unsigned int> OfConnection(unsigned long long connection) const;
+    // The live id of `username`'s account, or 0.
+    unsigned int FindAccount(const std::string& username) const;
+    // The connection `user_id` was issued on, or 0.
+    unsigned long long ConnectionOf(unsigned int user_id) const;
+
+    // True, and counted, when the player has not been let through within `period_ms` before `now_ms`.
+    bool ChatAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms);
+    bool RefusalReportAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms);
+
+private:
+    // Lets one thing through per period.
+    struct Pace
+    {
+        bool Allow(unsigned long long now_ms, unsigned long long period_ms);
+        bool started = false;
+        unsigned long long last_ms = 0;
+    };
+    struct Session
+    {
+        unsigned long long connection;
+        std::string username;
+        Pace chat;
+        Pace refusals;
+    };
+
+    std::map<unsigned int, Session> by_user;
+    std::map<std::string, unsigned int> by_name;
+};
