@@ -133,7 +133,7 @@ TEST_F(FlightTest, ChatLinesKeepOnlyWhatAPlayerCanType)
         std::string posted; // empty: nothing is posted
     } lines[] = {
         {"gg all (nice)", "ann: gg all (nice)"},
-        {"\x1b[2Jcleared\r\nfake: line", "ann: [2Jclearedfake: line"},
+        {"\x1b[2Jcleared\r\nfake: line", "ann: 2Jclearedfake: line"},
         {"\t\x7f\xff\x01", ""},
     };
     for (const auto& line : lines)

@@ -100,6 +100,7 @@ protected:
     unsigned int ann_id = 0;
     unsigned int last_time = 0;
     int chats = 0;
+    unsigned long long last_chat_ms = 0;
 
     void Start(const std::vector<std::string>& flags)
     {
@@ -125,6 +126,11 @@ protected:
     // Ann chats and is answered with a world that has ticked on since her last look, her line in it.
     void ExpectWorldGoesOn()
     {
+        // A player posts one line a second at most.
+        const unsigned long long chat_allowed_ms = last_chat_ms + 1100;
+        if (GetTickCountMs() < chat_allowed_ms)
+            SleepMs(unsigned(chat_allowed_ms - GetTickCountMs()));
+        last_chat_ms = GetTickCountMs();
         const std::string chat = "still here " + std::to_string(++chats);
         Snapshot snapshot;
         ASSERT_EQ(ann->Update(ann_id, 0, chat, &snapshot), HEADER_UPDATE);

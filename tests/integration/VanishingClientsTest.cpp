@@ -56,11 +56,11 @@ constexpr int QUEUED_WORLD_REQUESTS = 30;
 // The longest the flying pilot may wait for the world's time to move on.
 constexpr unsigned long long LONGEST_STALL_MS = 1500;
 
-std::string LoginBody(const std::string& name, const std::string& password)
+std::string CredentialsBody(char header, const std::string& name, const std::string& password)
 {
     EncodeModule encode;
     encode.StartEncode();
-    encode.PutHeader(HEADER_LOGIN);
+    encode.PutHeader(header);
     encode.PutString(name.data(), int(name.size()));
     encode.PutString(password.data(), int(password.size()));
     std::string body(encode.GetBuffer(), size_t(encode.GetBufferLength()));
@@ -119,7 +119,13 @@ protected:
     ServerProcess server {true, {"--frame-timeout-ms", "60000"}};
     std::unique_ptr<ProtocolClient> ann;
     unsigned int ann_id = 0;
-    const std::string ann_login = LoginBody("ann", "secret");
+    const std::string ann_login = CredentialsBody(HEADER_LOGIN, "ann", "secret");
+
+    // A sign-up of the vanisher's own, which the server grants (a second one is refused).
+    static std::string SignUpBody(const Vanisher& vanisher)
+    {
+        return CredentialsBody(HEADER_REGISTER, "v" + std::to_string(vanisher.index), "pw");
+    }
 
     // What ann's flight saw, read once its thread has ended.
     std::thread flight;
@@ -190,21 +196,27 @@ protected:
             ASSERT_TRUE(connection.SendBytes(ann_login.substr(0, ann_login.size() / 2)));
             break;
         case Moment::DuringReply:
+        {
+            // Only a pilot who has logged in may watch the world.
+            std::string accepted;
+            ASSERT_TRUE(connection.SendFrame(SignUpBody(vanisher)));
+            ASSERT_TRUE(connection.ReceiveFrame(&accepted));
             for (int request = 0; request < QUEUED_WORLD_REQUESTS; request++)
                 ASSERT_TRUE(connection.SendFrame(std::string(1, HEADER_DEAD)));
             break;
+        }
         case Moment::ResetAfterRequest:
-            // A login the server grants, reset after 0 to 9 ms: before the server read it, or while the
+            // A sign-up the server grants, reset after 0 to 9 ms: before the server read it, or while the
             // answer waits for the next tick.
-            ASSERT_TRUE(connection.SendFrame(ann_login));
+            ASSERT_TRUE(connection.SendFrame(SignUpBody(vanisher)));
             SleepMs(unsigned(vanisher.index % 10));
             connection.Reset();
             break;
         case Moment::CloseAfterRequests:
             // The first answer meets a closed connection, which the peer's system resets; the second is
             // written to a connection already reset.
-            ASSERT_TRUE(connection.SendFrame(ann_login));
-            ASSERT_TRUE(connection.SendFrame(ann_login));
+            ASSERT_TRUE(connection.SendFrame(SignUpBody(vanisher)));
+            ASSERT_TRUE(connection.SendFrame(SignUpBody(vanisher)));
             connection.Close();
             break;
         }
