@@ -20,8 +20,6 @@ constexpr unsigned int LOCK_FRAMES = 20;
 constexpr float MAX_STEERING = 0.05f;
 constexpr float STEERING_GAIN = 0.1f;
 constexpr float LOW_HEALTH = 0.3f;
-// A pilot who cannot find the headquarters in this time lands anyway.
-constexpr unsigned long long LONGEST_WAY_HOME_MS = 60000;
 
 struct Vector
 {
@@ -127,7 +125,6 @@ void BotFlight::TakeOff(unsigned long long now_ms)
 {
     take_off_ms = now_ms;
     sortie_ms = std::uniform_int_distribution<unsigned long long>(30000, 120000)(random);
-    going_home_ms = 0;
     next_change_ms = now_ms;
 }
 
@@ -143,12 +140,10 @@ Docking BotFlight::Steer(ClientGameData* data, unsigned long long now_ms)
     }
     const bool going_home =
         AmmunitionIsOut(*ship) || ship->GetHealth() < LOW_HEALTH || now_ms - take_off_ms > sortie_ms;
-    if (going_home && going_home_ms == 0)
-        going_home_ms = now_ms;
     Select(data);
     ChangeHands(data, now_ms, going_home);
     TurnTowards(data, ChooseGoal(data, going_home));
-    return ShouldDock(data, now_ms, going_home);
+    return ShouldDock(data, going_home);
 }
 
 void BotFlight::Select(ClientGameData* data)
@@ -227,15 +222,14 @@ void BotFlight::ChangeHands(ClientGameData* data, unsigned long long now_ms, boo
     user->SetMouseState(fire);
 }
 
-Docking BotFlight::ShouldDock(ClientGameData* data, unsigned long long now_ms, bool going_home)
+Docking BotFlight::ShouldDock(ClientGameData* data, bool going_home)
 {
-    if (AmmunitionIsOut(*data->MyShip()))
-        return Docking::OUT_OF_AMMUNITION;
+    // A pilot out of ammunition is going home too.
     if (!going_home)
         return Docking::NO;
     const unsigned int selected = data->GetUserData()->GetSelectedObject();
     const Displayable* target = selected == 0 ? nullptr : FindById(data, selected);
     if (target != nullptr && IsHeadquarters(*target) && Length(Between(*data->MyShip(), *target)) < DOCK_DISTANCE)
         return Docking::AT_HEADQUARTERS;
-    return now_ms - going_home_ms > LONGEST_WAY_HOME_MS ? Docking::LOST_THE_WAY : Docking::NO;
+    return Docking::NO;
 }

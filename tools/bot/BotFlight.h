@@ -19,9 +19,7 @@ const Displayable* FindTargetAhead(ClientGameData* data);
 enum class Docking
 {
     NO,
-    AT_HEADQUARTERS,   // selected and near, as the head-up display allows
-    OUT_OF_AMMUNITION, // straight away, wherever the ship is
-    LOST_THE_WAY,      // the way home took too long
+    AT_HEADQUARTERS, // selected and near, as the head-up display allows: the server lands no ship elsewhere
 };
 
 // One pilot's hands on the controls during a sortie: where it steers, what it selects and fires at, and
@@ -43,12 +41,11 @@ class BotFlight
     const Displayable* ChooseGoal(ClientGameData* data, bool going_home) const;
     void TurnTowards(ClientGameData* data, const Displayable* goal);
     void ChangeHands(ClientGameData* data, unsigned long long now_ms, bool going_home);
-    Docking ShouldDock(ClientGameData* data, unsigned long long now_ms, bool going_home);
+    Docking ShouldDock(ClientGameData* data, bool going_home);
 
     std::mt19937 random;
     unsigned long long take_off_ms = 0;
     unsigned long long sortie_ms = 0;      // flying time before heading home
-    unsigned long long going_home_ms = 0;  // when the pilot turned for home, 0 while hunting
     unsigned long long next_change_ms = 0; // when the roll, thrust and wander change next
     char keys = 0;                         // roll, thrust and brake bits held until the next change
     float wander_x = 0, wander_y = 0;
