@@ -12,7 +12,7 @@
 #include <vector>
 
 // How far a player sees: 30000 units, compared squared.
-constexpr float VIEW_DISTANCE_SQUARED = 900000000.0f;
+constexpr float VIEW_DISTANCE_SQUARED = VIEW_DISTANCE * VIEW_DISTANCE;
 
 bool CheckDistance(const double* a, const double* b)
 {

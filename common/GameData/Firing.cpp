@@ -1,6 +1,7 @@
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
 #include "Objects/Spaceship.h"
 #include "Objects/Weapon.h"
 
@@ -16,6 +17,14 @@ void SetFiringState(Spaceship* ship, char state)
 {
     ship->SetShipState(state);
     ship->SetShipFrame(0);
+}
+
+bool WithinViewDistance(Spaceship* ship, Object* object)
+{
+    const double* from = ship->physics.GetPosition();
+    const double* to = GetPhysics(object)->GetPosition();
+    const double dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
+    return dx * dx + dy * dy + dz * dz < double(VIEW_DISTANCE) * VIEW_DISTANCE;
 }
 
 // Drones leave from alternate sides, whichever ship launches them.
@@ -55,12 +64,13 @@ void ServerGameData::ShootClusterChild(Spaceship* ship)
 
 void ServerGameData::ShootRocket(Spaceship* ship)
 {
-    // The missile locks on a target the pilot has held for more than 20 of his client's ticks.
+    // The missile locks on a target the server has seen the pilot hold for more than LOCK_TICKS ticks, and only
+    // one he can see: within view distance.
     const UserData* user = GetUserData(ship->GetOwner());
     Object* target = nullptr;
-    if (user->GetSelectedObject() != 0 && user->GetSelectedTime() > 20)
+    if (HoldsLock(ship->GetOwner()))
         for (Object* object = head; object != nullptr && target == nullptr; object = object->GetNext())
-            if (object->GetID() == user->GetSelectedObject())
+            if (object->GetID() == user->GetSelectedObject() && object != ship && WithinViewDistance(ship, object))
                 target = object;
     // It leaves slowly, backwards and below, and the homing drives it onto its target.
     Launch(ship, WEAPON_HOMING_MISSILE, 0, 180, -120, 0, -400, -250, 1, target);

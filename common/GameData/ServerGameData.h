@@ -15,6 +15,8 @@ class Spaceship;
 // Slot 0 stands for the world; players get 1 to 9999.
 constexpr unsigned int USER_SLOTS = 10000;
 constexpr unsigned int FIRST_OBJECT_ID = 10000;
+// A player sees, and may lock on, what lies closer than this to his ship.
+constexpr float VIEW_DISTANCE = 30000.0f;
 // A homing missile follows a target its pilot has held selected for more than this many ticks.
 constexpr unsigned int LOCK_TICKS = 20;
 

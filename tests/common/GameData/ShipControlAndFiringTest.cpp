@@ -452,29 +452,41 @@ TEST_F(Pilots, ProjectilesLeaveFromTheShipsFrameWithItsVelocity)
         }
 }
 
-TEST_F(Pilots, HomingMissileLocksOnATargetHeldLongEnough)
+TEST_F(Pilots, HomingMissileLocksOnlyOnATargetTheServerSawHeldLongEnoughWithinSight)
 {
     Spaceship* ship = Ship();
+    const unsigned int pilot = ship->GetOwner();
     Npc* thornback = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 20000, 0, 0));
+    Npc* far_away = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 30001, 0));
     Spaceship* rival = Ship(SHIP_MAMMOTH, 0, 0, 0, 0, 2, -20000);
     const struct
     {
         const char* label;
         unsigned int selected;
-        unsigned int time;
+        unsigned int ticks_held; // ticks the pilot's updates named it without a break
+        unsigned int claimed;    // what the client says it has counted
         Object* locked;
     } cases[] = {
-        {"held 20 ticks", thornback->GetID(), 20, nullptr},
-        {"held 21 ticks", thornback->GetID(), 21, thornback},
-        {"held long", thornback->GetID(), 5000, thornback},
-        {"another pilot's ship", rival->GetID(), 21, rival},
-        {"an id no longer in the world", rival->GetID() + 100, 50, nullptr},
+        {"held 20 ticks", thornback->GetID(), 20, 20, nullptr},
+        {"held 21 ticks", thornback->GetID(), 21, 21, thornback},
+        {"held long", thornback->GetID(), 500, 500, thornback},
+        {"a count the client made up", thornback->GetID(), 3, 5000, nullptr},
+        {"another pilot's ship", rival->GetID(), 21, 21, rival},
+        {"beyond the view distance", far_away->GetID(), 100, 100, nullptr},
+        {"his own ship", ship->GetID(), 100, 100, nullptr},
+        {"an id no longer in the world", rival->GetID() + 100, 50, 50, nullptr},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        user->SetSelectedObject(c.selected);
-        user->SetSelectedTime(c.time);
+        data->NoteSelection(pilot, 0);
+        data->NoteSelection(pilot, c.selected);
+        for (unsigned int tick = 0; tick < c.ticks_held; tick++)
+        {
+            data->IncrementTime();
+            data->NoteSelection(pilot, c.selected);
+        }
+        user->SetSelectedTime(c.claimed);
         data->ShootRocket(ship);
         Object* last = After(rival).back();
         ASSERT_EQ(last->GetObjectType(), OBJECT_WEAPON);
