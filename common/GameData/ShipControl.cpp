@@ -3,6 +3,7 @@
 #include "Objects/Spaceship.h"
 #include "Objects/Weapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 void ServerGameData::HandleUserData()
@@ -35,9 +36,10 @@ void ServerGameData::HandleUserData()
         ship->SetSecWeaponCount(count);
 
         // The speed settles a fortieth of the way towards the cruise level every tick; the speed skill
-        // raises the top speed.
+        // raises the top speed (a negative skill, from a hand-edited account, counts as none: it would make the
+        // top speed not a number, and so no limit at all).
         const char ship_type = ship->GetShipType();
-        const float speed_multiplier = float(pow(user->GetSpeed() + 1, 0.13));
+        const float speed_multiplier = float(pow(double(std::max(user->GetSpeed(), 0)) + 1, 0.13));
         float speed = ship->GetSpeed();
         speed += (Spaceship::GetShipStabilizeSpeed(ship_type) - speed) / Spaceship::GetShipStabilizeRatio(ship_type);
         const float top_speed = Spaceship::GetShipMaximumSpeed(ship_type) * speed_multiplier;

@@ -44,7 +44,11 @@ public:
     void KeyboardRight(bool pressed);
     void KeyboardThrust(bool pressed);
     void KeyboardBrake(bool pressed);
-    // One tick of steering: a turn about the ship's own z (x) and x (y) axes.
+    // One tick of steering: a turn about the ship's own z (x) and x (y) axes. A movement is a fraction of the
+    // pilot's screen: beyond MAX_STEERING either way it counts as MAX_STEERING, and an infinite value or one
+    // that is not a number steers nothing. (Unbounded, one enormous value spins the ship so fast that its next
+    // touch flings both bodies beyond where the physics can place them.)
+    static constexpr float MAX_STEERING = 4.0f;
     void MouseX(float x);
     void MouseY(float y);
     // Whether the weapon fires this tick: the counter runs whether or not the button is held, so a held

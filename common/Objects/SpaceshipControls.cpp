@@ -1,6 +1,8 @@
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -27,6 +29,14 @@ bool FireControl(bool pressed, int interval, int* counter)
     }
     (*counter)++;
     return false;
+}
+
+// The steering movement the ship takes (see MAX_STEERING).
+float SaneSteering(float movement)
+{
+    if (!std::isfinite(movement))
+        return 0;
+    return std::max(-Spaceship::MAX_STEERING, std::min(movement, Spaceship::MAX_STEERING));
 }
 
 struct ShipPerformance
@@ -76,12 +86,12 @@ void Spaceship::KeyboardBrake(bool pressed)
 
 void Spaceship::MouseX(float x)
 {
-    physics.AddRelativeMoment(0, 0, -120.0f * x);
+    physics.AddRelativeMoment(0, 0, -120.0f * SaneSteering(x));
 }
 
 void Spaceship::MouseY(float y)
 {
-    physics.AddRelativeMoment(120.0f * y, 0, 0);
+    physics.AddRelativeMoment(120.0f * SaneSteering(y), 0, 0);
 }
 
 bool Spaceship::LeftMouseClick(bool pressed, int interval)

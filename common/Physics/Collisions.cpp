@@ -12,6 +12,7 @@
 #include "Platform/Fatal.h"
 #include "World/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,9 +139,11 @@ void HitNpc(Object* effect, Npc* npc)
     HandleDeaths(effect, npc);
 }
 
+// Skills start at 0 and only grow; a negative one (a hand-edited account) counts as none, where it would
+// otherwise divide by zero or make the damage not a number.
 float SkillFactor(int skill)
 {
-    return float(pow(double(skill + 1), 0.3));
+    return float(pow(double(std::max(skill, 0)) + 1, 0.3));
 }
 
 // Base damage of what hits, and whether it is a moving kind whose speed counts in a ram.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -163,6 +166,57 @@ TEST_F(ShipControls, SteeringTorquesScaleWithTheMovement)
         ship->MouseX(c.x);
         ship->MouseY(c.y);
         ExpectTorque(TakeTorque(), c.tx, c.ty, c.tz);
+    }
+}
+
+TEST_F(ShipControls, SteeringBeyondTheLimitCountsAsTheLimitAndAnInfiniteOrNotANumberAsNone)
+{
+    const float infinite = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float movement;
+        double counted;
+    } cases[] = {
+        {4, 4},
+        {-3.5f, -3.5},
+        {-4.5f, -4},
+        {-1.5e29f, -4},
+        {1e38f, 4}, // 120 times it is beyond single precision
+        {infinite, 0},
+        {-infinite, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "mouse " << c.movement);
+        ship->MouseX(c.movement);
+        ExpectTorque(TakeTorque(), 0, 0, -120 * c.counted);
+        ship->MouseY(c.movement);
+        ExpectTorque(TakeTorque(), 120 * c.counted, 0, 0);
+    }
+}
+
+// The speed skill raises the top speed; a skill below zero can only come from a hand-edited account.
+TEST_F(ShipControls, ASpeedSkillBelowZeroCountsAsNoneAndTheGreatestDoesNotOverflow)
+{
+    const struct
+    {
+        int skill;
+        double top;
+    } cases[] = {
+        {0, 15000},
+        {-1, 15000},
+        {-7, 15000},
+        {INT_MIN, 15000},
+        {INT_MAX, 15000 * std::pow(2147483648.0, 0.13)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "speed skill " << c.skill);
+        data->GetUserData(1)->SetSpeed(c.skill);
+        ship->SetSpeed(1e6f);
+        data->HandleUserData();
+        EXPECT_FLOAT_EQ(ship->GetSpeed(), float(c.top));
     }
 }
 

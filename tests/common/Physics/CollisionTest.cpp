@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -222,6 +223,18 @@ TEST(Damage, WorkedExamples)
          {OBJECT_NPC, NPC_BREED, 0, 0, 0, 0},
          {OBJECT_STILL, STILL_HEALTH, 0, 0, 0, 0},
          0.02 / 0.1},
+        {"an attack below zero (a hand-edited account) counts as none",
+         {OBJECT_WEAPON, WEAPON_FLARE, 1, SHIP_CHEETAH, -3, 0},
+         {OBJECT_NPC, NPC_THORNBACK, 0, 0, 0, 0},
+         0.3 / 4},
+        {"a defence of -1 counts as none, not as a division by zero",
+         {OBJECT_WEAPON, WEAPON_BREEDER_SHOT, 0, 0, 0, 0},
+         {OBJECT_SPACESHIP, SHIP_BLACKBIRD, 2, SHIP_BLACKBIRD, -1, 0},
+         1.0 / 18},
+        {"the greatest attack an account can hold",
+         {OBJECT_WEAPON, WEAPON_FLARE, 1, SHIP_CHEETAH, INT_MAX, 0},
+         {OBJECT_NPC, NPC_THORNBACK, 0, 0, 0, 0},
+         0.3 / 4 * std::pow(2147483648.0, 0.3)},
         {"a pickup does no damage",
          {OBJECT_STILL, STILL_CREDITS, 0, 0, 0, 100},
          {OBJECT_SPACESHIP, SHIP_CHEETAH, 2, SHIP_CHEETAH, 0, 100},
