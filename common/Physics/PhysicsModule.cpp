@@ -5,6 +5,7 @@
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
+#include "Physics/BodyFaults.h"
 #include "Physics/ListOrderCollide.h"
 #include "Physics/Physics.h"
 
@@ -74,6 +75,8 @@ void PhysicsModule::UpdateTheWorld()
         case OBJECT_STILL: Anchor(static_cast<StillObject*>(object)); break;
         }
     }
+    // A body the physics library cannot place or turn would stop the whole server in the search or the step.
+    RemoveFaultyBodies(my_game_data);
     CollideInListOrder(space_id, nullptr, CollisionCallback);
     // What the collisions made joins the space before the step.
     ContactSearch::Admit();

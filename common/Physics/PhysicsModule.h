@@ -13,7 +13,8 @@ class PhysicsModule
 public:
     explicit PhysicsModule(ServerGameData* my_game_data);
 
-    // Damping, collisions, one integration step of 0.025 s, then the per-object time rules.
+    // Damping, the removal of broken bodies, collisions, one integration step of 0.025 s, then the per-object
+    // time rules.
     void UpdateTheWorld();
 
 private:
