@@ -2,7 +2,11 @@
 """Writes the fuzzers' seed inputs: short, valid conversations in the protocol's own byte layout.
 
 A seed is a stream of frames (4-byte little-endian length, then the body), as it travels on a connection:
-request/ holds what a client sends, reply/ what a server answers. Run from this folder."""
+request/ holds what a client sends, reply/ what a server answers. Run from this folder.
+
+Beside the seeds written here, a folder keeps under the fuzzer's own names (crash-<sha1>) inputs on which a
+fuzzer once found a fault, as it wrote them: some only showed the fault after the inputs run before them, so
+each fault also has a seed here that shows it on its own."""
 import os
 import struct
 
@@ -18,8 +22,8 @@ def text(value): return integer(len(value)) + value.encode()
 def frame(body): return integer(len(body)) + body
 
 
-def user_data(name='pilot', password='secret', keys=0, mouse=0, credits=5000, mission=0):
-    return (char(keys) + char(mouse) + real(0.1) + real(-0.2) + text(name) + text(password) +
+def user_data(name='pilot', password='secret', keys=0, mouse=0, credits=5000, mission=0, mouse_x=0.1, mouse_y=-0.2):
+    return (char(keys) + char(mouse) + real(mouse_x) + real(mouse_y) + text(name) + text(password) +
             integer(1) + integer(0) + integer(credits) + integer(0) + integer(0) + integer(0) + integer(mission) +
             char(0) + integer(0) + integer(0) + integer(0))
 
@@ -42,6 +46,17 @@ def credentials(header, name='pilot', password='secret'):
 
 def request(header, user_id=1, body=b''):
     return frame(char(HEADER[header]) + integer(user_id) + body)
+
+
+def pilot_in_hangar(user_id, name, mouse_x=0.1, mouse_y=-0.2):
+    """Signs up, opens the hangar and stores a hangar update whose controls carry the given steering."""
+    return (credentials('REGISTER', name) + request('HANGAR', user_id) +
+            request('HANGAR_UPDATE', user_id, user_data(name, mouse_x=mouse_x, mouse_y=mouse_y) + hangar_data() +
+                    item_database()))
+
+
+# The request fuzzer ticks the world before every fourth request: a run of these is that many quarter ticks.
+def watching(ticks): return frame(char(HEADER['DEAD'])) * (4 * ticks)
 
 
 def update(user_id=1, time=0, keys=4, mouse=1, chat=''):
@@ -83,6 +98,15 @@ SEEDS = {
         'login-refused-then-sign-up-and-login': credentials('LOGIN', 'nobody') + credentials('REGISTER', 'nobody') +
         credentials('LOGIN', 'nobody') + request('HANGAR', 2),
         'dead-watching': frame(char(HEADER['DEAD'])) + frame(char(HEADER['DEAD'])),
+        # Steering stored by a hangar update reaches the ship on its first tick in flight. 120 times 1e38 is
+        # beyond single precision: the torque was infinite and the step could not normalise the orientation.
+        'hangar-steering-overflows-the-torque': pilot_in_hangar(1, 'pilot', mouse_x=1e38) +
+        request('SPAWN', 1, hangar_data()) + watching(2),
+        # A steering of -1.5e29 spun the ship at some 10^29 turns a second; its first touch (another ship that
+        # took off at the same spot) flung both some 10^12 units away, beyond the collision space's cells.
+        'hangar-steering-spins-a-ship-into-another': pilot_in_hangar(1, 'spinner', mouse_x=-1.5e29) +
+        pilot_in_hangar(2, 'bystander') + request('SPAWN', 2, hangar_data()) + request('SPAWN', 1, hangar_data()) +
+        watching(4),
     },
     'reply': {
         'entrance-accepted-then-hangar': frame(char(HEADER['ACCEPTED']) + integer(1)) + hangar_reply(),
