@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The server under load: a local server with --stats, N headless pilots flying and fighting for S seconds,
 # optionally with extra connections held open and idle (players sitting in the hangar). Prints the server's
-# status lines, its resident memory and the pilots' summary. Run after a build:
+# status lines, its resident memory and the pilots' summary. The pilots are veterans: each account already holds a
+# Cheetah (the shop's 20 would leave most of 50 new pilots in the hangar). Run after a build:
 #   bench/load-test.sh [pilots] [seconds] [idle connections]
 set -euo pipefail
 cd "$(dirname "$0")/../build"
@@ -13,6 +14,19 @@ mkdir -p "$work/Data/Users"
 
 port=7990
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+
+# The bots' names and password follow from their seed, the port here.
+for i in $(seq 0 "$pilots"); do
+    {
+        printf 'USER DATA\nPASSWD\t: kv%d\nLEVEL\t: 1\nEXPERIENCE\t: 0\nCREDITS\t: 5000\nATTACK\t: 0\nDEFENCE\t: 0\n' $((port % 100000))
+        printf 'SPEED\t: 0\nMISSION\t: 0\nMISSION STATE\t: 0\nMISSION OBJECT\t: 0\nHANGAR DATA\n'
+        for slot in 0 1 2; do
+            printf 'SHIP #%d\nTYPE\t: %d\nHEALTH\t: 1.000000\nSHIELD\t: 1.000000\nCELLS\t: 1.000000\n' $slot $((slot == 0 ? 11 : 0))
+            printf 'PRI WEAPON TYPE\t: 0\nPRI WEAPON COUNT\t: 0\nSEC WEAPON TYPE\t: 0\nSEC WEAPON COUNT\t: 0\n'
+        done
+        printf 'HANGAR SLOT\t: 0\n'
+    } >"$work/Data/Users/bot${port}_$i.kvn"
+done
 ${server_cpus:+taskset -c $server_cpus} ./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats >"$work/server.log" 2>&1 &
 server=$!
 holder=
