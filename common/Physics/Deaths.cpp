@@ -45,6 +45,7 @@ void AdvanceMissionObject(Object* effected, char subtype)
             // The Tritium floats free of its meteor.
             user->SetMissionState(4);
             user->SetMissionObject(game_data->GetNextID());
+            game_data->AddMissionObject(i, user->GetMissionObject());
             game_data->PutObject(new StillObject(0, user->GetMissionObject(), STILL_TRITIUM, float(at[0]), float(at[1]),
                                                  float(at[2]), 0, 0, 0, 0.1f, 0.1f, 0.1f));
         }
@@ -58,6 +59,7 @@ void AdvanceMissionObject(Object* effected, char subtype)
             // The Thornback King comes out of his lair.
             user->SetMissionState(6);
             user->SetMissionObject(game_data->GetNextID());
+            game_data->AddMissionObject(i, user->GetMissionObject());
             game_data->PutObject(new Npc(0, user->GetMissionObject(), NPC_THORNBACK_KING, float(at[0]), float(at[1]),
                                          float(at[2])));
         }

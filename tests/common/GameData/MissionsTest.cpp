@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -494,6 +495,53 @@ TEST_F(MissionsTest, LairFallsThenItsKing)
     HandleDeaths(Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0)), king);
     EXPECT_EQ(user->GetMissionState(), 5);
     EXPECT_EQ(user->GetMissionObject(), HEADQUARTERS_ID);
+}
+
+TEST_F(MissionsTest, AMissionsObjectsLeaveWithItAndOthersStay)
+{
+    Spaceship* ship = Ship(PLAYER);
+    Npc* stranger = Creature(NPC_THORNBACK);
+    const size_t before = Objects().size();
+    UserData* user = Player(4, 0);
+    data->HandleUserMission(PLAYER, false);
+    const size_t lair_group = Objects().size() - before;
+    ASSERT_EQ(lair_group, 23u) << "the lair, six guards and sixteen Thornbacks";
+
+    // Set up again (a mission saved unfinished is accepted again): one set, not two.
+    user->SetMissionState(0);
+    data->HandleUserMission(PLAYER, false);
+    EXPECT_EQ(Objects().size(), before + lair_group);
+
+    // The lair falls and the Thornback King comes out: he belongs to the mission too.
+    HandleDeaths(ship, FindByID(user->GetMissionObject()));
+    ASSERT_EQ(user->GetMissionState(), 6);
+    const unsigned int king = user->GetMissionObject();
+    ASSERT_NE(FindByID(king), nullptr);
+
+    data->RemoveMissionObjects(PLAYER);
+    EXPECT_EQ(FindByID(king), nullptr);
+    std::vector<Object*> left = Objects();
+    EXPECT_NE(std::find(left.begin(), left.end(), ship), left.end());
+    EXPECT_NE(std::find(left.begin(), left.end(), stranger), left.end());
+    for (Object* object : left)
+        EXPECT_FALSE(object->GetObjectType() == OBJECT_STILL && SubtypeOf(object) == STILL_LAIR);
+    size_t thornbacks = 0;
+    for (Object* object : left)
+        thornbacks += object->GetObjectType() == OBJECT_NPC && SubtypeOf(object) == NPC_THORNBACK;
+    EXPECT_EQ(thornbacks, 1u) << "only the stranger";
+}
+
+TEST_F(MissionsTest, APaidMissionTakesItsObjectsWithIt)
+{
+    UserData* user = Player(1, 0);
+    data->HandleUserMission(PLAYER, false);
+    const unsigned int meteor = user->GetMissionObject();
+    ASSERT_NE(FindByID(meteor), nullptr);
+    user->SetMissionState(5);
+    data->HandleUserMission(PLAYER, true);
+    EXPECT_EQ(user->GetMissionState(), 3);
+    EXPECT_EQ(FindByID(meteor), nullptr);
+    EXPECT_TRUE(Objects().empty());
 }
 
 // --- Names and texts -------------------------------------------------------------------------------------
