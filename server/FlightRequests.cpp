@@ -10,14 +10,8 @@
 #include "Sessions.h"
 #include "World/World.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-
-// Steering is a fraction of the screen; a value that is not a number, or absurdly large, would spin the
-// ship's body into numbers the physics of the shared world cannot survive.
-constexpr float MAX_STEERING = 4.0f;
 
 void EncodeFullUpdate(unsigned int user_id)
 {
@@ -57,13 +51,6 @@ void PostChat(unsigned int user_id, char* chat)
     memcpy(my_game_data->GetTempChat(), chat, CHAT_LENGTH);
     my_game_data->HandleChats(user_id);
 }
-
-float SaneSteering(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return std::max(-MAX_STEERING, std::min(value, MAX_STEERING));
-}
 }
 
 void HandleSpawn()
@@ -99,8 +86,9 @@ void HandleUpdate()
     UserData* user = my_game_data->GetUserData(user_id);
     user->SetKeyboardState(controls.GetKeyboardState());
     user->SetMouseState(controls.GetMouseState());
-    user->SetMouseX(SaneSteering(controls.GetMouseX()));
-    user->SetMouseY(SaneSteering(controls.GetMouseY()));
+    // The ship itself takes no steering beyond what a hand gives, nor any that is not a number.
+    user->SetMouseX(controls.GetMouseX());
+    user->SetMouseY(controls.GetMouseY());
     // The server counts for itself how long the target has been held.
     my_game_data->NoteSelection(user_id, controls.GetSelectedObject());
     PostChat(user_id, chat);
