@@ -342,7 +342,7 @@ TEST(ServerGameData, EveryUserSlotStartsWithoutNameOrControls)
     }
 }
 
-TEST(ServerGameData, UserSlotsRunOutAfter9999)
+TEST(ServerGameData, UserSlotsRunOutAfter9999OnlineAndComeBackWhenFreed)
 {
     auto data = NewGameData();
     for (unsigned int id = 1; id < USER_SLOTS; id++)
@@ -351,6 +351,43 @@ TEST(ServerGameData, UserSlotsRunOutAfter9999)
         ASSERT_EQ(data->GetNextUserID(), id);
     }
     EXPECT_FALSE(data->HasFreeUserSlot());
+
+    // Given back, the lowest freed id is issued first.
+    data->FreeUserID(7000);
+    data->FreeUserID(42);
+    ASSERT_TRUE(data->HasFreeUserSlot());
+    EXPECT_EQ(data->GetNextUserID(), 42u);
+    EXPECT_EQ(data->GetNextUserID(), 7000u);
+    EXPECT_FALSE(data->HasFreeUserSlot());
+}
+
+TEST(ServerGameData, FreeingAnIdNotOnlineChangesNothing)
+{
+    auto data = NewGameData();
+    data->SetMaxUsersOnline(2);
+    EXPECT_EQ(data->GetNextUserID(), 1u);
+    data->FreeUserID(1);
+    for (unsigned int never_issued_or_free : {0u, 1u, 2u, 9999u, 123456u})
+        data->FreeUserID(never_issued_or_free);
+    EXPECT_EQ(data->GetNextUserID(), 1u);
+    EXPECT_EQ(data->GetNextUserID(), 2u);
+    EXPECT_FALSE(data->HasFreeUserSlot()) << "two online is all that is allowed";
+}
+
+TEST(ServerGameData, AFreedIdForgetsTheTargetItsPlayerHeld)
+{
+    auto data = NewGameData();
+    const unsigned int id = data->GetNextUserID();
+    data->NoteSelection(id, 12345);
+    for (int tick = 0; tick < 30; tick++)
+        data->IncrementTime();
+    data->NoteSelection(id, 12345);
+    ASSERT_TRUE(data->HoldsLock(id));
+    data->FreeUserID(id);
+    ASSERT_EQ(data->GetNextUserID(), id);
+    EXPECT_FALSE(data->HoldsLock(id)) << "the next player on this id starts without a lock";
+    data->NoteSelection(id, 12345);
+    EXPECT_FALSE(data->HoldsLock(id));
 }
 
 TEST(ServerGameData, UserUpToDate)
