@@ -5,6 +5,8 @@
 #include "GameData/UserData.h"
 #include "Objects/ObjectCodes.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -44,6 +46,15 @@ bool IsShopWeapon(char type)
            type == WEAPON_LIGHTBEAMS;
 }
 
+// The server works these rules on every hangar update, also on records an operator edited by hand: a hull of
+// 1e30 or not a number must not become an undefined conversion or a sum beyond what an int holds.
+int ToCredits(double amount)
+{
+    if (std::isnan(amount))
+        return 0;
+    return int(std::max(double(INT_MIN), std::min(amount, double(INT_MAX))));
+}
+
 char SelectedShip(const HangarData* hangar)
 {
     return hangar->GetShipType(hangar->GetSelectedSlot());
@@ -65,12 +76,12 @@ int WeaponSellPrice(const HangarData* hangar, const ItemDatabase* items, const W
         return 0;
     // Many packs of an expensive weapon would overflow an int before the division.
     const int64_t paid = int64_t((hangar->*mount.get_count)(slot)) * items->GetItemValue(type) / pack;
-    return int(paid);
+    return ToCredits(double(paid));
 }
 
 void AddCredits(UserData* user, int amount)
 {
-    user->SetCredits(user->GetCredits() + amount);
+    user->SetCredits(ToCredits(double(user->GetCredits()) + amount));
 }
 
 HangarOutcome BuyWeapon(UserData* user, HangarData* hangar, ItemDatabase* items, const WeaponMount& mount)
@@ -203,20 +214,20 @@ int GetCorrespondingLevel(int experience)
 
 int GetShipSellPrice(const HangarData* hangar, const ItemDatabase* items)
 {
-    return int(float(SelectedShipValue(hangar, items)) * hangar->GetShipHealth(hangar->GetSelectedSlot()));
+    return ToCredits(float(SelectedShipValue(hangar, items)) * hangar->GetShipHealth(hangar->GetSelectedSlot()));
 }
 
 int GetHealthRepairPrice(const HangarData* hangar, const ItemDatabase* items)
 {
     // The missing fraction is taken in float: a Blackbird at 0.2 must cost exactly 1500.
     const float missing = 1.0f - hangar->GetShipHealth(hangar->GetSelectedSlot());
-    return int(missing * float(SelectedShipValue(hangar, items)) * 0.25f);
+    return ToCredits(missing * float(SelectedShipValue(hangar, items)) * 0.25f);
 }
 
 int GetShieldRepairPrice(const HangarData* hangar, const ItemDatabase* items)
 {
     const float missing = 1.0f - hangar->GetShipShield(hangar->GetSelectedSlot());
-    return int(missing * float(SelectedShipValue(hangar, items)) * 0.5f);
+    return ToCredits(missing * float(SelectedShipValue(hangar, items)) * 0.5f);
 }
 
 int GetPrimaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items)

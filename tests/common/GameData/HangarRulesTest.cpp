@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace
 {
 struct Ship
@@ -364,6 +368,35 @@ TEST_F(HangarRulesTest, RepairsCostTheMissingFractionAndNeedTheCredits)
         EXPECT_EQ(user.GetCredits(), c.credits_after_shield);
         EXPECT_EQ(hangar.GetShipShield(0), IsAccepted(c.shield_outcome) ? 1.0f : c.ship.shield);
     }
+}
+
+TEST_F(HangarRulesTest, RecordsEditedByHandGiveSensiblePricesAndNoOverflow)
+{
+    // The server works these rules on every update, whatever an operator wrote into an account file.
+    const struct
+    {
+        const char* what;
+        float health;
+        int credits;
+        int sell_price;
+    } cases[] = {
+        {"a hull that is not a number sells for nothing", NAN, 5000, 0},
+        {"an enormous hull sells for all an int holds", 1e30f, 0, INT_MAX},
+        {"credits at their top stay there", 1.0f, INT_MAX, 7500},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PutShip({SHIP_BLACKBIRD, c.health, 1.0f, 0, 0, 0, 0});
+        user.SetCredits(c.credits);
+        EXPECT_EQ(GetShipSellPrice(&hangar, &shop), c.sell_price);
+        EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ItemSold);
+        EXPECT_EQ(user.GetCredits(), int(std::min<long long>(INT_MAX, (long long)c.credits + c.sell_price)));
+    }
+    PutShip({SHIP_BLACKBIRD, -1e30f, 1.0f, 0, 0, 0, 0});
+    user.SetCredits(5000);
+    EXPECT_EQ(GetHealthRepairPrice(&hangar, &shop), INT_MAX);
+    EXPECT_EQ(TryRepairHealth(&user, &hangar, &shop), HangarOutcome::NotEnoughCredits);
 }
 
 TEST_F(HangarRulesTest, SellingAWeaponPaysForItsRoundsAndEmptiesOnlyThatMount)
