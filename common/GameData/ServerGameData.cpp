@@ -30,7 +30,6 @@ void ServerGameData::HandleChats(unsigned int user_id)
 
 unsigned int ServerGameData::GetNextUserID()
 {
-    users_online++;
     if (freed_user_ids.empty())
         return next_user_id++;
     const unsigned int user_id = *freed_user_ids.begin();
@@ -42,7 +41,6 @@ void ServerGameData::FreeUserID(unsigned int user_id)
 {
     if (user_id == 0 || user_id >= next_user_id || !freed_user_ids.insert(user_id).second)
         return;
-    users_online--;
     selection_seen_since[user_id] = 0;
     UserData* user = GetUserData(user_id);
     user->SetSelectedObject(0);

@@ -72,7 +72,7 @@ public:
     // The player has gone: his id may be issued again, and what the server counted for him is forgotten.
     void FreeUserID(unsigned int user_id);
     // False while as many players are online as the server takes.
-    bool HasFreeUserSlot() const { return users_online < max_users_online; }
+    bool HasFreeUserSlot() const { return UsersOnline() < max_users_online; }
     // At most `count` players online at once (1 to USER_SLOTS - 1); USER_SLOTS - 1 unless told.
     void SetMaxUsersOnline(unsigned int count);
 
@@ -112,6 +112,8 @@ public:
 
 private:
     void FindLast();
+    // The ids ever issued, less those given back.
+    unsigned int UsersOnline() const { return next_user_id - 1 - unsigned(freed_user_ids.size()); }
     // The objects of a mission, placed where the player always finds them.
     void PlaceMeteorGroup(unsigned int user_id);
     void PutMissionObject(unsigned int user_id, Object* object);
@@ -138,7 +140,6 @@ private:
     unsigned int next_id = FIRST_OBJECT_ID;
     unsigned int next_user_id = 1;
     std::set<unsigned int> freed_user_ids;
-    unsigned int users_online = 0;
     unsigned int max_users_online = USER_SLOTS - 1;
     // Ids of the objects each user's mission placed.
     std::vector<unsigned int> mission_objects[USER_SLOTS];

@@ -28,11 +28,16 @@ protected:
         ASSERT_EQ(hangar.user.GetCredits(), 3500);
     }
 
-    // A second player, logged in, who watches the whole world without a ship.
-    std::unique_ptr<ProtocolClient> Watcher()
+    // Ann takes off, and a second player, logged in without a ship, watches the whole world with her ship in it.
+    std::unique_ptr<ProtocolClient> TakeOffWatched()
     {
+        Snapshot snapshot;
+        EXPECT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
         std::unique_ptr<ProtocolClient> watcher(new ProtocolClient(server.Port()));
         EXPECT_EQ(watcher->Register("watcher", "secret"), HEADER_ACCEPTED);
+        Snapshot world;
+        EXPECT_EQ(watcher->Dead(&world), HEADER_DEAD);
+        EXPECT_NE(world.Find(ann_id), nullptr);
         return watcher;
     }
 
@@ -209,12 +214,8 @@ TEST_F(FlightTest, DeadPlayersSeeTheWholeWorld)
 
 TEST_F(FlightTest, LoggingOutRemovesTheShipFromTheWorld)
 {
-    Snapshot snapshot;
-    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
-    auto watcher = Watcher();
+    auto watcher = TakeOffWatched();
     Snapshot world;
-    ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
-    EXPECT_NE(world.Find(ann_id), nullptr);
     EXPECT_EQ(ann->Logout(ann_id), HEADER_LOGOUT_DONE);
     ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
     EXPECT_EQ(world.Find(ann_id), nullptr);
@@ -288,13 +289,8 @@ TEST_F(FlightTest, DockingFarFromTheHeadquartersLeavesTheShipFlyingAndTheAccount
 
 TEST_F(FlightTest, AConnectionThatEndsInFlightTakesItsShipOutOfTheWorld)
 {
-    Snapshot snapshot;
-    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
-    auto watcher = Watcher();
+    auto watcher = TakeOffWatched();
     Snapshot world;
-    ASSERT_EQ(watcher->Dead(&world), HEADER_DEAD);
-    ASSERT_NE(world.Find(ann_id), nullptr);
-
     ann.reset(); // her connection drops
     bool gone = false;
     for (int tries = 0; tries < 100 && !gone; tries++)
