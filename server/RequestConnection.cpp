@@ -13,6 +13,11 @@ int GetRequestLength()
     return my_server->GetReceivedDataLength();
 }
 
+const std::shared_ptr<void>& GetRequestPreparation()
+{
+    return my_server->GetReceivedPreparation();
+}
+
 namespace
 {
 std::function<void()> before_answering;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 // The request being handled and its connection. The handlers reach the transport only through these: the
 // request fuzzer links every handler and puts one connection of its own in the transport's place.
 
 const char* GetRequestBody();
 int GetRequestLength();
+// What the request's connection thread prepared from it before the main loop saw it (see PrepareRequest), or null.
+const std::shared_ptr<void>& GetRequestPreparation();
 // Answers the request; the transport takes over `reply` (a malloc'ed buffer) and frees it.
 void AnswerRequest(char* reply, int length);
 // Work the request's answer must wait for, such as an account save reaching the disk. The transport may do it

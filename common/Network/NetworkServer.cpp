@@ -19,7 +19,9 @@ namespace
 constexpr unsigned long long TURNED_AWAY_REPORT_MS = 1000;
 }
 
-NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& limits) : limits(limits)
+NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& limits,
+                             RequestPreparer prepare)
+    : limits(limits), prepare(std::move(prepare))
 {
     for (auto& slot : data)
         slot.store(nullptr);
@@ -160,12 +162,14 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
             break;
         request->receivedData = body;
         request->length_of_data = length;
+        request->prepared = server->prepare ? server->prepare(body, length, parameters->address) : nullptr;
         if (!server->ClaimSlot(request))
         {
             free(body);
             break;
         }
         request->answered.Wait();
+        request->prepared = nullptr;
         if (request->before_sending)
         {
             request->before_sending();
@@ -264,6 +268,11 @@ char* NetworkServer::GetReceivedIp()
 int NetworkServer::GetReceivedPort()
 {
     return data[last_received_data].load()->port;
+}
+
+const std::shared_ptr<void>& NetworkServer::GetReceivedPreparation()
+{
+    return data[last_received_data].load()->prepared;
 }
 
 NetworkData* NetworkServer::TakeReceivedSlot()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,7 +41,13 @@ struct NetworkData
     unsigned long long sequence = 0;           // requests posted on the server before this one
     unsigned long long connection = 0;         // which connection asks
     std::function<void()> before_sending;      // what the connection thread does before it sends the reply
+    std::shared_ptr<void> prepared;            // what the connection thread made of the request before posting it
 };
+
+// Work a request may need before the main loop sees it, done by its connection's own thread so that what waits
+// (the disk, a slow hash, a deliberate delay) never holds up the world: given the request's body and the peer's
+// IPv4 address (network order), it returns what the main loop will find with GetReceivedPreparation, or null.
+using RequestPreparer = std::function<std::shared_ptr<void>(const char* body, int length, uint32_t address)>;
 
 // Turns many connected sockets into a small table of pending requests for the server's main loop.
 class NetworkServer
@@ -48,8 +55,9 @@ class NetworkServer
 public:
     // Listens on `port` (0 picks a free one) on every local address, or on `bind_address` when given.
     // Connections beyond `limits` are closed as soon as they are accepted.
+    // `prepare`, when given, is called on the connection's thread for every request before it is posted.
     explicit NetworkServer(int port, const char* bind_address = nullptr,
-                           const ConnectionLimits& limits = ConnectionLimits());
+                           const ConnectionLimits& limits = ConnectionLimits(), RequestPreparer prepare = nullptr);
     // Stops accepting and ends every connection (the game's server never does; tests do).
     ~NetworkServer();
     NetworkServer(const NetworkServer&) = delete;
@@ -71,6 +79,8 @@ public:
     int GetReceivedDataLength();
     char* GetReceivedIp();
     int GetReceivedPort();
+    // What the preparer made of the selected request, or null.
+    const std::shared_ptr<void>& GetReceivedPreparation();
     // Answers the selected request; the transport takes over `data` (a malloc'ed buffer) and frees it.
     // `before_sending`, when given, is done by the connection's own thread just before the reply goes out: work
     // the answer must wait for (an account reaching the disk) without the main loop waiting for it.
@@ -107,6 +117,7 @@ private:
     std::atomic<NetworkData*> data[REQUEST_SLOTS];
     std::atomic<unsigned long long> requests_received {0};
     const ConnectionLimits limits;
+    const RequestPreparer prepare;
 
     // Wakes the connection threads the main loop has answered, so that the main loop does not wait for each.
     Waker waker;
