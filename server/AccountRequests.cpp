@@ -1,5 +1,6 @@
-#include "GameData/AccountRules.h"
+#include "AccountPreparation.h"
 #include "GameData/UserDatabase.h"
+#include "HangarUpdateCheck.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
@@ -10,46 +11,21 @@
 #include "Sessions.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
-// The two texts a login or sign-up carries; freed unless handed to a user record.
-struct Credentials
-{
-    int username_length = 0;
-    int password_length = 0;
-    char* username = my_decode->GetUsername(&username_length);
-    char* password = my_decode->GetPassword(&password_length);
-
-    ~Credentials()
-    {
-        free(username);
-        free(password);
-    }
-    // A zero byte inside a text would make the account file's name differ from what was sent.
-    bool AreValid() const
-    {
-        return IsValidUsername(username) && strlen(username) == size_t(username_length) &&
-               IsValidPassword(password) && strlen(password) == size_t(password_length);
-    }
-    // Gives both texts to the user record of `user_id`.
-    void HandTo(unsigned int user_id)
-    {
-        UserData* user = my_game_data->GetUserData(user_id);
-        user->SetUsername(username);
-        user->SetPassword(password);
-        username = password = nullptr;
-    }
-};
-
-// A new session for the account on the request's connection.
-unsigned int OpenSession(Credentials* credentials)
+// A new session for the account on the request's connection, with the records the account's file holds.
+unsigned int OpenSession(Credentials* credentials, const StoredAccount& stored)
 {
     const unsigned int user_id = my_game_data->GetNextUserID();
-    my_sessions->Open(user_id, GetRequestConnection(), credentials->username);
-    credentials->HandTo(user_id);
+    my_sessions->Open(user_id, GetRequestConnection(), credentials->username, stored.password_line);
+    UserData* user = my_game_data->GetUserData(user_id);
+    CopyProgress(stored.user, user);
+    *my_game_data->GetHangarData(user_id) = stored.hangar;
+    user->SetUsername(credentials->username);
+    user->SetPassword(credentials->password);
+    credentials->username = credentials->password = nullptr;
+    MarkRequestConnectionLoggedIn(true);
     return user_id;
 }
 
@@ -73,40 +49,60 @@ void SendAccepted(unsigned int user_id)
     my_encode->PutUserID(user_id);
     SendReply();
 }
+
+// The account the request's connection thread checked or made, or null (and the player refused) when there is
+// none to open. `action` names the request on the console.
+const PreparedAccount* ReadyAccount(const Credentials& credentials, const char* action)
+{
+    const PreparedAccount* prepared = GetPreparedAccount();
+    if (!credentials.AreValid() || prepared == nullptr)
+        return nullptr;
+    if (prepared->outcome == PreparedAccount::FAILED)
+        printf("%s of %s refused: the account file cannot be used (%s).\n", action, credentials.username,
+               prepared->error.c_str());
+    return prepared->outcome == PreparedAccount::READY ? prepared : nullptr;
 }
+} // namespace
 
 void HandleLogin()
 {
-    Credentials credentials;
+    Credentials credentials(my_decode);
     if (my_decode->HasFailed())
         return EndConnection("Malformed request received from client.");
-    if (!credentials.AreValid() || !my_database->CheckUserPassword(credentials.username, credentials.password))
+    const PreparedAccount* account = ReadyAccount(credentials, "Login");
+    if (account == nullptr)
         return SendHeaderOnly(HEADER_REFUSED);
+    if (my_database->SavesTakenOf(credentials.username) != account->stored.saves_taken)
+    {
+        // The session this login takes over saved the account after the file was read: the records read are
+        // no longer the newest, and opening them would lose what was saved.
+        printf("Login of %s refused: the account was saved while it was being read. Trying again will do.\n",
+               credentials.username);
+        return SendHeaderOnly(HEADER_REFUSED);
+    }
     CloseEarlierSession(credentials.username);
     if (!my_game_data->HasFreeUserSlot())
         return SendHeaderOnly(HEADER_REFUSED);
 
-    const unsigned int user_id = OpenSession(&credentials);
+    const unsigned int user_id = OpenSession(&credentials, account->stored);
     printf("Login succesful. Assigning id %d.\n", user_id);
-    my_database->GetUserInfo(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
     SendAccepted(user_id);
 }
 
 void HandleRegister()
 {
-    Credentials credentials;
+    Credentials credentials(my_decode);
     if (my_decode->HasFailed())
         return EndConnection("Malformed request received from client.");
-    if (!credentials.AreValid() || !my_game_data->HasFreeUserSlot())
+    if (credentials.AreValid())
+        printf("Register request by: %s\n", credentials.username);
+    const PreparedAccount* account = ReadyAccount(credentials, "Sign-up");
+    // The account is made on disk already; a full server still lets its player log in later.
+    if (account == nullptr || !my_game_data->HasFreeUserSlot())
         return SendHeaderOnly(HEADER_REFUSED);
-    printf("Register request by: %s,%s\n", credentials.username, credentials.password);
-    if (my_database->SearchUser(credentials.username))
-        return SendHeaderOnly(HEADER_REFUSED);
-
-    const unsigned int user_id = OpenSession(&credentials);
-    UserDatabase::InitUser(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id));
-    SaveAccountBeforeAnswering(user_id);
-    SendAccepted(user_id);
+    // Only an account whose file an operator removed can still be logged in.
+    CloseEarlierSession(credentials.username);
+    SendAccepted(OpenSession(&credentials, account->stored));
 }
 
 void HandleLogout()
@@ -116,6 +112,7 @@ void HandleLogout()
         return;
     printf("Logout request from %d.\n", user_id);
     EndSession(user_id);
+    MarkRequestConnectionLoggedIn(my_sessions->HasAny(GetRequestConnection()));
     SendHeaderOnly(HEADER_LOGOUT_DONE);
 }
 

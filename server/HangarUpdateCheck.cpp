@@ -41,12 +41,6 @@ const ProgressField progress_fields[] = {
      [](UserData* u, long long v) { u->SetMissionObject((unsigned int)v); }},
 };
 
-void CopyProgress(const UserData& from, UserData* to)
-{
-    for (const ProgressField& field : progress_fields)
-        field.set(to, field.get(from));
-}
-
 // Floats are compared bit for bit: the client sends back exactly what the server sent or computed by the same
 // rules, and a value that is not a number must not make every update differ.
 bool SameFloat(float a, float b)
@@ -160,6 +154,12 @@ std::vector<Operation> HangarOperations(const ItemDatabase& shop, int available_
     return operations;
 }
 } // namespace
+
+void CopyProgress(const UserData& from, UserData* to)
+{
+    for (const ProgressField& field : progress_fields)
+        field.set(to, field.get(from));
+}
 
 HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop, int available_mission,
                                       const UserData& update_user, const HangarData& update_hangar)

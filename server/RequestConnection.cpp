@@ -48,6 +48,11 @@ unsigned long long GetRequestConnection()
     return my_server->GetReceivedConnection();
 }
 
+void MarkRequestConnectionLoggedIn(bool logged_in)
+{
+    my_server->SetReceivedConnectionLoggedIn(logged_in);
+}
+
 void CloseConnection(unsigned long long connection)
 {
     my_server->CloseConnection(connection);

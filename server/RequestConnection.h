@@ -19,5 +19,8 @@ void DoBeforeAnswering(std::function<void()> work);
 void CloseRequestConnection();
 // The number of the request's connection: never 0, never the same for two connections.
 unsigned long long GetRequestConnection();
+// Tells the transport whether anybody is logged in on the request's connection now: one where nobody is may be
+// closed after a while.
+void MarkRequestConnectionLoggedIn(bool logged_in);
 // Ends another connection, whatever it is doing; its thread reports it ended like any other.
 void CloseConnection(unsigned long long connection);

@@ -59,7 +59,8 @@ void ReportAboutPlayer(unsigned int user_id, const char* format, ...)
 
 void SaveAccountBeforeAnswering(unsigned int user_id)
 {
-    DoBeforeAnswering(my_database->SaveLater(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id)));
+    DoBeforeAnswering(my_database->SaveLater(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id),
+                                             my_sessions->PasswordLineOf(user_id)));
 }
 
 bool IsHangarSlot(char slot)

@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include "AccountPreparation.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ServerGameData.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +51,11 @@ bool EnterDataFolder(const ServerOptions& options)
         return false;
     }
     std::string reason;
-    if (!UserDatabase::CheckAccountsFolder(&reason))
+    if (!UserDatabase::PrepareAccountsFolder(&reason))
     {
         // Found now rather than on the first save, which would otherwise wait for the folder for ever.
         printf("The accounts folder Data/Users/ cannot be used: %s.\n"
-               "Create it (mkdir -p Data/Users) or start the server with --data DIR.\n",
+               "Start the server where it can keep its accounts, or with --data DIR.\n",
                reason.c_str());
         return false;
     }
@@ -111,13 +113,17 @@ int RunServer(const ServerOptions& options)
 {
     // Operators and tests read the console through pipes: one line at a time.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A file size limit makes a save fail (and be retried) instead of ending the server.
+    signal(SIGXFSZ, SIG_IGN);
 
     printf("Starting Korvane Server...\n");
     if (!EnterDataFolder(options))
         return 1;
     RaiseDescriptorLimit(options.limits.max_connections);
     my_game_data = new ServerGameData;
-    my_server = new NetworkServer(options.port, options.bind_address, options.limits);
+    my_database = new UserDatabase;
+    // Logins and sign-ups read, check and write their accounts on their own connection's thread.
+    my_server = new NetworkServer(options.port, options.bind_address, options.limits, PrepareAccountRequest);
     if (!my_server->IsListening())
     {
         printf("\nKorvane Server cannot listen on port %d. Is another server using it? "
@@ -129,7 +135,6 @@ int RunServer(const ServerOptions& options)
     my_encode = new EncodeModule;
     my_physics = new PhysicsModule(my_game_data);
     my_world = new World(my_game_data);
-    my_database = new UserDatabase;
     my_sessions = new Sessions;
     my_game_data->SetMaxUsersOnline(unsigned(options.max_players));
 

@@ -11,7 +11,8 @@ class UserDatabase;
 class PhysicsModule;
 class Sessions;
 
-// The server's modules, created once at start-up and used by the main thread only.
+// The server's modules, created once at start-up and used by the main thread only; the account database is also
+// used by the connection threads (see PrepareAccountRequest).
 extern ServerGameData* my_game_data;
 extern NetworkServer* my_server;
 extern DecodeModule* my_decode;

@@ -1,11 +1,13 @@
 #include "Sessions.h"
 
-void Sessions::Open(unsigned int user_id, unsigned long long connection, const std::string& username)
+void Sessions::Open(unsigned int user_id, unsigned long long connection, const std::string& username,
+                    const std::string& password_line)
 {
     Close(user_id);
     Session session;
     session.connection = connection;
     session.username = username;
+    session.password_line = password_line;
     by_user[user_id] = session;
     by_name[username] = user_id;
 }
@@ -54,6 +56,13 @@ unsigned long long Sessions::ConnectionOf(unsigned int user_id) const
 {
     const auto session = by_user.find(user_id);
     return session == by_user.end() ? 0 : session->second.connection;
+}
+
+const std::string& Sessions::PasswordLineOf(unsigned int user_id) const
+{
+    static const std::string none;
+    const auto session = by_user.find(user_id);
+    return session == by_user.end() ? none : session->second.password_line;
 }
 
 bool Sessions::Pace::Allow(unsigned long long now_ms, unsigned long long period_ms)

@@ -10,7 +10,9 @@ class Sessions
 {
 public:
     // Connections are named by the transport; 0 is none.
-    void Open(unsigned int user_id, unsigned long long connection, const std::string& username);
+    // `password_line` is what the account's file keeps on its PASSWD line, written again at every save.
+    void Open(unsigned int user_id, unsigned long long connection, const std::string& username,
+              const std::string& password_line);
     void Close(unsigned int user_id);
     // Whether `user_id` is live and was issued on `connection`.
     bool Holds(unsigned long long connection, unsigned int user_id) const;
@@ -22,6 +24,8 @@ public:
     unsigned int FindAccount(const std::string& username) const;
     // The connection `user_id` was issued on, or 0.
     unsigned long long ConnectionOf(unsigned int user_id) const;
+    // The PASSWD value of `user_id`'s account; empty when the id is not live.
+    const std::string& PasswordLineOf(unsigned int user_id) const;
 
     // True, and counted, when the player has not been let through within `period_ms` before `now_ms`.
     bool ChatAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms);
@@ -39,6 +43,7 @@ private:
     {
         unsigned long long connection;
         std::string username;
+        std::string password_line;
         Pace chat;
         Pace refusals;
     };

@@ -3,20 +3,27 @@
 #include "GameData/HangarData.h"
 #include "GameData/UserData.h"
 #include "Platform/Clock.h"
-#include "Platform/Fatal.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 const char ACCOUNTS_FOLDER[] = "Data/Users/";
+const char TEMPORARY_PREFIX[] = ".saving-";
 const char TEMPORARY_TEMPLATE[] = "Data/Users/.saving-XXXXXX";
+// Passwords and progress are nobody else's business.
+constexpr mode_t FOLDER_MODE = 0700;
+// A save the disk refuses is tried again after this pause; the console hears of failures at most this often.
+constexpr unsigned SAVE_RETRY_PAUSE_MS = 1000;
+constexpr unsigned long long SAVE_FAILURE_REPORT_MS = 60 * 1000;
 
 std::string AccountPath(const char* username)
 {
@@ -60,11 +67,11 @@ void Append(std::string* text, const char* format, ...)
 }
 
 // The account file's text.
-std::string FormatAccount(const UserData* user, const HangarData* hangar)
+std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
 {
     std::string text;
     Append(&text, "USER DATA\n");
-    Append(&text, "PASSWD\t: %s\n", user->GetPassword());
+    Append(&text, "PASSWD\t: %s\n", password_line.c_str());
     Append(&text, "LEVEL\t: %d\n", user->GetLevel());
     Append(&text, "EXPERIENCE\t: %d\n", user->GetExperience());
     Append(&text, "CREDITS\t: %d\n", user->GetCredits());
@@ -106,145 +113,33 @@ bool WriteWhole(int descriptor, const std::string& contents)
     }
     return true;
 }
+
+std::string Failed(const char* what)
+{
+    return std::string(what) + ": " + strerror(errno);
 }
 
-UserDatabase::UserDatabase()
+// The contents in a new private temporary file beside the accounts, on disk for good; false with `error` when it
+// cannot be made.
+bool WriteTemporaryFile(const std::string& contents, std::string* temporary, std::string* error)
 {
-    mode_t mask = umask(0);
-    umask(mask);
-    file_mode = 0666 & ~mask;
-}
-
-bool UserDatabase::CheckAccountsFolder(std::string* reason)
-{
-    struct stat folder;
-    if (stat(ACCOUNTS_FOLDER, &folder) != 0 || !S_ISDIR(folder.st_mode))
-    {
-        *reason = "it does not exist";
-        return false;
-    }
-    char probe[sizeof(TEMPORARY_TEMPLATE)];
-    memcpy(probe, TEMPORARY_TEMPLATE, sizeof(probe));
-    int descriptor = mkstemp(probe);
-    if (descriptor < 0)
-    {
-        *reason = std::string("no file can be written there: ") + strerror(errno);
-        return false;
-    }
-    close(descriptor);
-    unlink(probe);
-    return true;
-}
-
-bool UserDatabase::SearchUser(const char* username)
-{
-    // Every reading of an account starts here: a save under way is waited for, so what is read is the newest.
-    WaitForSaves(username);
-    FILE* file = fopen(AccountPath(username).c_str(), "r");
-    if (file == nullptr)
-        return false;
-    fclose(file);
-    return true;
-}
-
-bool UserDatabase::CheckUserPassword(const char* username, const char* password)
-{
-    if (!SearchUser(username))
-        return false;
-    FILE* file = fopen(AccountPath(username).c_str(), "r");
-    if (file == nullptr)
-        return false;
-    char stored[64] = "";
-    fscanf(file, "USER DATA\n");
-    bool read = fscanf(file, "PASSWD : %63s\n", stored) == 1;
-    fclose(file);
-    return read && strcmp(stored, password) == 0;
-}
-
-void UserDatabase::CreateUser(UserData* user, HangarData* hangar)
-{
-    if (SearchUser(user->GetUsername()))
-    {
-        printf("Cannot Create : User has already registered.\n");
-        return;
-    }
-    InitUser(user, hangar);
-    CommitUserInfo(user, hangar);
-}
-
-void UserDatabase::InitUser(UserData* user, HangarData* hangar)
-{
-    user->SetExperience(0);
-    user->SetCredits(5000);
-    user->SetLevel(1);
-    user->SetAttack(0);
-    user->SetDefence(0);
-    user->SetSpeed(0);
-    user->SetMissionID(0);
-    user->SetMissionState(0);
-    user->SetMissionObject(0);
-    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-        hangar->EmptySlot(slot);
-}
-
-void UserDatabase::CommitUserInfo(const UserData* user, const HangarData* hangar)
-{
-    SaveLater(user, hangar)();
-}
-
-std::function<void()> UserDatabase::SaveLater(const UserData* user, const HangarData* hangar)
-{
-    const std::string path = AccountPath(user->GetUsername());
-    std::string contents = FormatAccount(user, hangar);
-    unsigned long long number;
-    {
-        std::lock_guard<std::mutex> lock(saves_mutex);
-        number = ++saves_taken;
-        saves_under_way[path].count++;
-    }
-    return [this, path, contents = std::move(contents), number] { FinishSave(path, contents, number); };
-}
-
-void UserDatabase::FinishSave(const std::string& path, const std::string& contents, unsigned long long number)
-{
-    std::string temporary;
-    while (!WriteTemporaryFile(contents, &temporary) || !PutInPlace(temporary, path, number))
-    {
-        printf("Can not open %s for writing\n", path.c_str());
-        SleepMs(10);
-    }
-}
-
-bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number)
-{
-    std::lock_guard<std::mutex> lock(saves_mutex);
-    SavesUnderWay& saves = saves_under_way[path];
-    if (number < saves.newest_on_disk)
-        unlink(temporary.c_str()); // a save taken later is already there
-    else if (rename(temporary.c_str(), path.c_str()) == 0)
-        saves.newest_on_disk = number;
-    else
-    {
-        unlink(temporary.c_str());
-        return false;
-    }
-    if (--saves.count == 0)
-        saves_under_way.erase(path);
-    save_finished.notify_all();
-    return true;
-}
-
-bool UserDatabase::WriteTemporaryFile(const std::string& contents, std::string* temporary)
-{
-    // The new contents go to a temporary file beside the account, which then replaces it in one step.
     char name[sizeof(TEMPORARY_TEMPLATE)];
     memcpy(name, TEMPORARY_TEMPLATE, sizeof(name));
+    // mkstemp makes the file readable and writable by its owner only.
     int descriptor = mkstemp(name);
     if (descriptor < 0)
+    {
+        *error = Failed("creating a file");
         return false;
-    fchmod(descriptor, file_mode);
+    }
     bool written = WriteWhole(descriptor, contents) && fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
+    if (!written)
+        *error = Failed("writing");
+    if (close(descriptor) != 0 && written)
+    {
+        *error = Failed("writing");
+        written = false;
+    }
     if (!written)
     {
         unlink(name);
@@ -254,35 +149,53 @@ bool UserDatabase::WriteTemporaryFile(const std::string& contents, std::string* 
     return true;
 }
 
-void UserDatabase::WaitForSaves(const char* username)
+// A rename reaches the disk only with the folder that holds the names.
+bool SyncAccountsFolder(std::string* error)
 {
-    const std::string path = AccountPath(username);
-    std::unique_lock<std::mutex> lock(saves_mutex);
-    save_finished.wait(lock, [&] { return saves_under_way.count(path) == 0; });
+    const int folder = open(ACCOUNTS_FOLDER, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && fsync(folder) == 0;
+    if (!synced)
+        *error = Failed("syncing the accounts folder");
+    if (folder >= 0)
+        close(folder);
+    return synced;
 }
 
-void UserDatabase::GetUserInfo(UserData* user, HangarData* hangar)
+// Puts `temporary` at `path` unless a file is there; the temporary name is gone either way.
+AccountResult PlaceNewFile(const std::string& temporary, const std::string& path, std::string* error)
 {
-    const char* username = user->GetUsername();
-    if (!SearchUser(username))
-        FatalExit(1, "Cannot find user \"%s\"", username);
-    const std::string path = AccountPath(username);
-    FILE* file;
-    while ((file = fopen(path.c_str(), "r")) == nullptr)
+    int placed = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS))
     {
-        printf("Can not open user file %s\n", path.c_str());
-        SleepMs(10);
+        // A file system without the no-replace rename: a hard link fails just as surely on an existing name.
+        placed = link(temporary.c_str(), path.c_str());
+        const int link_error = errno;
+        unlink(temporary.c_str());
+        errno = link_error;
     }
+    if (placed == 0)
+        return AccountResult::DONE;
+    const bool taken = errno == EEXIST;
+    *error = Failed("placing the new file");
+    unlink(temporary.c_str());
+    return taken ? AccountResult::TAKEN : AccountResult::FAILED;
+}
 
+// Reads the account file's fields into the records; a line that does not match leaves its value as it was.
+void ParseAccount(FILE* file, StoredAccount* account)
+{
+    UserData* user = &account->user;
+    HangarData* hangar = &account->hangar;
     int xp = user->GetExperience(), credits = user->GetCredits(), level = user->GetLevel();
     int attack = user->GetAttack(), defence = user->GetDefence(), speed = user->GetSpeed();
     int mission_id = user->GetMissionID();
     char mission_state = user->GetMissionState();
     unsigned int mission_object = user->GetMissionObject();
-    char password[64];
+    // Wide enough for any hash the password library writes.
+    char password[160] = "";
 
     fscanf(file, "USER DATA\n");
-    fscanf(file, "PASSWD\t: %63s\n", password);
+    fscanf(file, "PASSWD\t: %159s\n", password);
     ReadField(file, "LEVEL\t: %d\n", &level);
     ReadField(file, "EXPERIENCE\t: %d\n", &xp);
     ReadField(file, "CREDITS\t: %d\n", &credits);
@@ -324,7 +237,6 @@ void UserDatabase::GetUserInfo(UserData* user, HangarData* hangar)
     // A hand-edited slot number outside the hangar would send take-off past the slot table.
     if (selected_slot >= 0 && selected_slot < HANGAR_SLOTS)
         hangar->SetSelectedSlot(selected_slot);
-    fclose(file);
 
     user->SetExperience(xp);
     user->SetCredits(credits);
@@ -335,12 +247,188 @@ void UserDatabase::GetUserInfo(UserData* user, HangarData* hangar)
     user->SetMissionID(mission_id);
     user->SetMissionState(mission_state);
     user->SetMissionObject(mission_object);
+    account->password_line = password;
 }
 
-void UserDatabase::DeleteUser(const char* username)
+// Removes what saves cut short by a crash left behind: their temporary files were never renamed into place.
+void RemoveUnfinishedSaves()
 {
-    if (!SearchUser(username))
-        FatalExit(0, "Cannot delete : %s is not in database\n", username);
-    unlink(AccountPath(username).c_str());
-    printf("%s deleted succesfully\n", username);
+    DIR* folder = opendir(ACCOUNTS_FOLDER);
+    if (folder == nullptr)
+        return;
+    int removed = 0;
+    while (const dirent* entry = readdir(folder))
+        if (strncmp(entry->d_name, TEMPORARY_PREFIX, strlen(TEMPORARY_PREFIX)) == 0)
+            removed += unlinkat(dirfd(folder), entry->d_name, 0) == 0;
+    closedir(folder);
+    if (removed > 0)
+        printf("Removed %d unfinished account save%s left by an earlier run.\n", removed, removed == 1 ? "" : "s");
+}
+} // namespace
+
+StoredAccount::StoredAccount()
+{
+    UserDatabase::InitUser(&user, &hangar);
+}
+
+bool UserDatabase::PrepareAccountsFolder(std::string* reason)
+{
+    mkdir("Data", 0755);
+    if (mkdir(ACCOUNTS_FOLDER, FOLDER_MODE) != 0 && errno != EEXIST)
+    {
+        *reason = Failed("it cannot be created");
+        return false;
+    }
+    struct stat folder;
+    if (stat(ACCOUNTS_FOLDER, &folder) != 0 || !S_ISDIR(folder.st_mode))
+    {
+        *reason = "it is not a folder";
+        return false;
+    }
+    if ((folder.st_mode & 0077) != 0)
+    {
+        // Folders made before accounts were private: other users of the machine could read every account.
+        if (chmod(ACCOUNTS_FOLDER, FOLDER_MODE) == 0)
+            printf("Made the accounts folder Data/Users/ private to the server's user.\n");
+        else
+            printf("The accounts folder Data/Users/ cannot be made private: %s.\n", strerror(errno));
+    }
+    RemoveUnfinishedSaves();
+    std::string temporary;
+    if (!WriteTemporaryFile("", &temporary, reason))
+    {
+        *reason = "no file can be written there: " + *reason;
+        return false;
+    }
+    unlink(temporary.c_str());
+    return true;
+}
+
+AccountResult UserDatabase::ReadAccount(const char* username, StoredAccount* account, std::string* error)
+{
+    const std::string path = AccountPath(username);
+    {
+        // A save under way is waited for, so what is read is the newest.
+        std::unique_lock<std::mutex> lock(saves_mutex);
+        save_finished.wait(lock, [&] { return saves_under_way.count(path) == 0; });
+        const auto taken = saves_taken_of.find(path);
+        account->saves_taken = taken == saves_taken_of.end() ? 0 : taken->second;
+    }
+    FILE* file = fopen(path.c_str(), "re");
+    if (file == nullptr)
+    {
+        if (errno == ENOENT)
+            return AccountResult::MISSING;
+        *error = Failed("opening");
+        return AccountResult::FAILED;
+    }
+    ParseAccount(file, account);
+    const bool read = !ferror(file);
+    if (!read)
+        *error = Failed("reading");
+    fclose(file);
+    return read ? AccountResult::DONE : AccountResult::FAILED;
+}
+
+AccountResult UserDatabase::CreateAccount(const char* username, const std::string& password_line,
+                                          std::string* error)
+{
+    StoredAccount fresh;
+    std::string temporary;
+    if (!WriteTemporaryFile(FormatAccount(&fresh.user, &fresh.hangar, password_line), &temporary, error))
+        return AccountResult::FAILED;
+    const AccountResult placed = PlaceNewFile(temporary, AccountPath(username), error);
+    if (placed == AccountResult::DONE && !SyncAccountsFolder(error))
+        return AccountResult::FAILED;
+    return placed;
+}
+
+void UserDatabase::InitUser(UserData* user, HangarData* hangar)
+{
+    user->SetExperience(0);
+    user->SetCredits(5000);
+    user->SetLevel(1);
+    user->SetAttack(0);
+    user->SetDefence(0);
+    user->SetSpeed(0);
+    user->SetMissionID(0);
+    user->SetMissionState(0);
+    user->SetMissionObject(0);
+    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
+        hangar->EmptySlot(slot);
+}
+
+std::function<void()> UserDatabase::SaveLater(const UserData* user, const HangarData* hangar,
+                                              const std::string& password_line)
+{
+    const std::string path = AccountPath(user->GetUsername());
+    std::string contents = FormatAccount(user, hangar, password_line);
+    unsigned long long number;
+    {
+        std::lock_guard<std::mutex> lock(saves_mutex);
+        number = ++saves_taken;
+        saves_under_way[path].count++;
+        saves_taken_of[path] = number;
+    }
+    return [this, path, contents = std::move(contents), number] { FinishSave(path, contents, number); };
+}
+
+unsigned long long UserDatabase::SavesTakenOf(const char* username)
+{
+    std::lock_guard<std::mutex> lock(saves_mutex);
+    const auto taken = saves_taken_of.find(AccountPath(username));
+    return taken == saves_taken_of.end() ? 0 : taken->second;
+}
+
+void UserDatabase::FinishSave(const std::string& path, const std::string& contents, unsigned long long number)
+{
+    std::string temporary, error;
+    while (!WriteTemporaryFile(contents, &temporary, &error) || !PutInPlace(temporary, path, number, &error) ||
+           !SyncAccountsFolder(&error))
+    {
+        ReportSaveFailure(path, error);
+        SleepMs(SAVE_RETRY_PAUSE_MS);
+    }
+    SaveEnded(path);
+}
+
+bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number,
+                              std::string* error)
+{
+    std::lock_guard<std::mutex> lock(saves_mutex);
+    SavesUnderWay& saves = saves_under_way[path];
+    if (number < saves.newest_on_disk)
+    {
+        unlink(temporary.c_str()); // a save taken later is already there
+        return true;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        *error = Failed("renaming");
+        unlink(temporary.c_str());
+        return false;
+    }
+    saves.newest_on_disk = number;
+    return true;
+}
+
+void UserDatabase::SaveEnded(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(saves_mutex);
+    if (--saves_under_way[path].count == 0)
+        saves_under_way.erase(path);
+    save_finished.notify_all();
+}
+
+void UserDatabase::ReportSaveFailure(const std::string& path, const std::string& error)
+{
+    std::lock_guard<std::mutex> lock(saves_mutex);
+    failures_unreported++;
+    const unsigned long long now = GetTickCountMs();
+    if (failure_reported_ms != 0 && now - failure_reported_ms < SAVE_FAILURE_REPORT_MS)
+        return;
+    printf("Cannot save %s (%s); %d failed tr%s since the last report. Retrying every %u ms.\n", path.c_str(),
+           error.c_str(), failures_unreported, failures_unreported == 1 ? "y" : "ies", SAVE_RETRY_PAUSE_MS);
+    failures_unreported = 0;
+    failure_reported_ms = now;
 }

@@ -13,6 +13,7 @@
 //
 // Accounts are written relative to the working directory, so each input runs inside a private folder;
 // give the fuzzer absolute paths (corpus folders, -artifact_prefix) so that its own files land where meant.
+#include "AccountPreparation.h"
 #include "ClientReading.h"
 #include "FuzzFrames.h"
 
@@ -20,6 +21,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ClientGameData.h"
+#include "GameData/PasswordHash.h"
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
 #include "Network/NetworkConstants.h"
@@ -75,6 +77,7 @@ struct Connection
 {
     char* request = nullptr; // the body being handled; the transport frees it when it answers
     int length = 0;
+    std::shared_ptr<void> prepared; // what the connection's thread made of the request
     int answers = 0;         // replies sent plus connection endings, for the request being handled
     bool ended = false;
     unsigned long long number = 0;           // as the transport numbers connections
@@ -179,7 +182,12 @@ void Handle(const uint8_t* frame, int length)
     RepeatIssuedUserID(connection.request, length);
     connection.length = length;
     connection.answers = 0;
+    // Every request comes from an address of its own, so that failed logins are never delayed: the delays are
+    // real sleeps.
+    static uint32_t address = 0;
+    connection.prepared = PrepareAccountRequest(connection.request, length, ++address);
     HandleRequest();
+    connection.prepared = nullptr;
     // An unanswered request would keep its slot for ever; a second answer would go to nobody.
     Require(connection.answers == 1);
     for (unsigned int user_id : my_sessions->OfConnection(connection.number))
@@ -198,6 +206,16 @@ const char* GetRequestBody()
 int GetRequestLength()
 {
     return connection.length;
+}
+
+const std::shared_ptr<void>& GetRequestPreparation()
+{
+    return connection.prepared;
+}
+
+void MarkRequestConnectionLoggedIn(bool)
+{
+    // The one connection never times out: there is nothing to tell.
 }
 
 void AnswerRequest(char* reply, int length)
@@ -242,6 +260,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     my_decode = new DecodeModule;
     my_encode = new EncodeModule;
     my_database = new UserDatabase;
+    UseCheapestPasswordHash();
     MakeTheWorld();
     return 0;
 }

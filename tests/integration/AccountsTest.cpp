@@ -36,12 +36,13 @@ TEST_F(AccountsTest, SignUpWritesTheFreshAccountAndRefusesATakenName)
     unsigned int user_id = 0;
     ASSERT_EQ(client.Register("ann", "secret", &user_id), HEADER_ACCEPTED);
     EXPECT_EQ(user_id, 1u);
-    EXPECT_TRUE(server.WaitForConsole("Register request by: ann,secret\n"));
-    EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), FreshAccountFile("secret"));
+    EXPECT_TRUE(server.WaitForConsole("Register request by: ann\n"));
+    EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"), FreshAccountFile("secret"));
 
     ProtocolClient other(server.Port());
     EXPECT_EQ(other.Register("ann", "other", nullptr), HEADER_REFUSED);
-    EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), FreshAccountFile("secret"));
+    EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"), FreshAccountFile("secret"));
+    EXPECT_EQ(server.Console().find("secret"), std::string::npos) << "no password on the console:\n" << server.Console();
 }
 
 TEST_F(AccountsTest, LoginChecksThePasswordExactly)
@@ -80,7 +81,7 @@ TEST_F(AccountsTest, HangarReplyCarriesTheAccountTheShopAndTheOfferedMission)
     EXPECT_EQ(hangar.items.GetItemValue(1), 1000);
     EXPECT_EQ(hangar.items.GetItemCount(14), 500);
     // Entering the hangar saves the account.
-    EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), FreshAccountFile("secret"));
+    EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"), FreshAccountFile("secret"));
 }
 
 TEST_F(AccountsTest, PurchasesAreSavedAndTheShopStockIsShared)
@@ -136,7 +137,8 @@ TEST_F(AccountsTest, HangarUpdateNeverChangesNameOrPassword)
     EXPECT_STREQ(reply.user.GetPassword(), "secret");
     EXPECT_EQ(reply.hangar.GetSelectedSlot(), 2) << "the slot choice is the player's";
     EXPECT_FALSE(FileExists(server.AccountFile("mallory")));
-    EXPECT_NE(ReadWholeFile(server.AccountFile("ann")).find("PASSWD\t: secret\n"), std::string::npos);
+    EXPECT_NE(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret").find("PASSWD\t: secret\n"),
+              std::string::npos);
     ProtocolClient again(server.Port());
     EXPECT_EQ(again.Login("ann", "secret"), HEADER_ACCEPTED);
 }

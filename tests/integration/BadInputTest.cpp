@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 // Whatever a stranger sends, the server goes on serving everybody else and nothing of the bad request
 // is applied.
@@ -62,7 +63,8 @@ protected:
         HangarReply hangar;
         EXPECT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
         EXPECT_EQ(hangar.user.GetCredits(), 5000);
-        EXPECT_EQ(ReadWholeFile(server.AccountFile("ann")), FreshAccountFile("secret"));
+        EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"),
+                  FreshAccountFile("secret"));
         // Logging in again takes over her session: she goes on from the new connection.
         std::unique_ptr<ProtocolClient> again(new ProtocolClient(server.Port()));
         EXPECT_EQ(again->Login("ann", "secret", &ann_id), HEADER_ACCEPTED);
@@ -250,9 +252,20 @@ TEST_F(BadInputTest, HangarUpdateWithASlotOutsideTheHangarIsRefused)
     ExpectServerUnharmed();
 }
 
-TEST(ServerStartUp, MissingAccountsFolderIsReportedAndEndsTheServer)
+TEST(ServerStartUp, AMissingAccountsFolderIsMadePrivateAndAFileInItsPlaceEndsTheServer)
 {
-    ServerProcess server(false);
+    {
+        ServerProcess server(false);
+        ASSERT_TRUE(server.WaitForConsole("Waiting for Connections...\n"));
+        struct stat folder {};
+        ASSERT_EQ(stat(server.Folder().File("Data/Users").c_str(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    }
+    TempFolder data;
+    std::filesystem::create_directories(data.File("Data"));
+    WriteWholeFile(data.File("Data/Users"), "not a folder");
+    ServerProcess server(false, {"--data", data.Path()});
     EXPECT_EQ(server.WaitForExit(), 1);
     EXPECT_NE(server.Console().find("The accounts folder Data/Users/ cannot be used"), std::string::npos)
         << server.Console();

@@ -130,7 +130,7 @@ TEST(BotTest, APilotSignsUpBuysAShipFliesAndLogsOutThenLogsInNextTime)
     EXPECT_EQ(first.errors, 0) << first.summary;
     ASSERT_EQ(first.counters.size(), 1u);
     EXPECT_GT(first.counters[0].updates, 0);
-    EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1,"));
+    EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1\n"));
     EXPECT_EQ(server.CountInConsole("Login succesful."), 0);
     EXPECT_TRUE(server.WaitForConsole("Spawn request from "));
     EXPECT_TRUE(server.WaitForConsole("Logout request from "));
@@ -162,7 +162,7 @@ TEST(BotTest, APilotSignsUpBuysAShipFliesAndLogsOutThenLogsInNextTime)
     const FleetResult second = RunBots(FlyFor(server.Port(), 1, 2, 7));
     EXPECT_EQ(second.errors, 0) << second.summary;
     EXPECT_GT(second.counters[0].updates, 0);
-    EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1,", 2));
+    EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1\n", 2));
     EXPECT_TRUE(server.WaitForConsole("Login succesful."));
     EXPECT_TRUE(server.WaitForConsole("Spawn request from ", 2));
     const std::string again = ReadWholeFile(server.AccountFile("bot7_1"));
@@ -179,7 +179,7 @@ TEST(BotTest, APilotWithNoShipAndNoMoneyStartsOverUnderANewName)
     const FleetResult result = RunBots(FlyFor(server.Port(), 1, 3, 9));
     EXPECT_EQ(result.errors, 0) << result.summary;
     EXPECT_TRUE(server.WaitForConsole("Login succesful."));
-    EXPECT_TRUE(server.WaitForConsole("Register request by: bot9_1b,"));
+    EXPECT_TRUE(server.WaitForConsole("Register request by: bot9_1b\n"));
     EXPECT_TRUE(server.WaitForConsole("Spawn request from "));
     EXPECT_GT(result.counters[0].updates, 0); // the new pilot flew
     const std::string old_account = ReadWholeFile(server.AccountFile("bot9_1"));
@@ -212,7 +212,7 @@ TEST(BotTest, APilotWithNoShipDoesNotStartOverWhenTheShopHasNoCheetahLeft)
     EXPECT_EQ(result.errors, 0) << result.summary;
     EXPECT_TRUE(server.WaitForConsole("Login succesful."));
     EXPECT_TRUE(server.WaitForConsole("Logout request from "));
-    EXPECT_EQ(server.CountInConsole("Register request by: bot9_1b,"), 0);
+    EXPECT_EQ(server.CountInConsole("Register request by: bot9_1b\n"), 0);
     EXPECT_EQ(server.CountInConsole("Spawn request from "), 0);
 }
 

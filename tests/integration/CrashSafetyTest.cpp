@@ -1,3 +1,4 @@
+#include "AccountFiles.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/HangarData.h"
 #include "GameData/UserData.h"
@@ -204,8 +205,10 @@ TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
     for (int pilot = 0; pilot < PILOTS; pilot++)
     {
         const std::string file = ReadWholeFile(server.AccountFile(PilotName(pilot)));
+        // Save 0 is the file the test wrote, with the password as typed; every save writes its hash.
+        const std::string hash_shown = ShowHashedPasswordAs(file, PASSWORD);
         for (int k = saves[pilot].acknowledged; k <= saves[pilot].sent; k++)
-            if (file == AccountFileOfSave(k))
+            if (hash_shown == AccountFileOfSave(k) || (k == 0 && file == AccountFileOfSave(0)))
                 saved[pilot] = k;
         EXPECT_NE(saved[pilot], -1) << PilotName(pilot) << " holds none of saves " << saves[pilot].acknowledged
                                     << " to " << saves[pilot].sent << ":\n" << file;

@@ -108,7 +108,9 @@ TEST(Sessions, AMissionLeavesOneSetOfItsObjectsHoweverOftenItRestarts)
         ASSERT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
         EXPECT_EQ(CountStill(watcher, STILL_LAIR), 1);
         if (restart % 2 == 0)
+        {
             ASSERT_EQ(ann->Logout(ann_id), HEADER_LOGOUT_DONE);
+        }
     }
     EXPECT_EQ(CountStillWhenSettled(watcher, STILL_LAIR, 1), 1);
 

@@ -5,25 +5,27 @@
 TEST(SessionTable, AnAccountHasOneLiveIdAndAConnectionItsOwn)
 {
     Sessions sessions;
-    sessions.Open(3, 100, "ann");
-    sessions.Open(4, 100, "bob");
-    sessions.Open(5, 200, "cid");
+    sessions.Open(3, 100, "ann", "line-ann");
+    sessions.Open(4, 100, "bob", "line-bob");
+    sessions.Open(5, 200, "cid", "line-cid");
     EXPECT_TRUE(sessions.Holds(100, 3));
     EXPECT_FALSE(sessions.Holds(200, 3)) << "another connection may not use ann's id";
     EXPECT_EQ(sessions.OfConnection(100), (std::vector<unsigned int>{3, 4}));
     EXPECT_EQ(sessions.FindAccount("ann"), 3u);
     EXPECT_EQ(sessions.ConnectionOf(5), 200u);
+    EXPECT_EQ(sessions.PasswordLineOf(4), "line-bob");
 
     sessions.Close(3);
     EXPECT_FALSE(sessions.Holds(100, 3));
     EXPECT_EQ(sessions.FindAccount("ann"), 0u);
+    EXPECT_EQ(sessions.PasswordLineOf(3), "");
     EXPECT_TRUE(sessions.HasAny(100));
     sessions.Close(4);
     EXPECT_FALSE(sessions.HasAny(100));
     EXPECT_TRUE(sessions.OfConnection(100).empty());
 
     // An id issued again to another account answers for that one only.
-    sessions.Open(5, 300, "dee");
+    sessions.Open(5, 300, "dee", "line-dee");
     EXPECT_EQ(sessions.FindAccount("cid"), 0u);
     EXPECT_EQ(sessions.FindAccount("dee"), 5u);
     EXPECT_FALSE(sessions.Holds(200, 5));
@@ -32,13 +34,13 @@ TEST(SessionTable, AnAccountHasOneLiveIdAndAConnectionItsOwn)
 TEST(SessionTable, ChatAndRefusalLinesAreLetThroughOnceAPeriodEach)
 {
     Sessions sessions;
-    sessions.Open(1, 10, "ann");
+    sessions.Open(1, 10, "ann", "line-ann");
     EXPECT_TRUE(sessions.ChatAllowed(1, 5000, 1000));
     EXPECT_FALSE(sessions.ChatAllowed(1, 5999, 1000));
     EXPECT_TRUE(sessions.RefusalReportAllowed(1, 5999, 1000)) << "each kind is paced on its own";
     EXPECT_TRUE(sessions.ChatAllowed(1, 6000, 1000));
     EXPECT_FALSE(sessions.ChatAllowed(2, 9000, 1000)) << "nobody is logged in on id 2";
     sessions.Close(1);
-    sessions.Open(1, 11, "bob");
+    sessions.Open(1, 11, "bob", "line-bob");
     EXPECT_TRUE(sessions.ChatAllowed(1, 6001, 1000)) << "a new session starts its own pace";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameData/PasswordHash.h"
+
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -48,4 +50,21 @@ inline std::string AccountFileWith(const std::string& password,
         file.replace(at + label.size(), end - at - label.size(), value.second);
     }
     return file;
+}
+
+// An account file as a test compares it: a PASSWD hash of `password` shows as `password` itself, so that the whole
+// file compares with FreshAccountFile(password) or AccountFileWith(password, ...). Anything else on that line (a
+// hash of another password, a password kept as typed) shows as what it is, marked, and fails the comparison.
+inline std::string ShowHashedPasswordAs(const std::string& file, const std::string& password)
+{
+    const std::string label = "PASSWD\t: ";
+    const size_t at = file.find(label);
+    if (at == std::string::npos)
+        return file;
+    const size_t start = at + label.size();
+    const size_t end = file.find('\n', start);
+    const std::string line = file.substr(start, end - start);
+    const bool hash_of_password = IsPasswordHash(line) && CheckPassword(line, password.c_str()) == PasswordCheck::MATCH;
+    return file.substr(0, start) + (hash_of_password ? password : "<not a hash of the password: " + line + ">") +
+           file.substr(end);
 }

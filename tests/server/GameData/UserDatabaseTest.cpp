@@ -102,6 +102,19 @@ protected:
         UserDatabase::InitUser(user, hangar);
     }
 
+    // A save of the records, done at once.
+    void Save(const UserData& user, const HangarData& hangar, const std::string& password_line = "secret")
+    {
+        database.SaveLater(&user, &hangar, password_line)();
+    }
+
+    static mode_t FileMode(const std::string& path)
+    {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    }
+
     static std::string AccountFile(const std::string& name)
     {
         return ReadWholeFile("Data/Users/" + name + ".kvn");
@@ -200,18 +213,84 @@ protected:
 };
 }
 
-TEST_F(Accounts, FreshAccountFile)
+TEST_F(Accounts, NewAccountFileIsTheSignUpRecordsAndPrivate)
 {
-    UserData user;
-    HangarData hangar;
-    SetNames(&user, "ann", "secret");
-    EXPECT_FALSE(database.SearchUser("ann"));
+    std::string error;
+    ASSERT_EQ(database.CreateAccount("ann", "$argon2id$stand-in", &error), AccountResult::DONE) << error;
 
-    database.CreateUser(&user, &hangar);
+    EXPECT_EQ(AccountFile("ann"), FreshAccountFile("$argon2id$stand-in"));
+    EXPECT_EQ(FileMode("Data/Users/ann.kvn"), 0600u);
+    EXPECT_TRUE(OtherFiles("ann").empty());
+    StoredAccount stored;
+    ASSERT_EQ(database.ReadAccount("ann", &stored, &error), AccountResult::DONE) << error;
+    ExpectSignUpValues(stored.user, stored.hangar);
+    EXPECT_EQ(stored.password_line, "$argon2id$stand-in");
+}
 
-    EXPECT_TRUE(database.SearchUser("ann"));
-    EXPECT_EQ(AccountFile("ann"), FRESH_ACCOUNT_FILE);
-    ExpectSignUpValues(user, hangar);
+// Only a missing file means there is no account; whatever else stands at the name is never replaced.
+TEST_F(Accounts, WhatStandsAtTheNameDecidesReadingAndCreating)
+{
+    struct NameCase
+    {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        AccountResult read;
+        AccountResult create;
+        const char* error; // part of what a failure says
+    };
+    const NameCase cases[] = {
+        {"nothing", [](const std::string&) {}, AccountResult::MISSING, AccountResult::DONE, ""},
+        {"an account", [](const std::string& path) { WriteWholeFile(path, FreshAccountFile("old")); },
+         AccountResult::DONE, AccountResult::TAKEN, ""},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         AccountResult::FAILED, AccountResult::TAKEN, "Is a directory"},
+        {"a link to itself", [](const std::string& path) { ASSERT_EQ(symlink("ann.kvn", path.c_str()), 0); },
+         AccountResult::FAILED, AccountResult::TAKEN, "symbolic links"},
+        {"a dangling link", [](const std::string& path) { ASSERT_EQ(symlink("nowhere/x", path.c_str()), 0); },
+         AccountResult::MISSING, AccountResult::TAKEN, ""},
+    };
+    for (const NameCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = "Data/Users/ann.kvn";
+        std::filesystem::remove_all(path);
+        c.make(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+
+        StoredAccount stored;
+        std::string error;
+        EXPECT_EQ(database.ReadAccount("ann", &stored, &error), c.read);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        error.clear();
+        EXPECT_EQ(database.CreateAccount("ann", "new", &error), c.create) << error;
+        if (c.create == AccountResult::TAKEN)
+        {
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        }
+        if (before == std::filesystem::file_type::regular)
+        {
+            EXPECT_EQ(AccountFile("ann"), FreshAccountFile("old"));
+        }
+        EXPECT_TRUE(OtherFiles("ann").empty()); // no temporary file left behind
+    }
+}
+
+TEST_F(Accounts, OfSimultaneousSignUpsOfOneNameExactlyOneMakesTheAccount)
+{
+    constexpr int SIGN_UPS = 8;
+    std::atomic<int> made {0}, taken {0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < SIGN_UPS; i++)
+        threads.emplace_back([&, i] {
+            std::string error;
+            const AccountResult result = database.CreateAccount("ann", "line" + std::to_string(i), &error);
+            (result == AccountResult::DONE ? made : taken)++;
+            EXPECT_NE(result, AccountResult::FAILED) << error;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(taken, SIGN_UPS - 1);
     EXPECT_TRUE(OtherFiles("ann").empty());
 }
 
@@ -231,7 +310,7 @@ TEST_F(Accounts, OnlyACompletedMissionIsSavedAndTheMissionObjectNever)
     for (const StateCase& c : cases)
     {
         user.SetMissionState(c.state);
-        database.CommitUserInfo(&user, &hangar);
+        Save(user, hangar);
         const std::string file = AccountFile("ann");
         EXPECT_NE(file.find(std::string("\nMISSION STATE\t: ") + c.saved + "\n"), std::string::npos)
             << "state " << int(c.state) << " in:\n" << file;
@@ -244,29 +323,43 @@ TEST_F(Accounts, SavedValuesLoadBack)
 {
     UserData saved;
     HangarData saved_hangar;
-    SetNames(&saved, "veteran", "pw");
+    SetNames(&saved, "veteran", "typed");
     FillVeteran(&saved, &saved_hangar);
-    database.CommitUserInfo(&saved, &saved_hangar);
+    Save(saved, saved_hangar, "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA");
 
-    UserData loaded;
-    HangarData loaded_hangar;
-    SetNames(&loaded, "veteran", "kept");
-    FillGarbage(&loaded, &loaded_hangar);
-    database.GetUserInfo(&loaded, &loaded_hangar);
+    StoredAccount loaded;
+    FillGarbage(&loaded.user, &loaded.hangar);
+    std::string error;
+    ASSERT_EQ(database.ReadAccount("veteran", &loaded, &error), AccountResult::DONE) << error;
 
-    EXPECT_STREQ(loaded.GetUsername(), "veteran");
-    EXPECT_STREQ(loaded.GetPassword(), "kept"); // the caller's password is left alone
-    EXPECT_EQ(loaded.GetLevel(), 12);
-    EXPECT_EQ(loaded.GetExperience(), 34567);
-    EXPECT_EQ(loaded.GetCredits(), 987654);
-    EXPECT_EQ(loaded.GetAttack(), 3);
-    EXPECT_EQ(loaded.GetDefence(), 4);
-    EXPECT_EQ(loaded.GetSpeed(), 5);
-    EXPECT_EQ(loaded.GetMissionID(), 2);
-    EXPECT_EQ(loaded.GetMissionState(), 3);
-    EXPECT_EQ(loaded.GetMissionObject(), 0u);
-    ExpectSameHangar(loaded_hangar, saved_hangar);
-    EXPECT_EQ(loaded_hangar.GetSelectedSlot(), 2);
+    // The file keeps the line it was given, never what the player typed.
+    EXPECT_EQ(loaded.password_line, "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA");
+    EXPECT_EQ(AccountFile("veteran").find("typed"), std::string::npos);
+    EXPECT_EQ(loaded.user.GetLevel(), 12);
+    EXPECT_EQ(loaded.user.GetExperience(), 34567);
+    EXPECT_EQ(loaded.user.GetCredits(), 987654);
+    EXPECT_EQ(loaded.user.GetAttack(), 3);
+    EXPECT_EQ(loaded.user.GetDefence(), 4);
+    EXPECT_EQ(loaded.user.GetSpeed(), 5);
+    EXPECT_EQ(loaded.user.GetMissionID(), 2);
+    EXPECT_EQ(loaded.user.GetMissionState(), 3);
+    EXPECT_EQ(loaded.user.GetMissionObject(), 0u);
+    ExpectSameHangar(loaded.hangar, saved_hangar);
+    EXPECT_EQ(loaded.hangar.GetSelectedSlot(), 2);
+}
+
+TEST_F(Accounts, SavesMakeEveryAccountFilePrivate)
+{
+    // An account written before accounts were private.
+    WriteWholeFile("Data/Users/old.kvn", HAND_EDITED_FILE);
+    ASSERT_EQ(chmod("Data/Users/old.kvn", 0644), 0);
+    StoredAccount stored;
+    std::string error;
+    ASSERT_EQ(database.ReadAccount("old", &stored, &error), AccountResult::DONE) << error;
+    UserData user;
+    SetNames(&user, "old", "secret");
+    Save(user, stored.hangar);
+    EXPECT_EQ(FileMode("Data/Users/old.kvn"), 0600u);
 }
 
 TEST_F(Accounts, MissionInProgressLoadsAsNotSetUp)
@@ -277,12 +370,14 @@ TEST_F(Accounts, MissionInProgressLoadsAsNotSetUp)
     user.SetMissionID(4);
     user.SetMissionState(7);
     user.SetMissionObject(10500);
-    database.CommitUserInfo(&user, &hangar);
+    Save(user, hangar);
 
-    database.GetUserInfo(&user, &hangar);
-    EXPECT_EQ(user.GetMissionID(), 4);
-    EXPECT_EQ(user.GetMissionState(), 0);
-    EXPECT_EQ(user.GetMissionObject(), 0u);
+    StoredAccount loaded;
+    std::string error;
+    ASSERT_EQ(database.ReadAccount("ann", &loaded, &error), AccountResult::DONE) << error;
+    EXPECT_EQ(loaded.user.GetMissionID(), 4);
+    EXPECT_EQ(loaded.user.GetMissionState(), 0);
+    EXPECT_EQ(loaded.user.GetMissionObject(), 0u);
 }
 
 TEST_F(Accounts, HandEditedFileWithBlanksInsteadOfTabsLoads)
@@ -300,14 +395,13 @@ TEST_F(Accounts, HandEditedFileWithBlanksInsteadOfTabsLoads)
     {
         SCOPED_TRACE(v.name);
         WriteWholeFile("Data/Users/old.kvn", v.text);
-        EXPECT_TRUE(database.CheckUserPassword("old", "secret"));
-        EXPECT_FALSE(database.CheckUserPassword("old", "secre"));
-
-        UserData user;
-        HangarData hangar;
-        SetNames(&user, "old", "secret");
-        FillGarbage(&user, &hangar);
-        database.GetUserInfo(&user, &hangar);
+        StoredAccount stored;
+        FillGarbage(&stored.user, &stored.hangar);
+        std::string error;
+        ASSERT_EQ(database.ReadAccount("old", &stored, &error), AccountResult::DONE) << error;
+        const UserData& user = stored.user;
+        const HangarData& hangar = stored.hangar;
+        EXPECT_EQ(stored.password_line, "secret");
         EXPECT_EQ(user.GetLevel(), 4);
         EXPECT_EQ(user.GetExperience(), 2500);
         EXPECT_EQ(user.GetCredits(), 123456);
@@ -336,55 +430,6 @@ TEST_F(Accounts, HandEditedFileWithBlanksInsteadOfTabsLoads)
     }
 }
 
-TEST_F(Accounts, PasswordCheck)
-{
-    UserData user;
-    HangarData hangar;
-    SetNames(&user, "ann", "Secret1");
-    database.CreateUser(&user, &hangar);
-
-    struct LoginCase
-    {
-        const char* name;
-        const char* password;
-        bool accepted;
-    };
-    const LoginCase cases[] = {
-        {"ann", "Secret1", true},   {"ann", "secret1", false}, {"ann", "SECRET1", false}, {"ann", "Secret", false},
-        {"ann", "Secret12", false}, {"ann", "", false},        {"Ann", "Secret1", false}, {"bob", "Secret1", false},
-        {"ann", "LEVEL", false},
-    };
-    for (const LoginCase& c : cases)
-        EXPECT_EQ(database.CheckUserPassword(c.name, c.password), c.accepted) << c.name << " / " << c.password;
-}
-
-TEST_F(Accounts, CreatingAnExistingAccountChangesNothing)
-{
-    UserData first;
-    HangarData first_hangar;
-    SetNames(&first, "ann", "secret");
-    database.CreateUser(&first, &first_hangar);
-    first.SetCredits(77777);
-    database.CommitUserInfo(&first, &first_hangar);
-    const std::string before = AccountFile("ann");
-
-    UserData second;
-    HangarData second_hangar;
-    SetNames(&second, "ann", "other");
-    FillVeteran(&second, &second_hangar);
-    ::testing::internal::CaptureStdout();
-    database.CreateUser(&second, &second_hangar);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-
-    EXPECT_EQ(printed, "Cannot Create : User has already registered.\n");
-    EXPECT_EQ(AccountFile("ann"), before);
-    EXPECT_TRUE(database.CheckUserPassword("ann", "secret"));
-    EXPECT_FALSE(database.CheckUserPassword("ann", "other"));
-    EXPECT_EQ(second.GetCredits(), 987654); // the records were not reset to sign-up values either
-    EXPECT_EQ(second.GetLevel(), 12);
-    EXPECT_EQ(second_hangar.GetShipType(2), 13);
-}
-
 TEST_F(Accounts, InitUserSetsSignUpValuesAndLeavesNamePasswordAndSlot)
 {
     UserData user;
@@ -403,46 +448,16 @@ TEST_F(Accounts, InitUserSetsSignUpValuesAndLeavesNamePasswordAndSlot)
     EXPECT_STREQ(user.GetUsername(), "ann");
     EXPECT_STREQ(user.GetPassword(), "secret");
     EXPECT_EQ(hangar.GetSelectedSlot(), 2);
-    EXPECT_FALSE(database.SearchUser("ann")); // no file written
-    EXPECT_TRUE(OtherFiles("ann").empty());
-}
-
-TEST_F(Accounts, DeleteUserRemovesTheFile)
-{
-    UserData user;
-    HangarData hangar;
-    SetNames(&user, "ann", "secret");
-    database.CreateUser(&user, &hangar);
-    ::testing::internal::CaptureStdout();
-    database.DeleteUser("ann");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ann deleted succesfully\n");
-    EXPECT_FALSE(database.SearchUser("ann"));
-    EXPECT_FALSE(database.CheckUserPassword("ann", "secret"));
-}
-
-TEST_F(Accounts, LoadingAMissingAccountEndsTheServerWithStatus1)
-{
-    UserData user;
-    HangarData hangar;
-    SetNames(&user, "ghost", "pw");
-    EXPECT_EXIT(
-        {
-            // Nobody is at the console to press a key.
-            if (freopen("/dev/null", "r", stdin) == nullptr)
-                _exit(99);
-            database.GetUserInfo(&user, &hangar);
-        },
-        ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(OtherFiles("ann").empty()); // no file written
+    EXPECT_FALSE(std::filesystem::exists("Data/Users/ann.kvn"));
 }
 
 // A save killed part-way (here: by the file size limit, whose signal ends the process) leaves the account
 // file exactly as it was before, or exactly as the finished save would have written it; never anything else.
 TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
 {
-    UserData user;
-    HangarData hangar;
-    SetNames(&user, "ann", "secret");
-    database.CreateUser(&user, &hangar);
+    std::string error;
+    ASSERT_EQ(database.CreateAccount("ann", "secret", &error), AccountResult::DONE) << error;
     const std::string old_file = AccountFile("ann");
     ASSERT_EQ(old_file, FRESH_ACCOUNT_FILE);
 
@@ -456,7 +471,7 @@ TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
     HangarData probe_hangar;
     SetNames(&probe, "bob", "secret");
     FillVeteran(&probe, &probe_hangar);
-    database.CommitUserInfo(&probe, &probe_hangar);
+    Save(probe, probe_hangar);
     const std::string new_file = AccountFile("bob");
     ASSERT_TRUE(std::filesystem::remove("Data/Users/bob.kvn"));
     ASSERT_GT(new_file.size(), 300u);
@@ -483,7 +498,7 @@ TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
             struct rlimit size = {limit.bytes, limit.bytes};
             setrlimit(RLIMIT_FSIZE, &size);
             signal(SIGXFSZ, SIG_DFL);
-            database.CommitUserInfo(&veteran, &veteran_hangar);
+            Save(veteran, veteran_hangar);
             _exit(0);
         }
         int status = 0;
@@ -504,34 +519,41 @@ TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
             EXPECT_FALSE(other.size() >= 4 && other.compare(other.size() - 4, 4, ".kvn") == 0) << other;
     }
 
-    // The leftovers do not stand in the way of the next save, nor of loading it.
-    database.CommitUserInfo(&veteran, &veteran_hangar);
+    // The leftovers do not stand in the way of the next save, nor of loading it, and the next start removes them.
+    Save(veteran, veteran_hangar);
     EXPECT_EQ(AccountFile("ann"), new_file);
-    UserData loaded;
-    HangarData loaded_hangar;
-    SetNames(&loaded, "ann", "secret");
-    database.GetUserInfo(&loaded, &loaded_hangar);
-    EXPECT_EQ(loaded.GetCredits(), 987654);
-    EXPECT_EQ(loaded_hangar.GetShipType(2), 13);
-    EXPECT_TRUE(database.CheckUserPassword("ann", "secret"));
+    StoredAccount loaded;
+    ASSERT_EQ(database.ReadAccount("ann", &loaded, &error), AccountResult::DONE) << error;
+    EXPECT_EQ(loaded.user.GetCredits(), 987654);
+    EXPECT_EQ(loaded.hangar.GetShipType(2), 13);
     std::string reason;
-    EXPECT_TRUE(UserDatabase::CheckAccountsFolder(&reason)) << reason;
+    EXPECT_TRUE(UserDatabase::PrepareAccountsFolder(&reason)) << reason;
+    EXPECT_TRUE(OtherFiles("ann").empty());
 }
 
-TEST_F(Accounts, AccountsFolderCheck)
+TEST_F(Accounts, AccountsFolderIsMadeReadyAtStartUp)
 {
     std::string reason;
-    EXPECT_TRUE(UserDatabase::CheckAccountsFolder(&reason)) << reason;
-    EXPECT_TRUE(OtherFiles("").empty()); // the check leaves nothing behind
+    WriteWholeFile("Data/Users/.saving-AbC123", "half a sa");
+    WriteWholeFile("Data/Users/ann.kvn", FRESH_ACCOUNT_FILE);
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(UserDatabase::PrepareAccountsFolder(&reason)) << reason;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Made the accounts folder Data/Users/ private to the server's user.\n"
+              "Removed 1 unfinished account save left by an earlier run.\n");
+    EXPECT_EQ(FileMode("Data/Users"), 0700u);
+    EXPECT_TRUE(OtherFiles("ann").empty()); // the leftover is gone, and the check itself leaves nothing
+    EXPECT_EQ(AccountFile("ann"), FRESH_ACCOUNT_FILE);
+
+    // A missing folder is made, private from the start.
+    std::filesystem::remove_all("Data");
+    EXPECT_TRUE(UserDatabase::PrepareAccountsFolder(&reason)) << reason;
+    EXPECT_EQ(FileMode("Data/Users"), 0700u);
 
     ASSERT_EQ(rmdir("Data/Users"), 0);
-    reason.clear();
-    EXPECT_FALSE(UserDatabase::CheckAccountsFolder(&reason));
-    EXPECT_FALSE(reason.empty());
-
     WriteWholeFile("Data/Users", "not a folder");
     reason.clear();
-    EXPECT_FALSE(UserDatabase::CheckAccountsFolder(&reason));
+    EXPECT_FALSE(UserDatabase::PrepareAccountsFolder(&reason));
     EXPECT_FALSE(reason.empty());
 }
 
@@ -547,9 +569,9 @@ TEST_F(Accounts, OfTwoSavesUnderWayTheOneTakenLaterStaysWhicheverFinishesFirst)
     for (const Order order : {Order {true}, Order {false}})
     {
         user.SetCredits(100);
-        std::function<void()> earlier = database.SaveLater(&user, &hangar);
+        std::function<void()> earlier = database.SaveLater(&user, &hangar, "secret");
         user.SetCredits(200);
-        std::function<void()> later = database.SaveLater(&user, &hangar);
+        std::function<void()> later = database.SaveLater(&user, &hangar, "secret");
         if (order.earlier_finishes_first)
         {
             earlier();
@@ -566,31 +588,38 @@ TEST_F(Accounts, OfTwoSavesUnderWayTheOneTakenLaterStaysWhicheverFinishesFirst)
     }
 }
 
-TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWay)
+TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWayAndCountsItsSaves)
 {
     UserData user;
     HangarData hangar;
     SignUpRecords(&user, &hangar, "newcomer", "secret");
     user.SetCredits(4321);
-    std::function<void()> save = database.SaveLater(&user, &hangar);
+    EXPECT_EQ(database.SavesTakenOf("newcomer"), 0u);
+    std::function<void()> save = database.SaveLater(&user, &hangar, "secret");
+    const unsigned long long saves = database.SavesTakenOf("newcomer");
+    EXPECT_NE(saves, 0u);
 
-    // A second sign-up with the name, or a login, in the moment before the first sign-up's file is written.
+    // A login in the moment before the save is on disk.
     std::atomic<bool> answered {false};
-    bool found = false;
+    StoredAccount loaded;
+    AccountResult result = AccountResult::FAILED;
     std::thread reader([&] {
-        found = database.SearchUser("newcomer");
+        std::string error;
+        result = database.ReadAccount("newcomer", &loaded, &error);
         answered = true;
     });
     SleepMs(100);
     EXPECT_FALSE(answered); // still waiting for the save
-    EXPECT_FALSE(database.SearchUser("somebody")); // other accounts do not wait
+    StoredAccount other;
+    std::string error;
+    EXPECT_EQ(database.ReadAccount("somebody", &other, &error), AccountResult::MISSING); // others do not wait
     save();
     reader.join();
-    EXPECT_TRUE(found);
+    ASSERT_EQ(result, AccountResult::DONE);
+    EXPECT_EQ(loaded.user.GetCredits(), 4321);
+    EXPECT_EQ(loaded.saves_taken, saves);
 
-    UserData loaded;
-    HangarData loaded_hangar;
-    SetNames(&loaded, "newcomer", "secret");
-    database.GetUserInfo(&loaded, &loaded_hangar);
-    EXPECT_EQ(loaded.GetCredits(), 4321);
+    // A save taken after the reading shows that what was read is no longer the newest.
+    database.SaveLater(&user, &hangar, "secret")();
+    EXPECT_NE(database.SavesTakenOf("newcomer"), loaded.saves_taken);
 }
