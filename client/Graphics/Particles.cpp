@@ -298,6 +298,6 @@ void Particles::AddExplosion(const Displayable* explosion)
         else
             Burst(SMOKE, p, o, 10, 2);
         break;
-    default: FatalExit(0, "Unknown explosion type in particles.\n");
+    default: FatalExit(1, "Unknown explosion type in particles.\n");
     }
 }

@@ -310,7 +310,7 @@ void SoundModule::HandleSound(Displayable* object)
         case 3:
         case 4: PlaySound(SOUND_FLARE_FIRE, object); break;
         case 2: PlaySound(SOUND_ROCKET_FIRE, object); break;
-        default: FatalExit(0, "Unknown ship state in sound module handle sound.\n");
+        default: FatalExit(1, "Unknown ship state in sound module handle sound.\n");
         }
         break;
     }
@@ -334,7 +334,7 @@ void SoundModule::HandleSound(Displayable* object)
         {
         case 1: break;
         case 2: PlaySound(SOUND_THORNBACK_FIRE, object); break;
-        default: FatalExit(0, "Unknown npc state in sound module handle sound.\n");
+        default: FatalExit(1, "Unknown npc state in sound module handle sound.\n");
         }
         break;
     default: break;

@@ -91,7 +91,7 @@ void ServerGameData::DestroyObject(Object* object)
         current = current->GetNext();
     }
     if (current == nullptr)
-        FatalExit(0, "Can not find the object to delete.\n");
+        FatalExit(1, "Can not find the object to delete.\n");
     Unlink(current, previous);
     if (last == current)
         last = previous;

@@ -245,7 +245,7 @@ void Displayable::Display()
             return;
         }
         if (FindModelLook(object_type, sub_type) == nullptr)
-            FatalExit(0, "Unknown weapon sub type in displayable::display\n");
+            FatalExit(1, "Unknown weapon sub type in displayable::display\n");
         break;
     case OBJECT_STILL:
         if (sub_type == STILL_QUASAR_HQ || sub_type == STILL_SYLAN_MOTHER)

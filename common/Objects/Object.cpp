@@ -19,6 +19,6 @@ void Object::Destroy()
     case OBJECT_DISPLAYABLE: delete static_cast<Displayable*>(this); break;
     case OBJECT_EXPLOSION: delete static_cast<Explosion*>(this); break;
     case OBJECT_NPC: delete static_cast<Npc*>(this); break;
-    default: FatalExit(0, "Undefined object type in Object::Destroy\n");
+    default: FatalExit(1, "Undefined object type in Object::Destroy\n");
     }
 }

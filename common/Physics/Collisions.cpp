@@ -62,7 +62,7 @@ char WeaponHitExplosion(char weapon_type)
     case WEAPON_BREEDER_SHOT: return 85;
     case WEAPON_KING_SHOT: return 86;
     case WEAPON_BREED_SHOT: return 84;
-    default: FatalExit(0, "Unknown weapon sub type in process colission.\n");
+    default: FatalExit(1, "Unknown weapon sub type in process colission.\n");
     }
 }
 
@@ -194,7 +194,7 @@ float BaseDamage(Object* effect, bool* moving)
         case NPC_THORNBACK_KING: return 0.1f;
         default: return 0;
         }
-    default: FatalExit(0, "Unknown object type in Physics::CalculateDamage\n");
+    default: FatalExit(1, "Unknown object type in Physics::CalculateDamage\n");
     }
 }
 
@@ -229,7 +229,7 @@ float Resistance(Object* effected, bool* moving)
         case NPC_THORNBACK_KING: return 120;
         default: return 4;
         }
-    default: FatalExit(0, "Unknown object type in Physics::CalculateDamage\n");
+    default: FatalExit(1, "Unknown object type in Physics::CalculateDamage\n");
     }
 }
 }

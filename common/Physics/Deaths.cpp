@@ -24,7 +24,7 @@ char SubtypeOf(Object* object)
     case OBJECT_STILL: return static_cast<StillObject*>(object)->GetType();
     case OBJECT_NPC: return static_cast<Npc*>(object)->GetType();
     case OBJECT_WEAPON: return 0;
-    default: FatalExit(0, "Unknown object type in Physics::HandleDeaths\n");
+    default: FatalExit(1, "Unknown object type in Physics::HandleDeaths\n");
     }
 }
 

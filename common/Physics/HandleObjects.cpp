@@ -43,7 +43,7 @@ ExplosionRule ExplosionRuleFor(char explosion_type)
     case 85: return shot;                            // Breeder shot
     case 86: return {false, true, 0, 0.1f, 40};      // Thornback King shot
     case 87: return {true, false, 0.02f, 0.05f, 100}; // Thornback Lair
-    default: FatalExit(0, "Unknown explosion type in handle objects.\n");
+    default: FatalExit(1, "Unknown explosion type in handle objects.\n");
     }
 }
 
@@ -65,7 +65,7 @@ WeaponRule WeaponRuleFor(char weapon_type)
     case WEAPON_BREEDER_SHOT: return {0.0125f, 85};
     case WEAPON_KING_SHOT: return {0.005f, 86};
     case WEAPON_BREED_SHOT: return {0.01f, 84};
-    default: FatalExit(0, "Unknown weapon type in handle objects. :%d\n", weapon_type);
+    default: FatalExit(1, "Unknown weapon type in handle objects. :%d\n", weapon_type);
     }
 }
 
@@ -152,7 +152,7 @@ void HandleShipState(Spaceship* ship)
 {
     char state = ship->GetShipState();
     if (state < 0 || state > 4)
-        FatalExit(0, "Unknown ship state.\n");
+        FatalExit(1, "Unknown ship state.\n");
     if (state == 0)
         ship->SetShipFrame(0);
     else if (ship->GetShipFrame() <= 9)

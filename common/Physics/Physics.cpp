@@ -50,7 +50,7 @@ BodySize SpaceshipSize(char ship_type)
     case SHIP_CHEETAH: return {120, 1};
     case SHIP_BLACKBIRD: return {100, 1};
     case SHIP_MAMMOTH: return {120, 1};
-    default: FatalExit(0, "Wrong sub type in spaceship\n");
+    default: FatalExit(1, "Wrong sub type in spaceship\n");
     }
 }
 
@@ -67,7 +67,7 @@ BodySize StillObjectSize(char still_type)
     case STILL_SHIELD:
     case STILL_TRITIUM: return {40, 2};
     case STILL_LAIR: return {1700, 1000};
-    default: FatalExit(0, "Wrong sub type in still object: %d\n", still_type);
+    default: FatalExit(1, "Wrong sub type in still object: %d\n", still_type);
     }
 }
 
@@ -83,7 +83,7 @@ BodySize WeaponSize(char weapon_type)
     case WEAPON_BREEDER_SHOT: return {40, 0.0002f};
     case WEAPON_KING_SHOT: return {40, 0.0004f};
     case WEAPON_BREED_SHOT: return {20, 0.0002f};
-    default: FatalExit(0, "Wrong sub type in laser\n");
+    default: FatalExit(1, "Wrong sub type in laser\n");
     }
 }
 
@@ -96,7 +96,7 @@ BodySize NpcSize(char npc_type)
     case NPC_BREEDER: return {140, 1};
     case NPC_BREED: return {80, 1};
     case NPC_THORNBACK_KING: return {260, 1};
-    default: FatalExit(0, "Wrong sub type in npcs\n");
+    default: FatalExit(1, "Wrong sub type in npcs\n");
     }
 }
 }
@@ -140,13 +140,13 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
     {
         Explosion* explosion = static_cast<Explosion*>(object);
         if (explosion->GetExplosionType() < EXPLOSION_FIRST || explosion->GetExplosionType() > EXPLOSION_LAST)
-            FatalExit(0, "Wrong sub type in explosion\n");
+            FatalExit(1, "Wrong sub type in explosion\n");
         // An explosion's reach is its radius field; its sphere never collides and its mass stays 1.
         geom_id = NewSphere(explosion->GetRadius());
         dGeomDisable(geom_id);
         break;
     }
-    default: FatalExit(0, "Undefined object type in physics\n");
+    default: FatalExit(1, "Undefined object type in physics\n");
     }
     if (object->GetObjectType() != OBJECT_EXPLOSION)
     {

@@ -183,11 +183,11 @@ void ReadRecordThatStopsAfterItsKind()
 TEST(SnapshotReadingDeath, AReplyCutShortEndsTheClientWithAMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ReadUpdateCutShort(), ::testing::ExitedWithCode(0), "world update reply was cut short");
+    EXPECT_EXIT(ReadUpdateCutShort(), ::testing::ExitedWithCode(1), "world update reply was cut short");
 }
 
 TEST(SnapshotReadingDeath, AnUnreadableRecordEndsTheClientWithAMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ReadRecordThatStopsAfterItsKind(), ::testing::ExitedWithCode(0), "could not be read");
+    EXPECT_EXIT(ReadRecordThatStopsAfterItsKind(), ::testing::ExitedWithCode(1), "could not be read");
 }

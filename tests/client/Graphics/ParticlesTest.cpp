@@ -566,7 +566,7 @@ TEST(ParticlePoolDeathTest, AnUnknownExplosionCodeEndsTheClient)
                 pool->Initialize(nullptr);
                 pool->AddParticles(Explosion(code, 1).get());
             },
-            ::testing::ExitedWithCode(0), "Unknown explosion type in particles.");
+            ::testing::ExitedWithCode(1), "Unknown explosion type in particles.");
     }
 }
 

@@ -385,6 +385,6 @@ TEST(SoundModule, AnUnknownStateEndsTheGame)
                 ReportFatalOnStderr();
                 sound.HandleSounds();
             },
-            ::testing::ExitedWithCode(0), test.message);
+            ::testing::ExitedWithCode(1), test.message);
     }
 }

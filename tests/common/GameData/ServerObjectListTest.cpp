@@ -400,13 +400,13 @@ TEST_F(ObjectListDeathTest, DestroyingAnObjectThatIsNotInTheListEndsTheServer)
             ReportFatalOnStderr();
             data->DestroyObject(&stray);
         },
-        ::testing::ExitedWithCode(0), "^Can not find the object to delete\\.\n$");
+        ::testing::ExitedWithCode(1), "^Can not find the object to delete\\.\n$");
     Rock();
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
             data->DestroyObject(&stray);
         },
-        ::testing::ExitedWithCode(0), "^Can not find the object to delete\\.\n$");
+        ::testing::ExitedWithCode(1), "^Can not find the object to delete\\.\n$");
 }
 } // namespace

@@ -606,7 +606,7 @@ TEST(DisplayableDeathTest, AWeaponOfNoKnownSubTypeEndsTheClient)
                 shot.CreateWeapon(sub_type, 100, 0, 0, 1, 0, 0, 0);
                 shot.Display();
             },
-            ::testing::ExitedWithCode(0), "Unknown weapon sub type in displayable::display");
+            ::testing::ExitedWithCode(1), "Unknown weapon sub type in displayable::display");
     }
 }
 } // namespace

@@ -375,7 +375,7 @@ TEST(ObjectDeathTest, DestroyingAnObjectOfNoKnownTypeEndsTheProgram)
                 Object plain(0, 10000, type);
                 plain.Destroy();
             },
-            ::testing::ExitedWithCode(0), "Undefined object type in Object::Destroy");
+            ::testing::ExitedWithCode(1), "Undefined object type in Object::Destroy");
     }
 }
 } // namespace

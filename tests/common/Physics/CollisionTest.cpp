@@ -1024,19 +1024,19 @@ TEST_F(CollisionsDeathTest, KindsWithoutARuleEndTheServer)
             ReportFatalOnStderr();
             CalculateDamage(blast, ship);
         },
-        ::testing::ExitedWithCode(0), "^Unknown object type in Physics::CalculateDamage\n$");
+        ::testing::ExitedWithCode(1), "^Unknown object type in Physics::CalculateDamage\n$");
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
             CalculateDamage(ship, blast);
         },
-        ::testing::ExitedWithCode(0), "^Unknown object type in Physics::CalculateDamage\n$");
+        ::testing::ExitedWithCode(1), "^Unknown object type in Physics::CalculateDamage\n$");
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
             HandleDeaths(ship, blast);
         },
-        ::testing::ExitedWithCode(0), "^Unknown object type in Physics::HandleDeaths\n$");
+        ::testing::ExitedWithCode(1), "^Unknown object type in Physics::HandleDeaths\n$");
 }
 
 TEST_F(CollisionsDeathTest, AnExplosionHitIsReportedAndPassedOver)

@@ -675,6 +675,6 @@ TEST(HandleObjectsDeathTest, UnknownShipStateEndsTheServer)
             ReportFatalOnStderr();
             HandleObjects();
         },
-        ::testing::ExitedWithCode(0), "^Unknown ship state\\.\n$");
+        ::testing::ExitedWithCode(1), "^Unknown ship state\\.\n$");
 }
 } // namespace

@@ -307,7 +307,7 @@ TEST_F(BodiesDeathTest, KindsOutsideTheTableEndTheServer)
                 ReportFatalOnStderr();
                 c.make();
             },
-            ::testing::ExitedWithCode(0), std::string("^") + c.message + "$");
+            ::testing::ExitedWithCode(1), std::string("^") + c.message + "$");
     }
 }
 } // namespace
