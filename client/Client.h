@@ -109,7 +109,8 @@ void SendUpdate();
 void ReadUpdateReply();
 // After the header of a HEADER_DEAD reply: the world goes on without my ship.
 void ReadDeadReply();
-// After the header of a HEADER_HANGAR reply: the player's id, the mission on offer and the three records.
+// After the header of a HEADER_HANGAR reply: the player's id, the mission on offer and the three records. A reply
+// cut short, or one with a slot or a code the client cannot use, ends the game.
 void DecodeHangarReply();
 // Ends the program with a message when a reply does not decode.
 void CheckReplyDecoded(const char* what);

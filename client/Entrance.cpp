@@ -12,6 +12,7 @@
 #include "Network/NetworkClient.h"
 #include "Platform/Clock.h"
 #include "Platform/Fatal.h"
+#include "ReplyWait.h"
 #include "Sound/SoundModule.h"
 
 #include <GL/freeglut.h>
@@ -56,7 +57,7 @@ void SendCredentials(char header, const char* name, const char* secret)
 void Accepted()
 {
     my_game_data->SetUserID(my_decode->GetUserID());
-    CheckReplyDecoded("login reply");
+    CheckReplyDecoded("login");
     SendHangarRequest();
     glutDisplayFunc(DrawLoading);
     glutPostRedisplay();
@@ -67,10 +68,8 @@ void Accepted()
 void AwaitCredentialsReply(int waiting_option, Interface* menu, int menu_option, const char* refusal,
                            char* cleared_field, char* also_cleared)
 {
-    if (!my_client->ReceiveData())
+    if (!PollForReply())
     {
-        if (!my_client->IsConnected())
-            FatalExit(0, "The connection to the server was lost.\n");
         glutPostRedisplay();
         Arm(waiting_option);
         return;
@@ -91,7 +90,7 @@ void AwaitCredentialsReply(int waiting_option, Interface* menu, int menu_option,
     else if (header == HEADER_ACCEPTED)
         Accepted();
     else
-        FatalExit(0, "Unknown header type received from the server.\n");
+        FatalExit(1, "Unknown header type received from the server.\n");
 }
 
 void LoadTheGame()
@@ -191,7 +190,7 @@ void EntranceLoop(int option)
         LoadTheGame();
         return;
     default:
-        FatalExit(0, "Unknown option in timer.\n");
+        FatalExit(1, "Unknown option in timer.\n");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
 #include "Platform/Fatal.h"
+#include "ReplyWait.h"
 #include "Sound/SoundModule.h"
 
 #include <GL/freeglut.h>
@@ -35,7 +36,7 @@ void AddToCounter(int* counter, long long amount)
 
 void Rearm()
 {
-    glutTimerFunc(1, ReceiveLoop, 0);
+    glutTimerFunc(REPLY_POLL_MS, ReceiveLoop, 0);
 }
 
 void SendReply()
@@ -62,7 +63,7 @@ void ReadObjects(bool find_my_ship)
     }
     // The records run to the end of the reply; anything left over, or a record cut short, could not be read.
     if (my_decode->HasFailed() || !my_decode->AtEnd())
-        FatalExit(0, "A world record received from the server could not be read.\n");
+        FatalExit(1, "A world record received from the server could not be read.\n");
 }
 
 void HandleUpdate()
@@ -154,16 +155,12 @@ void ReadDeadReply()
 void CheckReplyDecoded(const char* what)
 {
     if (my_decode->HasFailed())
-        FatalExit(0, "The server's %s reply was cut short or could not be read.\n", what);
+        FatalExit(1, "The server's %s reply was cut short or could not be read.\n", what);
 }
 
 void DecodeHangarReply()
 {
-    my_game_data->SetUserID(my_decode->GetUserID());
-    my_game_data->SetAvailableMission(my_decode->GetAvailableMission());
-    my_decode->GetUserData(my_game_data->GetUserData());
-    my_decode->GetHangarData(my_game_data->GetHangarData());
-    my_decode->GetItemDatabase(my_game_data->GetItemDatabase());
+    my_decode->GetHangarReply(my_game_data);
     CheckReplyDecoded("hangar");
 }
 
@@ -200,10 +197,8 @@ void SendUpdate()
 
 void ReceiveLoop(int)
 {
-    if (!my_client->ReceiveData())
+    if (!PollForReply())
     {
-        if (!my_client->IsConnected())
-            FatalExit(0, "The connection to the server was lost.\n");
         Rearm();
         return;
     }
@@ -228,7 +223,7 @@ void ReceiveLoop(int)
         HandleHangar();
         return; // the hangar's own timer runs from here
     default:
-        FatalExit(0, "Invalid package header '%d'\n", header);
+        FatalExit(1, "Invalid package header '%d'\n", header);
     }
     Rearm();
 }

@@ -14,8 +14,8 @@
 #include "Input/InputModule.h"
 #include "Interface/Interface.h"
 #include "Network/NetworkClient.h"
-#include "Platform/Clock.h"
 #include "Platform/Fatal.h"
+#include "ReplyWait.h"
 
 #include <GL/freeglut.h>
 
@@ -49,20 +49,22 @@ void Conclude(HangarOutcome outcome, Interface* refusal_menu, int refusal_option
     Arm(HANGAR_SAVE);
 }
 
-// Brings stock and prices up to the server's before a purchase: the shop is shared by every player.
-void SynchroniseWithServer()
+// A purchase goes on once the shop's stock and prices are the server's: the shop is shared by every player.
+// The timer runs this until the server's hangar reply has come.
+void BuyWhenSynchronised(int)
 {
-    SendHangarUpdate();
-    while (!my_client->ReceiveData())
+    if (!PollForReply())
     {
-        if (!my_client->IsConnected())
-            FatalExit(0, "The connection to the server was lost.\n");
-        SleepMs(1);
+        glutTimerFunc(REPLY_POLL_MS, BuyWhenSynchronised, 0);
+        return;
     }
     my_decode->StartDecode(my_client->GetReceivedData(), my_client->GetReceivedDataLength());
     if (my_decode->GetHeader() != HEADER_HANGAR)
-        FatalExit(0, "Unknown header type received from the server.\n");
+        FatalExit(1, "Unknown header type received from the server.\n");
     DecodeHangarReply();
+    const HangarOutcome outcome = TryBuySelectedItem(my_game_data->GetUserData(), my_game_data->GetHangarData(),
+                                                     my_game_data->GetItemDatabase());
+    Conclude(outcome, my_buy_menu, HANGAR_SHOP);
 }
 
 void ShowScreen(void (*display)(), int option)
@@ -187,10 +189,8 @@ void BuyPreviousCallback()
 
 void BuyBuyCallback()
 {
-    SynchroniseWithServer();
-    const HangarOutcome outcome = TryBuySelectedItem(my_game_data->GetUserData(), my_game_data->GetHangarData(),
-                                                     my_game_data->GetItemDatabase());
-    Conclude(outcome, my_buy_menu, HANGAR_SHOP);
+    SendHangarUpdate();
+    glutTimerFunc(REPLY_POLL_MS, BuyWhenSynchronised, 0);
 }
 
 void AcceptMissionCallback()

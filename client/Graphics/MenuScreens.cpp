@@ -158,7 +158,7 @@ void GraphicsModule::DrawHangarScreen()
     // The camera glides towards the selected slot, a thirtieth of the way each frame.
     static const float slot_views[HANGAR_SLOTS][2] = {{0, -1000}, {-866, 500}, {866, 500}};
     int slot = my_game_data->GetHangarData()->GetSelectedSlot();
-    if (slot < 0 || slot >= HANGAR_SLOTS)
+    if (!HangarData::IsSlot(slot))
         slot = 0;
     hangar_x += (slot_views[slot][0] - hangar_x) / 30;
     hangar_y += (slot_views[slot][1] - hangar_y) / 30;
@@ -222,7 +222,7 @@ void GraphicsModule::DrawMissionPicture()
     };
     static const Picture pictures[] = {{&tritium, 1}, {&npc_breeder, 0.5f}, {&npc_thornback, 0.5f}, {&npc_lair, 0.05f}};
     if (mission < 1 || mission > 4)
-        FatalExit(0, "Invalid mission id in drawmissionpicture\n");
+        FatalExit(1, "Invalid mission id in drawmissionpicture\n");
     const Picture& picture = pictures[mission - 1];
     glDisable(GL_LIGHTING);
     glPushMatrix();

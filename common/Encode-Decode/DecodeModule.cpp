@@ -1,6 +1,8 @@
 #include "Encode-Decode/DecodeModule.h"
 
 #include "Encode-Decode/MessageHeaders.h"
+#include "Encode-Decode/ReadableRecords.h"
+#include "GameData/ClientGameData.h"
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
@@ -169,4 +171,16 @@ void DecodeModule::GetItemDatabase(ItemDatabase* items)
         items->SetItemCount(i, GetInt());
         items->SetItemValue(i, GetInt());
     }
+}
+
+void DecodeModule::GetHangarReply(ClientGameData* game)
+{
+    game->SetUserID(GetUserID());
+    game->SetAvailableMission(GetAvailableMission());
+    GetUserData(game->GetUserData());
+    GetHangarData(game->GetHangarData());
+    GetItemDatabase(game->GetItemDatabase());
+    if (!IsKnownMission(game->GetAvailableMission()) || !IsReadable(game->GetUserData()) ||
+        !IsReadable(game->GetHangarData()) || !IsReadable(game->GetItemDatabase()))
+        failed = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class ClientGameData;
 class UserData;
 class HangarData;
 class ItemDatabase;
@@ -45,6 +46,11 @@ public:
     void GetServerUserData(UserData* user);
     void GetHangarData(HangarData* hangar);
     void GetItemDatabase(ItemDatabase* items);
+    // The body of a HEADER_HANGAR reply after its header, into the client's records: the player's id, the
+    // mission on offer, then the user, hangar and shop records. A record the client cannot use (a slot outside
+    // the hangar, a code the game does not have: Encode-Decode/ReadableRecords.h) fails the decoder, as a
+    // record cut short does.
+    void GetHangarReply(ClientGameData* game);
     // The next snapshot record as a new Displayable that the caller owns; null at the end of the body,
     // at a type byte that starts no record, or when the record is cut short.
     Object* GetNextObject();

@@ -1,5 +1,6 @@
 #include "Encode-Decode/EncodeModule.h"
 
+#include "Encode-Decode/MessageHeaders.h"
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
@@ -92,4 +93,15 @@ void EncodeModule::PutItemDatabase(const ItemDatabase* items)
         PutInt(items->GetItemCount(i));
         PutInt(items->GetItemValue(i));
     }
+}
+
+void EncodeModule::PutHangarReply(unsigned int user_id, int available_mission, const UserData* user,
+                                  const HangarData* hangar, const ItemDatabase* items)
+{
+    PutHeader(HEADER_HANGAR);
+    PutUserID(user_id);
+    PutAvailableMission(available_mission);
+    PutUserData(user);
+    PutHangarData(hangar);
+    PutItemDatabase(items);
 }

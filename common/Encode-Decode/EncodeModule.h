@@ -55,6 +55,10 @@ public:
     void PutUserData(const UserData* user);
     void PutHangarData(const HangarData* hangar);
     void PutItemDatabase(const ItemDatabase* items);
+    // A whole HEADER_HANGAR reply, its header first: the player's id, the mission on offer, then the user, hangar
+    // and shop records (what DecodeModule::GetHangarReply reads after the header).
+    void PutHangarReply(unsigned int user_id, int available_mission, const UserData* user, const HangarData* hangar,
+                        const ItemDatabase* items);
     // One object's snapshot record; nothing for kinds that have none.
     void PutObject(Object* object);
 

@@ -1,6 +1,27 @@
 #pragma once
 
+#include "Objects/ObjectCodes.h"
+
 constexpr int HANGAR_SLOTS = 3;
+
+// The codes a hangar holds: a slot nothing (0) or one of the three ships; a weapon mount nothing or one of the
+// four weapons the shop sells, the ones a ship carries out of the hangar. The shop, the take-off and the
+// client's reading of a server's records all keep to these.
+inline bool IsShipType(char type)
+{
+    return type == SHIP_CHEETAH || type == SHIP_BLACKBIRD || type == SHIP_MAMMOTH;
+}
+
+inline bool IsShipWeaponType(char type)
+{
+    return type == WEAPON_FLARE || type == WEAPON_HOMING_MISSILE || type == WEAPON_ANTARES_DRONE ||
+           type == WEAPON_LIGHTBEAMS;
+}
+
+inline bool IsShipMount(char type)
+{
+    return type == 0 || IsShipWeaponType(type);
+}
 
 // A player's three ship slots.
 class HangarData
@@ -32,6 +53,8 @@ public:
     }
     char GetSelectedSlot() const { return slot; }
     void SetSelectedSlot(char selected) { slot = selected; }
+    // The selected slot is an index into the three: anything else must never reach the records.
+    static bool IsSlot(int slot_index) { return slot_index >= 0 && slot_index < HANGAR_SLOTS; }
 
 private:
     char ship_type[HANGAR_SLOTS] = {}; // 0 empty, else a ship code

@@ -35,17 +35,6 @@ struct Skill
     HangarOutcome improved;
 };
 
-bool IsShip(char type)
-{
-    return type == SHIP_CHEETAH || type == SHIP_BLACKBIRD || type == SHIP_MAMMOTH;
-}
-
-bool IsShopWeapon(char type)
-{
-    return type == WEAPON_FLARE || type == WEAPON_HOMING_MISSILE || type == WEAPON_ANTARES_DRONE ||
-           type == WEAPON_LIGHTBEAMS;
-}
-
 // The server works these rules on every hangar update, also on records an operator edited by hand: a hull of
 // 1e30 or not a number must not become an undefined conversion or a sum beyond what an int holds.
 int ToCredits(double amount)
@@ -244,11 +233,11 @@ HangarOutcome TryBuySelectedItem(UserData* user, HangarData* hangar, ItemDatabas
 {
     const char type = items->ItemType();
     // The shop only ever offers ships and the four shop weapons; anything else cannot be bought.
-    if (items->ItemCount() <= 0 || (!IsShip(type) && !IsShopWeapon(type)))
+    if (items->ItemCount() <= 0 || (!IsShipType(type) && !IsShipWeaponType(type)))
         return HangarOutcome::ItemNotAvailable;
     if (items->ItemValue() > user->GetCredits())
         return HangarOutcome::NotEnoughCredits;
-    if (IsShopWeapon(type))
+    if (IsShipWeaponType(type))
         return BuyWeaponOnSelectedShip(user, hangar, items);
     return BuyShipIntoSelectedSlot(user, hangar, items);
 }

@@ -1,5 +1,6 @@
 #include "World/World.h"
 
+#include "GameData/HangarData.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
@@ -35,18 +36,6 @@ const ShopEntry start_up_shop[] = {
 unsigned int NextSeed(unsigned int offset)
 {
     return unsigned(rand()) + offset;
-}
-
-bool IsShip(char type)
-{
-    return type == SHIP_CHEETAH || type == SHIP_BLACKBIRD || type == SHIP_MAMMOTH;
-}
-
-// The weapons a ship can carry out of the hangar.
-bool IsShipWeapon(char type)
-{
-    return type == 0 || type == WEAPON_FLARE || type == WEAPON_HOMING_MISSILE || type == WEAPON_ANTARES_DRONE ||
-           type == WEAPON_LIGHTBEAMS;
 }
 
 bool IsWildCreature(char npc_type)
@@ -201,8 +190,8 @@ void World::SpawnUserShip(unsigned int user_id, HangarData* hangar)
     const int slot = hangar->GetSelectedSlot();
     // A client decides what its hangar holds: a slot without a ship the game knows would end the server
     // when the ship's body is made, and a second ship would share the first one's id.
-    if (!IsShip(hangar->GetShipType(slot)) || !IsShipWeapon(hangar->GetPriWeaponType(slot)) ||
-        !IsShipWeapon(hangar->GetSecWeaponType(slot)) || !my_data->UserIsDead(user_id))
+    if (!IsShipType(hangar->GetShipType(slot)) || !IsShipMount(hangar->GetPriWeaponType(slot)) ||
+        !IsShipMount(hangar->GetSecWeaponType(slot)) || !my_data->UserIsDead(user_id))
         return;
 
     // The ship starts at the origin, 10000 units from the headquarters' centre, at rest and unrotated.

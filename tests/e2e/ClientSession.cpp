@@ -20,7 +20,7 @@ void ClientSession::SetUp()
     const std::string sound_config = server.Folder().File("alsoft.conf");
     WriteWholeFile(sound_config, WaveRecorderConfig(SoundRecording()));
     ASSERT_TRUE(client.Start({"/usr/bin/env", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_config,
-                              KORVANE_CLIENT_BINARY, "--windowed", "--port", std::to_string(server.Port()), "--data",
+                              KORVANE_CLIENT_BINARY, "--windowed", "--port", std::to_string(GamePort()), "--data",
                               KORVANE_BUILD_FOLDER},
                              server.Folder().File("client.log")));
 }

@@ -17,6 +17,8 @@ class ClientSession : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The port the client is told to dial: the real server's, unless a test puts another server there.
+    virtual int GamePort() const { return server.Port(); }
 
     // Polls screenshots until `recognised` holds; on timeout the test fails and the screen is kept.
     bool WaitForScreen(const std::string& name, const std::function<bool(const Screenshot&)>& recognised,

@@ -4,11 +4,15 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ClientGameData.h"
+#include "GameData/HangarData.h"
+#include "GameData/ItemDatabase.h"
+#include "GameData/Mission.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -96,18 +100,32 @@ void ReadObjects(DecodeModule* decode, ClientGameData* game, bool find_my_ship)
         RequireDrawable(game->MyShip());
 }
 
+// What the hangar screens take for granted of the records they show: the selected slot indexes the three, and
+// every ship, weapon, shop good and mission has its name.
+void RequireUsableHangar(ClientGameData* game)
+{
+    const HangarData* hangar = game->GetHangarData();
+    Require(hangar->GetSelectedSlot() >= 0 && hangar->GetSelectedSlot() < HANGAR_SLOTS);
+    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
+        for (char type : {hangar->GetShipType(slot), hangar->GetPriWeaponType(slot), hangar->GetSecWeaponType(slot)})
+            Require(type == 0 || ItemDatabase::GetName(type) != nullptr);
+    for (int i = 0; i < ITEM_SLOTS; i++)
+    {
+        const char type = game->GetItemDatabase()->GetItemType(i);
+        Require(type == 0 || ItemDatabase::GetName(type) != nullptr);
+    }
+    Require(Mission::GetMissionName(game->GetAvailableMission()) != nullptr);
+    Require(Mission::GetMissionName(game->GetUserData()->GetMissionID()) != nullptr);
+}
+
 // A hangar reply holds the records the client sends back with its next hangar update: encoded again they
 // must be the very bytes that came (a zero byte inside a text shortens it, so such replies are skipped).
 void RequireHangarRoundTrip(ClientGameData* game, const char* body, int length)
 {
     EncodeModule encode;
     encode.StartEncode();
-    encode.PutHeader(HEADER_HANGAR);
-    encode.PutUserID(game->GetUserID());
-    encode.PutAvailableMission(game->GetAvailableMission());
-    encode.PutUserData(game->GetUserData());
-    encode.PutHangarData(game->GetHangarData());
-    encode.PutItemDatabase(game->GetItemDatabase());
+    encode.PutHangarReply(game->GetUserID(), game->GetAvailableMission(), game->GetUserData(),
+                          game->GetHangarData(), game->GetItemDatabase());
     if (encode.GetBufferLength() == length)
         Require(memcmp(encode.GetBuffer(), body, size_t(length)) == 0);
     free(encode.GetBuffer());
@@ -155,17 +173,16 @@ ReplyRead ReadReplyAsClient(ClientGameData* game, const char* body, int length)
         game->EraseAllData();
         ReadObjects(&decode, game, false);
         return Outcome(&decode);
-    // The hangar (client/FlightLoop.cpp DecodeHangarReply, also after a purchase in client/HangarCallbacks.cpp).
+    // The hangar (client/FlightLoop.cpp DecodeHangarReply, also before a purchase in client/HangarCallbacks.cpp):
+    // the client's own reading, which refuses a slot or a code it cannot use.
     case HEADER_HANGAR:
     {
         game->EraseAllData();
-        game->SetUserID(decode.GetUserID());
-        game->SetAvailableMission(decode.GetAvailableMission());
-        decode.GetUserData(game->GetUserData());
-        decode.GetHangarData(game->GetHangarData());
-        decode.GetItemDatabase(game->GetItemDatabase());
+        decode.GetHangarReply(game);
         RequireUserTexts(game->GetUserData());
         const ReplyRead read = Outcome(&decode);
+        if (read != ReplyRead::REJECTED)
+            RequireUsableHangar(game);
         if (read == ReplyRead::WHOLE)
             RequireHangarRoundTrip(game, body, length);
         return read;

@@ -28,15 +28,15 @@ def user_data(name='pilot', password='secret', keys=0, mouse=0, credits=5000, mi
             char(0) + integer(0) + integer(0) + integer(0))
 
 
-def hangar_data(ship=CHEETAH):
-    slots = char(ship) + real(1) + real(1) + real(1) + char(FLARE) + integer(100) + char(HOMING_MISSILE) + integer(5)
+def hangar_data(ship=CHEETAH, secondary=HOMING_MISSILE, selected=0):
+    slots = char(ship) + real(1) + real(1) + real(1) + char(FLARE) + integer(100) + char(secondary) + integer(5)
     for _ in range(2):
         slots += char(0) + real(1) + real(1) + real(1) + char(0) + integer(0) + char(0) + integer(0)
-    return slots + char(0)
+    return slots + char(selected)
 
 
-def item_database():
-    shop = [(CHEETAH, 20, 1000), (FLARE, 500, 500)]
+def item_database(last_goods=FLARE):
+    shop = [(CHEETAH, 20, 1000), (last_goods, 500, 500)]
     return b''.join(char(t) + integer(c) + integer(v) for t, c, v in shop + [(0, 0, 0)] * (20 - len(shop)))
 
 
@@ -84,9 +84,23 @@ def update_reply(user_id=1, time=5):
     return frame(char(HEADER['UPDATE']) + integer(user_id) + integer(time) + user_data() + chats + objects())
 
 
-def hangar_reply(user_id=1):
-    return frame(char(HEADER['HANGAR']) + integer(user_id) + integer(1) + user_data() + hangar_data() +
-                 item_database())
+def hangar_reply(user_id=1, mission=1, hangar=None, items=None):
+    return frame(char(HEADER['HANGAR']) + integer(user_id) + integer(mission) + user_data() +
+                 (hangar or hangar_data()) + (items or item_database()))
+
+
+# Hangar replies the client refuses as unreadable: a selected slot outside the three, or a code the game has
+# no ship, weapon, goods or mission for (a creature's shot on a mount, a meteor on sale).
+THORNBACK_SHOT, SMALL_METEOR = 32, 52
+UNREADABLE_HANGARS = {
+    'slot-minus-one': hangar_reply(hangar=hangar_data(selected=-1)),
+    'slot-three': hangar_reply(hangar=hangar_data(selected=3)),
+    'slot-127': hangar_reply(hangar=hangar_data(selected=127)),
+    'unknown-ship': hangar_reply(hangar=hangar_data(ship=14)),
+    'creature-shot-on-a-mount': hangar_reply(hangar=hangar_data(secondary=THORNBACK_SHOT)),
+    'meteor-on-sale': hangar_reply(items=item_database(last_goods=SMALL_METEOR)),
+    'unknown-mission': hangar_reply(mission=5),
+}
 
 
 SEEDS = {
@@ -113,6 +127,10 @@ SEEDS = {
         'flight': update_reply(1, 5) + frame(char(HEADER['UP_TO_DATE'])) + update_reply(1, 6) +
         frame(char(HEADER['DEAD']) + objects()) + hangar_reply() + frame(char(HEADER['LOGOUT_DONE'])),
         'refused': frame(char(HEADER['REFUSED'])),
+        'hangar-in-the-last-slot': frame(char(HEADER['ACCEPTED']) + integer(1)) +
+        hangar_reply(hangar=hangar_data(selected=2)),
+        **{'unreadable-hangar-' + name: frame(char(HEADER['ACCEPTED']) + integer(1)) + reply
+           for name, reply in UNREADABLE_HANGARS.items()},
     },
 }
 

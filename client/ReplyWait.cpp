@@ -1,0 +1,33 @@
+#include "ReplyWait.h"
+
+#include "Client.h"
+
+#include "Network/NetworkClient.h"
+#include "Platform/Clock.h"
+#include "Platform/Fatal.h"
+
+bool ReplyWait::NothingYet(unsigned long long now_ms)
+{
+    if (!waiting)
+    {
+        waiting = true;
+        since_ms = now_ms;
+    }
+    return now_ms - since_ms >= REPLY_DEADLINE_MS;
+}
+
+bool PollForReply()
+{
+    // One conversation with one server at a time: the client never waits for two replies at once.
+    static ReplyWait wait;
+    if (my_client->ReceiveData())
+    {
+        wait.Answered();
+        return true;
+    }
+    if (!my_client->IsConnected())
+        FatalExit(1, "The connection to the server was lost.\n");
+    if (wait.NothingYet(GetTickCountMs()))
+        FatalExit(1, "The server stopped answering.\n");
+    return false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The client asks and the server answers, one reply to each request. A server that stops answering must not
+// leave the player before a frozen screen: every wait for a reply gives up after REPLY_DEADLINE_MS.
+constexpr unsigned long long REPLY_DEADLINE_MS = 10000;
+// How soon a waiting timer looks again.
+constexpr int REPLY_POLL_MS = 1;
+
+// How long the client has waited for a reply. A wait starts with the first poll that finds nothing and ends
+// when a reply comes.
+class ReplyWait
+{
+public:
+    // A poll at `now_ms` found nothing: true once the wait has lasted REPLY_DEADLINE_MS.
+    bool NothingYet(unsigned long long now_ms);
+    // A reply came: the next wait starts afresh.
+    void Answered() { waiting = false; }
+
+private:
+    bool waiting = false;
+    unsigned long long since_ms = 0;
+};
+
+// One look for the reply while the client waits (from a timer): true when it has come (my_client holds it).
+// Ends the game with a message when the connection is lost, or when the server has not answered for
+// REPLY_DEADLINE_MS.
+bool PollForReply();
