@@ -2,6 +2,7 @@
 
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ServerGameData.h"
+#include "Network/NetworkConstants.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
 #include "Objects/StillObject.h"
@@ -10,6 +11,12 @@
 
 #include <algorithm>
 #include <vector>
+
+// A snapshot's records stop once the message holds half of what a client takes in one reply: a world crowded
+// far beyond any game played (a thousand pilots, each with a swarm of drones firing) loses its last objects
+// from the view instead of making a reply that every client must refuse. A record is some 40 to 80 bytes, so
+// the message stays well within the limit; the pilot's own ship is always among the records.
+constexpr int SNAPSHOT_BUDGET = MAX_REPLY_LENGTH / 2;
 
 // How far a player sees: 30000 units, compared squared.
 constexpr float VIEW_DISTANCE_SQUARED = VIEW_DISTANCE * VIEW_DISTANCE;
@@ -59,6 +66,11 @@ const std::vector<Sighting>& Sightings()
     return sightings;
 }
 
+bool WithinBudget()
+{
+    return my_encode->GetBufferLength() < SNAPSHOT_BUDGET;
+}
+
 bool IsSeenFrom(const Sighting& sighting, const double* ship_position, unsigned int mission_object)
 {
     if (sighting.id == mission_object)
@@ -70,7 +82,7 @@ bool IsSeenFrom(const Sighting& sighting, const double* ship_position, unsigned 
     case OBJECT_EXPLOSION:
     case OBJECT_NPC: return CheckDistance(ship_position, sighting.position);
     case OBJECT_STILL: return sighting.base || CheckDistance(ship_position, sighting.position);
-    default: FatalExit(0, "Unknown object type in encodeallobjects.\n");
+    default: FatalExit(1, "Unknown object type in encodeallobjects.\n");
     }
 }
 }
@@ -88,13 +100,13 @@ void EncodeAllObjects(unsigned int user_id)
         }
     if (ship == nullptr)
     {
-        for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
+        for (Object* object = my_game_data->GetFirstObject(); object && WithinBudget(); object = object->GetNext())
             my_encode->PutObject(object);
         return;
     }
     const double* position = GetPhysics(ship)->GetPosition();
     const unsigned int mission_object = my_game_data->GetUserData(user_id)->GetMissionObject();
     for (const Sighting& sighting : Sightings())
-        if (IsSeenFrom(sighting, position, mission_object))
+        if (IsSeenFrom(sighting, position, mission_object) && (sighting.object == ship || WithinBudget()))
             my_encode->PutObject(sighting.object);
 }

@@ -9,7 +9,9 @@ constexpr int REQUEST_SLOTS = 50;
 // Frame length limits: a request is a few hundred bytes, a snapshot of a crowded world a few hundred KiB.
 // Anything beyond these ends the connection before a byte is allocated.
 constexpr int MAX_REQUEST_LENGTH = 64 * 1024;
-constexpr int MAX_REPLY_LENGTH = 64 * 1024 * 1024;
+// The largest reply is a snapshot, which the server keeps within half of this (server/Snapshot.cpp); the
+// whole world a dead pilot watches is some 50 KB in a 50-pilot game. A larger frame is a server's fault.
+constexpr int MAX_REPLY_LENGTH = 8 * 1024 * 1024;
 
 // Connections waiting to be accepted. A burst (players arriving together, or a stranger's flood) that outruns
 // the accept thread waits here instead of being dropped and retried by the peer a second later; the kernel

@@ -1,4 +1,6 @@
+#include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
+#include "Network/NetworkConstants.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -43,6 +46,24 @@ protected:
         const int bytes = encode.GetBufferLength();
         free(encode.GetBuffer());
         return bytes;
+    }
+
+    // The ids of the records the snapshot adds to a message that already holds `filled` bytes.
+    std::vector<unsigned int> RecordsAfter(int filled, unsigned int user_id)
+    {
+        encode.StartEncode();
+        encode.Allocate(unsigned(filled));
+        EncodeAllObjects(user_id);
+        DecodeModule decode;
+        decode.StartDecode(encode.GetBuffer() + filled, encode.GetBufferLength() - filled);
+        std::vector<unsigned int> ids;
+        while (Object* record = decode.GetNextObject())
+        {
+            ids.push_back(record->GetID());
+            record->Destroy();
+        }
+        free(encode.GetBuffer());
+        return ids;
     }
 
     EncodeModule encode;
@@ -86,4 +107,21 @@ TEST_F(Snapshot, AFreshWorldIsNotSeenThroughTheLastOne)
     other.Put(new Spaceship(other.data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
     EXPECT_LT(SnapshotBytes(), with_meteor) << "the other world has only the pilot";
     my_game_data = data.get();
+}
+
+// A world too crowded for one reply: the records stop once the message holds half of the largest reply a client
+// takes, but a pilot's own ship is always among them.
+TEST_F(Snapshot, RecordsStopAtHalfTheLargestReplyButThePilotsOwnShipIsAlwaysIn)
+{
+    constexpr int BUDGET = MAX_REPLY_LENGTH / 2;
+    constexpr unsigned int LATE_PILOT = 4, WATCHER = 5; // the watcher has no ship: he sees the whole list
+    const unsigned int meteor = Meteor(1000)->GetID();
+    Put(new Spaceship(data->GetUserData(LATE_PILOT), LATE_PILOT, LATE_PILOT, SHIP_MAMMOTH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    using Ids = std::vector<unsigned int>;
+    EXPECT_EQ(RecordsAfter(0, PILOT), Ids({PILOT, meteor, LATE_PILOT}));
+    EXPECT_EQ(RecordsAfter(BUDGET - 1, PILOT), Ids({PILOT})) << "the first record fills the budget";
+    EXPECT_EQ(RecordsAfter(BUDGET - 1, LATE_PILOT), Ids({PILOT, LATE_PILOT}));
+    EXPECT_EQ(RecordsAfter(BUDGET, LATE_PILOT), Ids({LATE_PILOT}));
+    EXPECT_EQ(RecordsAfter(BUDGET - 1, WATCHER), Ids({PILOT}));
+    EXPECT_EQ(RecordsAfter(BUDGET, WATCHER), Ids());
 }
