@@ -14,8 +14,18 @@ EncodeModule& ProtocolClient::Request()
 
 bool ProtocolClient::Exchange(int timeout_ms)
 {
+    Send();
+    return AwaitReply(timeout_ms);
+}
+
+void ProtocolClient::Send()
+{
     reply_header = 0;
     network->SendData(encode.GetBuffer(), encode.GetBufferLength());
+}
+
+bool ProtocolClient::AwaitReply(int timeout_ms)
+{
     unsigned long long deadline = GetTickCountMs() + timeout_ms;
     while (!network->ReceiveData())
     {

@@ -56,6 +56,9 @@ public:
     EncodeModule& Request();
     // Sends the request and waits for its reply; false when none came (the connection ended).
     bool Exchange(int timeout_ms = 5000);
+    // The two halves of Exchange, for a test that watches what happens while a reply is awaited.
+    void Send();
+    bool AwaitReply(int timeout_ms = 5000);
     DecodeModule& Reply() { return decode; }
     char ReplyHeader() const { return reply_header; }
 
