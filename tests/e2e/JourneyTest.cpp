@@ -1,6 +1,7 @@
 // A new player's first session, played through the real client's window.
 #include "ClientSession.h"
 #include "GameScreens.h"
+#include "GameData/PasswordHash.h"
 
 #include "Platform/Clock.h"
 #include "SoundRecording.h"
@@ -56,7 +57,7 @@ TEST_F(Journey, SignUpShopTakeAMissionFlyFireAndDock)
     Desktop::Type("s3cret");
     Click(REGISTER);
     ASSERT_TRUE(WaitForScreen("hangar after sign-up", GameScreens::IsHangar, 60000));
-    EXPECT_EQ(AccountField("rookie", "PASSWD"), "s3cret");
+    EXPECT_EQ(CheckPassword(AccountField("rookie", "PASSWD"), "s3cret"), PasswordCheck::MATCH);
     EXPECT_EQ(AccountField("rookie", "CREDITS"), "5000");
 
     // The shop opens on its first goods, the Cheetah (1000 credits).

@@ -1,6 +1,7 @@
 // What a player sees when the game says no: a wrong address, a wrong password, a name already taken.
 #include "ClientSession.h"
 #include "GameScreens.h"
+#include "GameData/PasswordHash.h"
 
 #include "Encode-Decode/MessageHeaders.h"
 #include "ProtocolClient.h"
@@ -63,5 +64,5 @@ TEST_F(Refusals, WrongAddressWrongPasswordAndATakenName)
     Desktop::Click(REGISTER_X, REGISTER_Y);
     ASSERT_TRUE(WaitForScreen("sign-up refused", GameScreens::HasEntranceMessage));
     EXPECT_FALSE(NameBoxHasText(Screenshot::Take())) << "a refused sign-up empties the name";
-    EXPECT_EQ(AccountField("taken", "PASSWD"), "first");
+    EXPECT_EQ(CheckPassword(AccountField("taken", "PASSWD"), "first"), PasswordCheck::MATCH);
 }
