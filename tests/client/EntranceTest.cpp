@@ -103,7 +103,7 @@ TEST_F(Entrance, AnAcceptedSignUpKeepsTheUserIdAndAsksForTheHangar)
     AwaitReply(ENTRANCE_AWAIT_REGISTER);
     EXPECT_STREQ(message, "");
     EXPECT_NE(my_game_data->GetUserID(), 0u);
-    EXPECT_TRUE(server.WaitForConsole("Register request by: rookie,pw"));
+    EXPECT_TRUE(server.WaitForConsole("Register request by: rookie\n"));
     // The hangar request is on its way: its reply arrives for the flight loop.
     const unsigned long long deadline = GetTickCountMs() + 5000;
     while (!my_client->ReceiveData() && GetTickCountMs() < deadline)
