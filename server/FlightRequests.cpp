@@ -1,6 +1,7 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
+#include "GameData/HangarData.h"
 #include "GameData/ServerGameData.h"
 #include "RequestHandlers.h"
 #include "GameData/AccountRules.h"
@@ -60,7 +61,7 @@ void HandleSpawn()
     my_decode->GetHangarData(&hangar);
     if (!RequestIsSound(user_id))
         return;
-    if (!IsHangarSlot(hangar.GetSelectedSlot()))
+    if (!HangarData::IsSlot(hangar.GetSelectedSlot()))
         return EndConnection("Take-off with a slot outside the hangar received from client.");
     // The take-off names a slot; the ship, its state and its rounds are the server's record of that slot.
     HangarData* user_hangar = my_game_data->GetHangarData(user_id);

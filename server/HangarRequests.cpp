@@ -1,6 +1,7 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
+#include "GameData/HangarData.h"
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
 #include "HangarUpdateCheck.h"
@@ -76,7 +77,7 @@ void HandleHangarUpdate()
     my_decode->GetItemDatabase(&items);
     if (!RequestIsSound(user_id))
         return;
-    if (!IsHangarSlot(hangar.GetSelectedSlot()))
+    if (!HangarData::IsSlot(hangar.GetSelectedSlot()))
         return EndConnection("Hangar update with a slot outside the hangar received from client.");
 
     // The update asks for one thing; the server does it on its own records, or refuses.

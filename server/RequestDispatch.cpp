@@ -63,11 +63,6 @@ void SaveAccountBeforeAnswering(unsigned int user_id)
                                              my_sessions->PasswordLineOf(user_id)));
 }
 
-bool IsHangarSlot(char slot)
-{
-    return slot >= 0 && slot < HANGAR_SLOTS;
-}
-
 void HandleRequest()
 {
     my_decode->StartDecode(GetRequestBody(), GetRequestLength());

@@ -16,7 +16,6 @@ void EndConnection(const char* reason);
 bool RequestIsSound(unsigned int user_id);
 // Prints a console line about a player at most once a second for him.
 void ReportAboutPlayer(unsigned int user_id, const char* format, ...) __attribute__((format(printf, 2, 3)));
-bool IsHangarSlot(char slot);
 // The player's account is saved from his records as they are now, and reaches the disk before the answer to
 // this request is sent; the main loop does not wait for the disk.
 void SaveAccountBeforeAnswering(unsigned int user_id);

@@ -315,11 +315,8 @@ bool Bot::ExpectHangar()
 bool Bot::ReadHangar()
 {
     data.EraseAllData();
-    data.SetUserID(decode.GetUserID());
-    data.SetAvailableMission(decode.GetAvailableMission());
-    decode.GetUserData(data.GetUserData());
-    decode.GetHangarData(data.GetHangarData());
-    decode.GetItemDatabase(data.GetItemDatabase());
+    // The same reading and checks as the game's client: a server may be a stranger's.
+    decode.GetHangarReply(&data);
     if (decode.HasFailed() || !decode.AtEnd())
         return Fail(BotError::Undecodable, "the hangar reply could not be read");
     last_experience = data.GetUserData()->GetExperience();
