@@ -7,7 +7,8 @@ namespace
 {
 const char USAGE[] =
     "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
-    "                      [--frame-timeout-ms N] [--max-players N] [--restock-seconds N] [--stats]\n"
+    "                      [--frame-timeout-ms N] [--login-timeout-seconds N] [--send-timeout-ms N]\n"
+    "                      [--max-players N] [--restock-seconds N] [--stats]\n"
     "\n"
     "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder.\n"
     "\n"
@@ -18,7 +19,13 @@ const char USAGE[] =
     "  --max-connections N    connections open at once, in all (default 1024); more are closed at once\n"
     "  --max-per-address N    connections open at once from one IPv4 address (default 256)\n"
     "  --frame-timeout-ms N   once a request has begun to arrive, the rest must follow within N ms or the\n"
-    "                         connection is closed (default 5000); silence between requests is never cut\n"
+    "                         connection is closed (default 5000); silence between requests is not cut\n"
+    "  --login-timeout-seconds N\n"
+    "                         a connection nobody has logged in on is closed N seconds after it was\n"
+    "                         accepted or after its last player logged out (default 600); a connection\n"
+    "                         with a player logged in may be silent for as long as he likes\n"
+    "  --send-timeout-ms N    a reply the peer has not taken, all of it, within N ms closes the\n"
+    "                         connection (default 10000)\n"
     "  --max-players N        players online at once (default and most 9999); more logins are refused\n"
     "  --restock-seconds N    the shop gains one unit of each goods below its start-up stock every N\n"
     "                         seconds (default 120)\n"
@@ -39,6 +46,8 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--max-connections", nullptr, nullptr, nullptr, &options->limits.max_connections},
         {"--max-per-address", nullptr, nullptr, nullptr, &options->limits.max_per_address},
         {"--frame-timeout-ms", nullptr, nullptr, nullptr, &options->limits.frame_timeout_ms},
+        {"--login-timeout-seconds", nullptr, nullptr, nullptr, &options->limits.login_timeout_seconds},
+        {"--send-timeout-ms", nullptr, nullptr, nullptr, &options->limits.send_timeout_ms},
         {"--max-players", nullptr, nullptr, nullptr, &options->max_players},
         {"--restock-seconds", nullptr, nullptr, nullptr, &options->restock_seconds},
         {"--stats", nullptr, nullptr, &options->stats},

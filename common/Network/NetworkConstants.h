@@ -31,10 +31,22 @@ constexpr int DEFAULT_MAX_PER_ADDRESS = 256;
 // may sit between requests for as long as he likes; a peer that stops (or trickles) in mid-frame is dropped.
 constexpr int DEFAULT_FRAME_TIMEOUT_MS = 5000;
 
+// A connection that nobody has logged in on is closed this long after it was accepted, or after the logout that
+// left it without a player. The client connects before its main menu, where a player may sit a while before he
+// types his name; a stranger who only connects does not keep a thread for ever.
+constexpr int DEFAULT_LOGIN_TIMEOUT_SECONDS = 600;
+
+// A reply must be taken by the peer within this time, all of it, or the connection is closed. A snapshot of a
+// busy world is some tens of KiB, which a player takes in well under a second even on a slow line; a peer that
+// stops reading would otherwise hold its thread and the system's buffers for ever.
+constexpr int DEFAULT_SEND_TIMEOUT_MS = 10000;
+
 // What strangers may hold of a server; an operator may change each on the command line.
 struct ConnectionLimits
 {
     int max_connections = DEFAULT_MAX_CONNECTIONS;
     int max_per_address = DEFAULT_MAX_PER_ADDRESS;
     int frame_timeout_ms = DEFAULT_FRAME_TIMEOUT_MS;
+    int login_timeout_seconds = DEFAULT_LOGIN_TIMEOUT_SECONDS;
+    int send_timeout_ms = DEFAULT_SEND_TIMEOUT_MS;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -10,30 +11,36 @@
 
 namespace
 {
-constexpr unsigned long long NO_DEADLINE = ~0ull;
-
 int ReadLittleEndian(const unsigned char* bytes)
 {
     uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return int32_t(value);
 }
 
-// False when nothing has arrived by the deadline (a tick count in milliseconds).
-bool WaitReadable(int sock, unsigned long long deadline)
+enum class Wait
+{
+    READY,
+    DEADLINE, // the deadline came first
+    FAILED,
+};
+
+// Waits until `events` (POLLIN, POLLOUT) can be done on the socket, or the deadline (a tick count in milliseconds).
+// A deadline already past ends the wait at once, even when the socket is ready.
+Wait WaitFor(int sock, short events, unsigned long long deadline)
 {
     if (deadline == NO_DEADLINE)
-        return true; // the receive itself blocks
+        return Wait::READY; // the call itself blocks
     for (;;)
     {
         const unsigned long long now = GetTickCountMs();
         if (now >= deadline)
-            return false;
-        pollfd watch {sock, POLLIN, 0};
-        const int ready = poll(&watch, 1, int(deadline - now));
+            return Wait::DEADLINE;
+        pollfd watch {sock, events, 0};
+        const int ready = poll(&watch, 1, int(std::min(deadline - now, 1000ull * 1000 * 1000)));
         if (ready > 0)
-            return true;
+            return Wait::READY;
         if (ready < 0 && errno != EINTR)
-            return false;
+            return Wait::FAILED;
     }
 }
 
@@ -43,7 +50,7 @@ bool ReceiveAll(int sock, char* buffer, int length, unsigned long long deadline)
     int received = 0;
     while (received < length)
     {
-        if (!WaitReadable(sock, deadline))
+        if (WaitFor(sock, POLLIN, deadline) != Wait::READY)
             return false;
         ssize_t got = recv(sock, buffer + received, size_t(length - received), 0);
         if (got <= 0)
@@ -92,11 +99,21 @@ char* NetworkReceiveFrame(int sock, int max_length, int* length)
     return NetworkReceiveString(sock, *length);
 }
 
-char* NetworkReceiveFrameWithin(int sock, int max_length, int timeout_ms, int* length)
+char* NetworkReceiveFrameWithin(int sock, int max_length, int timeout_ms, int* length,
+                                unsigned long long first_byte_deadline, bool* silent)
 {
     *length = -1;
+    if (silent != nullptr)
+        *silent = false;
     unsigned char prefix[4];
-    // Silence between frames is a player thinking: no deadline until the frame begins.
+    // Silence between frames is a player thinking: no deadline but the caller's until the frame begins.
+    const Wait first_byte = WaitFor(sock, POLLIN, first_byte_deadline);
+    if (first_byte != Wait::READY)
+    {
+        if (silent != nullptr)
+            *silent = first_byte == Wait::DEADLINE;
+        return nullptr;
+    }
     if (recv(sock, prefix, 1, 0) != 1)
         return nullptr;
     const unsigned long long deadline = GetTickCountMs() + unsigned(timeout_ms);
@@ -117,18 +134,45 @@ void WriteLittleEndian(int value, char* bytes)
         bytes[i] = char(bits >> (8 * i));
 }
 
-// A send loop may finish a partial send; a failed send ends the connection.
-int SendAll(int sock, const char* data, int length_of_string, int flags)
+// A send loop may finish a partial send; a failed send ends the connection. With a deadline, the sends do not
+// block: each waits for room in the socket's buffer with the time left, and *timed_out tells when it ran out.
+int SendAll(int sock, const char* data, int length_of_string, int flags, unsigned long long deadline = NO_DEADLINE,
+            bool* timed_out = nullptr)
 {
+    if (deadline != NO_DEADLINE)
+        flags |= MSG_DONTWAIT;
     int sent = 0;
     while (sent < length_of_string)
     {
+        const Wait room = WaitFor(sock, POLLOUT, deadline);
+        if (room != Wait::READY)
+        {
+            if (timed_out != nullptr)
+                *timed_out = room == Wait::DEADLINE;
+            return 0;
+        }
         ssize_t done = send(sock, data + sent, size_t(length_of_string - sent), flags | MSG_NOSIGNAL);
+        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && deadline != NO_DEADLINE)
+            continue;
         if (done <= 0)
             return 0;
         sent += int(done);
     }
     return length_of_string;
+}
+
+// The length goes out with the body in one segment (MSG_MORE) rather than as a packet of its own.
+int SendFrame(int sock, const char* data, int length_of_string, unsigned long long deadline, bool* timed_out)
+{
+    if (timed_out != nullptr)
+        *timed_out = false;
+    char prefix[4];
+    WriteLittleEndian(length_of_string, prefix);
+    if (SendAll(sock, prefix, 4, MSG_MORE, deadline, timed_out) != 4)
+        return 0;
+    if (SendAll(sock, data, length_of_string, 0, deadline, timed_out) != length_of_string)
+        return 0;
+    return 4 + length_of_string;
 }
 }
 
@@ -146,12 +190,10 @@ int NetworkSendInt(int sock, int data)
 
 int NetworkSendData(int sock, const char* data, int length_of_string)
 {
-    // The length goes out with the body in one segment (MSG_MORE) rather than as a packet of its own.
-    char prefix[4];
-    WriteLittleEndian(length_of_string, prefix);
-    if (SendAll(sock, prefix, 4, MSG_MORE) != 4)
-        return 0;
-    if (NetworkSendString(sock, data, length_of_string) != length_of_string)
-        return 0;
-    return 4 + length_of_string;
+    return SendFrame(sock, data, length_of_string, NO_DEADLINE, nullptr);
+}
+
+int NetworkSendDataWithin(int sock, const char* data, int length_of_string, int timeout_ms, bool* timed_out)
+{
+    return SendFrame(sock, data, length_of_string, GetTickCountMs() + unsigned(timeout_ms), timed_out);
 }

@@ -3,11 +3,13 @@
 #include "Network/NetworkFrame.h"
 #include "Platform/BatchThread.h"
 #include "Platform/Clock.h"
+#include "Platform/DetachedThread.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +19,21 @@ namespace
 {
 // A flood of turned-away connections is told on the console at most once in this time.
 constexpr unsigned long long TURNED_AWAY_REPORT_MS = 1000;
+
+// A peer that is gone without a word (a cable pulled, a machine switched off, a home router restarted) never
+// closes its connection; the system finds out by probing it. A minute of silence is common (a player in the
+// menus), so the first probe waits that long, and six probes 10 s apart forgive a minute of lost packets ...
+constexpr int KEEPALIVE_IDLE_SECONDS = 60;
+constexpr int KEEPALIVE_INTERVAL_SECONDS = 10;
+constexpr int KEEPALIVE_PROBES = 6;
+// ... and the same two minutes bound how long a reply may go unacknowledged on a line that died while sending.
+constexpr int VANISHED_PEER_GIVE_UP_MS =
+    (KEEPALIVE_IDLE_SECONDS + KEEPALIVE_INTERVAL_SECONDS * KEEPALIVE_PROBES) * 1000;
+
+// Every connection has a thread, so a thousand of them must not take gigabytes of address space for stacks. The
+// deepest work a connection thread does is reading and saving an account and hashing a password (whose 64 MiB
+// are on the heap): at most about 13 KiB of stack through every integration test, 14 KiB with AddressSanitizer.
+constexpr size_t CONNECTION_STACK_BYTES = 256 * 1024;
 }
 
 NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& limits,
@@ -125,45 +142,78 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
             SleepMs(10);
             continue;
         }
-        const unsigned long long connection = ++server->connections_accepted;
-        if (!server->ConnectionStarted(descriptor, peer.sin_addr.s_addr, connection))
-        {
-            server->TurnAway(descriptor);
-            continue;
-        }
-        DisableNagle(descriptor);
-        ThreadParameters* parameters = new ThreadParameters;
-        parameters->new_connection = Socket(descriptor);
-        inet_ntop(AF_INET, &peer.sin_addr, parameters->ip, sizeof(parameters->ip));
-        parameters->port = ntohs(peer.sin_port);
-        parameters->address = peer.sin_addr.s_addr;
-        parameters->connection = connection;
-        parameters->parent = server;
-        printf("Accepted client %s:%d\n", parameters->ip, parameters->port);
-        std::thread(ServerThread, parameters).detach();
+        server->StartConnection(Socket(descriptor), peer);
     }
 }
 
-void NetworkServer::ServerThread(ThreadParameters* parameters)
+void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
+{
+    const int descriptor = connection.Get();
+    const unsigned long long number = ++connections_accepted;
+    if (!ConnectionStarted(descriptor, peer.sin_addr.s_addr, number))
+        return TurnAway(std::move(connection), TOO_MANY_OPEN);
+    DisableNagle(descriptor);
+    DetectVanishedPeer(descriptor, KEEPALIVE_IDLE_SECONDS, KEEPALIVE_INTERVAL_SECONDS, KEEPALIVE_PROBES,
+                       VANISHED_PEER_GIVE_UP_MS);
+    std::unique_ptr<ThreadParameters> parameters(new ThreadParameters);
+    parameters->new_connection = std::move(connection);
+    inet_ntop(AF_INET, &peer.sin_addr, parameters->ip, sizeof(parameters->ip));
+    parameters->port = ntohs(peer.sin_port);
+    parameters->address = peer.sin_addr.s_addr;
+    parameters->connection = number;
+    parameters->accepted_ms = GetTickCountMs();
+    parameters->parent = this;
+    const int error = StartDetachedThread(CONNECTION_STACK_BYTES, ServerThreadEntry, parameters.get());
+    if (error == 0)
+    {
+        parameters.release(); // the thread's now
+        return;
+    }
+    // The system's limit on threads or its memory is reached: the server goes on with the connections it has.
+    ConnectionNotStarted(parameters->address, number);
+    no_thread_error = error;
+    TurnAway(std::move(parameters->new_connection), NO_THREAD);
+}
+
+void* NetworkServer::ServerThreadEntry(void* parameters)
+{
+    const std::unique_ptr<ThreadParameters> owned(static_cast<ThreadParameters*>(parameters));
+    ServerThread(*owned);
+    return nullptr;
+}
+
+void NetworkServer::ServerThread(ThreadParameters& parameters)
 {
     MakeThisABatchThread();
-    NetworkServer* server = parameters->parent;
-    const int sock = parameters->new_connection.Get();
-    NetworkData* request = new NetworkData;
-    request->ip = parameters->ip;
-    request->port = parameters->port;
-    request->connection = parameters->connection;
+    NetworkServer* server = parameters.parent;
+    const ConnectionLimits& limits = server->limits;
+    const int sock = parameters.new_connection.Get();
+    printf("Accepted client %s:%d\n", parameters.ip, parameters.port);
+    const std::unique_ptr<NetworkData> request(new NetworkData);
+    request->ip = parameters.ip;
+    request->port = parameters.port;
+    request->connection = parameters.connection;
+    const unsigned long long login_timeout_ms = 1000ull * unsigned(limits.login_timeout_seconds);
+    unsigned long long login_deadline = parameters.accepted_ms + login_timeout_ms;
 
     for (;;)
     {
         int length = 0;
-        char* body = NetworkReceiveFrameWithin(sock, MAX_REQUEST_LENGTH, server->limits.frame_timeout_ms, &length);
+        bool silent = false;
+        char* body = NetworkReceiveFrameWithin(sock, MAX_REQUEST_LENGTH, limits.frame_timeout_ms, &length,
+                                               request->logged_in ? NO_DEADLINE : login_deadline, &silent);
         if (body == nullptr)
+        {
+            if (silent)
+                printf("Closed a connection from %s:%d: nobody logged in on it within %d s.\n", parameters.ip,
+                       parameters.port, limits.login_timeout_seconds);
             break;
+        }
         request->receivedData = body;
         request->length_of_data = length;
-        request->prepared = server->prepare ? server->prepare(body, length, parameters->address) : nullptr;
-        if (!server->ClaimSlot(request))
+        request->prepared = server->prepare ? server->prepare(body, length, parameters.address) : nullptr;
+        const bool was_logged_in = request->logged_in;
+        if (!server->ClaimSlot(request.get()))
         {
             free(body);
             break;
@@ -177,9 +227,24 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
         }
         if (request->close_requested)
             break;
-        bool sent = NetworkSendData(sock, request->receivedData, request->length_of_data) != 0;
+        // A logout that leaves nobody on the connection starts its wait for a login again.
+        if (was_logged_in && !request->logged_in)
+            login_deadline = GetTickCountMs() + login_timeout_ms;
+        bool timed_out = false;
+        const bool sent =
+            NetworkSendDataWithin(sock, request->receivedData, request->length_of_data, limits.send_timeout_ms,
+                                  &timed_out) != 0;
+        const int reply_length = request->length_of_data;
         free(request->receivedData);
         request->receivedData = nullptr;
+        if (timed_out)
+        {
+            printf("Closed a connection from %s:%d: a reply of %d bytes was not taken within %d ms.\n",
+                   parameters.ip, parameters.port, reply_length, limits.send_timeout_ms);
+            // What the peer did not take is dropped, not kept by the system for a peer that does not read.
+            parameters.new_connection.DiscardUnsentOnClose();
+            break;
+        }
         if (!sent)
         {
             printf("Client thread is closing.\n");
@@ -187,13 +252,12 @@ void NetworkServer::ServerThread(ThreadParameters* parameters)
         }
     }
 
-    parameters->new_connection.Shutdown();
+    parameters.new_connection.Shutdown();
     // The last touch of the server: it may be gone after this.
-    server->ConnectionEnded(sock, parameters->address, parameters->connection);
-    parameters->new_connection.Close();
-    printf("Client %s:%d exited.\n", parameters->ip, parameters->port);
-    delete request;
-    delete parameters;
+    server->ConnectionEnded(parameters.address, parameters.connection);
+    // The socket is closed when its owner lets go of the parameters, after the count: until then its number cannot
+    // be given to another connection that CloseConnection might end by mistake.
+    printf("Client %s:%d exited.\n", parameters.ip, parameters.port);
 }
 
 bool NetworkServer::ClaimSlot(NetworkData* request)
@@ -295,6 +359,11 @@ bool NetworkServer::SendData(char* reply, int length, std::function<void()> befo
     return true;
 }
 
+void NetworkServer::SetReceivedConnectionLoggedIn(bool logged_in)
+{
+    data[last_received_data].load()->logged_in = logged_in;
+}
+
 void NetworkServer::CloseReceivedConnection()
 {
     NetworkData* request = data[last_received_data].load();
@@ -342,32 +411,50 @@ bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address, unsigned
     return true;
 }
 
-void NetworkServer::ConnectionEnded(int, uint32_t address, unsigned long long connection)
+void NetworkServer::ConnectionEnded(uint32_t address, unsigned long long connection)
 {
     std::lock_guard<std::mutex> lock(connections_mutex);
-    open_connections.erase(connection);
+    Uncount(address, connection);
     ended_connections.push_back(connection);
+}
+
+void NetworkServer::ConnectionNotStarted(uint32_t address, unsigned long long connection)
+{
+    std::lock_guard<std::mutex> lock(connections_mutex);
+    Uncount(address, connection);
+}
+
+void NetworkServer::Uncount(uint32_t address, unsigned long long connection)
+{
+    open_connections.erase(connection);
     if (--connections_per_address[address] == 0)
         connections_per_address.erase(address);
     connections_changed.notify_all();
 }
 
-void NetworkServer::TurnAway(int descriptor)
+void NetworkServer::TurnAway(Socket connection, TurnedAwayReason reason)
 {
     // Closed before anything is read: the peer sees the connection end, and no thread is spent on it.
-    close(descriptor);
-    turned_away_unreported++;
+    connection.Close();
+    turned_away_unreported[reason]++;
     ReportTurnedAway();
 }
 
 void NetworkServer::ReportTurnedAway()
 {
     const unsigned long long now = GetTickCountMs();
-    if (turned_away_unreported == 0 || now - turned_away_reported_ms < TURNED_AWAY_REPORT_MS)
+    if (now - turned_away_reported_ms < TURNED_AWAY_REPORT_MS)
         return;
-    printf("Turned away %d connection%s: too many open (at most %d in all, %d from one address).\n",
-           turned_away_unreported, turned_away_unreported == 1 ? "" : "s", limits.max_connections,
-           limits.max_per_address);
-    turned_away_unreported = 0;
+    const int too_many = turned_away_unreported[TOO_MANY_OPEN];
+    const int no_thread = turned_away_unreported[NO_THREAD];
+    if (too_many == 0 && no_thread == 0)
+        return;
+    if (too_many > 0)
+        printf("Turned away %d connection%s: too many open (at most %d in all, %d from one address).\n", too_many,
+               too_many == 1 ? "" : "s", limits.max_connections, limits.max_per_address);
+    if (no_thread > 0)
+        printf("Turned away %d connection%s: no thread could be started (%s).\n", no_thread,
+               no_thread == 1 ? "" : "s", strerror(no_thread_error));
+    turned_away_unreported[TOO_MANY_OPEN] = turned_away_unreported[NO_THREAD] = 0;
     turned_away_reported_ms = now;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <netinet/in.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,7 +18,7 @@
 
 class NetworkServer;
 
-// What the accept thread hands to a new connection thread; owned and freed by that thread.
+// What the accept thread hands to a new connection thread; owned by that thread once it has started.
 struct ThreadParameters
 {
     Socket new_connection;
@@ -25,6 +26,7 @@ struct ThreadParameters
     int port;
     uint32_t address; // the peer's IPv4 address, for counting connections per address
     unsigned long long connection; // the connection's number, never given twice
+    unsigned long long accepted_ms; // when it was accepted (GetTickCountMs), where its wait for a login begins
     NetworkServer* parent;
 };
 
@@ -42,6 +44,7 @@ struct NetworkData
     unsigned long long connection = 0;         // which connection asks
     std::function<void()> before_sending;      // what the connection thread does before it sends the reply
     std::shared_ptr<void> prepared;            // what the connection thread made of the request before posting it
+    bool logged_in = false;                    // somebody is logged in on the connection (the main loop says)
 };
 
 // Work a request may need before the main loop sees it, done by its connection's own thread so that what waits
@@ -54,7 +57,9 @@ class NetworkServer
 {
 public:
     // Listens on `port` (0 picks a free one) on every local address, or on `bind_address` when given.
-    // Connections beyond `limits` are closed as soon as they are accepted.
+    // Connections beyond `limits` are closed as soon as they are accepted, and so are those that no thread can be
+    // started for; a connection that nobody logs in on, or that does not take a reply, is closed after the time
+    // `limits` give it.
     // `prepare`, when given, is called on the connection's thread for every request before it is posted.
     explicit NetworkServer(int port, const char* bind_address = nullptr,
                            const ConnectionLimits& limits = ConnectionLimits(), RequestPreparer prepare = nullptr);
@@ -87,6 +92,10 @@ public:
     bool SendData(char* data, int length, std::function<void()> before_sending = nullptr);
     // Ends the selected request's connection without an answer.
     void CloseReceivedConnection();
+    // Whether somebody is logged in on the selected request's connection from now on, told before the request is
+    // answered: a connection nobody is logged in on is closed once it has been so for the login timeout, counted
+    // from its start or from the logout that left it empty. Connections start with nobody logged in.
+    void SetReceivedConnectionLoggedIn(bool logged_in);
 
     // The number of the selected request's connection: connections are numbered from 1 as they are
     // accepted, and a number is never given twice.
@@ -100,14 +109,28 @@ public:
     char* GetHostName() { return HostName; }
 
 private:
+    // Why a connection was closed as soon as it was accepted.
+    enum TurnedAwayReason
+    {
+        TOO_MANY_OPEN,
+        NO_THREAD,
+        TURNED_AWAY_REASONS
+    };
+
     static void ServerConnectionThread(NetworkServer* server);
-    static void ServerThread(ThreadParameters* parameters);
+    // Gives the accepted connection a thread of its own, or turns it away.
+    void StartConnection(Socket connection, const sockaddr_in& peer);
+    static void* ServerThreadEntry(void* parameters);
+    static void ServerThread(ThreadParameters& parameters);
     bool ClaimSlot(NetworkData* request);
     NetworkData* TakeReceivedSlot();
     // Counts the connection in, or false when it would pass a limit.
     bool ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection);
-    void ConnectionEnded(int descriptor, uint32_t address, unsigned long long connection);
-    void TurnAway(int descriptor);
+    void ConnectionEnded(uint32_t address, unsigned long long connection);
+    // Takes back the count of a connection whose thread never started.
+    void ConnectionNotStarted(uint32_t address, unsigned long long connection);
+    void Uncount(uint32_t address, unsigned long long connection);
+    void TurnAway(Socket connection, TurnedAwayReason reason);
     void ReportTurnedAway();
 
     Socket my_socket;
@@ -132,6 +155,7 @@ private:
     unsigned long long connections_accepted = 0;        // the accept thread's own
     std::map<uint32_t, int> connections_per_address;
     // The accept thread's own: connections turned away since it last said so, and when that was.
-    int turned_away_unreported = 0;
+    int turned_away_unreported[TURNED_AWAY_REASONS] = {};
+    int no_thread_error = 0; // why the last thread could not start
     unsigned long long turned_away_reported_ms = 0;
 };

@@ -28,6 +28,13 @@ void Socket::Shutdown() const
         shutdown(descriptor, SHUT_RDWR);
 }
 
+void Socket::DiscardUnsentOnClose() const
+{
+    linger discard {1, 0};
+    if (descriptor >= 0)
+        setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &discard, sizeof(discard));
+}
+
 void Socket::Close()
 {
     if (descriptor >= 0)
@@ -66,6 +73,17 @@ void DisableNagle(int descriptor)
 {
     int on = 1;
     setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+}
+
+void DetectVanishedPeer(int descriptor, int idle_seconds, int interval_seconds, int probes, int give_up_ms)
+{
+    int on = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+    setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPIDLE, &idle_seconds, sizeof(idle_seconds));
+    setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPINTVL, &interval_seconds, sizeof(interval_seconds));
+    setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof(probes));
+    // Also bounds how long data sent may stay unacknowledged, which the probes alone do not.
+    setsockopt(descriptor, IPPROTO_TCP, TCP_USER_TIMEOUT, &give_up_ms, sizeof(give_up_ms));
 }
 
 bool ConnectWithin(int descriptor, const sockaddr* address, socklen_t size, int timeout_ms)

@@ -25,29 +25,61 @@ TEST(ServerOptions, NoFlagsMeansTheGamesPortAndTheDefaultLimits)
     EXPECT_EQ(options.limits.max_connections, DEFAULT_MAX_CONNECTIONS);
     EXPECT_EQ(options.limits.max_per_address, DEFAULT_MAX_PER_ADDRESS);
     EXPECT_EQ(options.limits.frame_timeout_ms, DEFAULT_FRAME_TIMEOUT_MS);
+    EXPECT_EQ(options.limits.login_timeout_seconds, 600);
+    EXPECT_EQ(options.limits.send_timeout_ms, 10000);
     EXPECT_FALSE(options.stats);
 }
 
 TEST(ServerOptions, OperatorFlagsSetTheLimitsAndTheStatusLine)
 {
     ServerOptions options;
-    ASSERT_EQ(
-        Parse({"--max-connections", "40", "--max-per-address", "4", "--frame-timeout-ms", "250", "--stats"}, &options),
-        OptionsResult::RUN);
+    ASSERT_EQ(Parse({"--max-connections", "40", "--max-per-address", "4", "--frame-timeout-ms", "250",
+                     "--login-timeout-seconds", "30", "--send-timeout-ms", "1500", "--stats"},
+                    &options),
+              OptionsResult::RUN);
     EXPECT_EQ(options.limits.max_connections, 40);
     EXPECT_EQ(options.limits.max_per_address, 4);
     EXPECT_EQ(options.limits.frame_timeout_ms, 250);
+    EXPECT_EQ(options.limits.login_timeout_seconds, 30);
+    EXPECT_EQ(options.limits.send_timeout_ms, 1500);
     EXPECT_TRUE(options.stats);
 }
 
 TEST(ServerOptions, LimitsMustBePositiveNumbers)
 {
-    for (const char* flag : {"--max-connections", "--max-per-address", "--frame-timeout-ms"})
+    for (const char* flag : {"--max-connections", "--max-per-address", "--frame-timeout-ms", "--login-timeout-seconds",
+                             "--send-timeout-ms"})
     {
         for (const char* value : {"0", "-1", "ten"})
         {
             ServerOptions options;
             EXPECT_EQ(Parse({flag, value}, &options), OptionsResult::EXIT_FAILURE_NOW) << flag << " " << value;
         }
+    }
+}
+
+TEST(ServerOptions, HelpNamesTheConnectionTimeoutsWithTheirDefaults)
+{
+    ServerOptions options;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(Parse({"--help"}, &options), OptionsResult::EXIT_SUCCESS_NOW);
+    const std::string help = ::testing::internal::GetCapturedStdout();
+    const struct
+    {
+        const char* flag;
+        const char* default_text;
+    } documented[] = {
+        {"--frame-timeout-ms N", "(default 5000)"},
+        {"--login-timeout-seconds N", "(default 600)"},
+        {"--send-timeout-ms N", "(default 10000)"},
+    };
+    for (const auto& entry : documented)
+    {
+        // Each flag has its own entry below the usage line, and its default follows before the next flag's.
+        const size_t usage_end = help.find("\n\n");
+        const size_t entry_at = help.find("  " + std::string(entry.flag), usage_end);
+        ASSERT_NE(entry_at, std::string::npos) << entry.flag << " has no entry in:\n" << help;
+        const size_t next_entry = help.find("\n  --", entry_at + 1);
+        EXPECT_LT(help.find(entry.default_text, entry_at), next_entry) << entry.flag;
     }
 }

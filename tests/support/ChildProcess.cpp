@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@ ChildProcess::~ChildProcess()
     Stop();
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::string& console)
+bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::string& console, uid_t user)
 {
     console_path = console;
     exit_status = -1;
@@ -27,6 +28,8 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::s
         dup2(nothing, STDIN_FILENO);
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
+        if (user != NO_USER && (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(user) != 0))
+            _exit(126);
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -14,8 +14,13 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Runs `arguments` (the program first) with its console written to `console_path`.
-    bool Start(const std::vector<std::string>& arguments, const std::string& console_path);
+    // Runs `arguments` (the program first) with its console written to `console_path`, as the user and group
+    // `user` when given (which needs root).
+    bool Start(const std::vector<std::string>& arguments, const std::string& console_path, uid_t user = NO_USER);
+    static constexpr uid_t NO_USER = uid_t(-1);
+
+    // The running program's process id, or -1.
+    pid_t Pid() const { return pid; }
 
     std::string Console() const;
     int CountInConsole(const std::string& text) const;

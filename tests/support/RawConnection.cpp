@@ -1,5 +1,6 @@
 #include "RawConnection.h"
 
+#include "Encode-Decode/EncodeModule.h"
 #include "Network/NetworkFrame.h"
 
 #include <arpa/inet.h>
@@ -43,6 +44,18 @@ bool RawConnection::SendLength(int length)
 bool RawConnection::SendFrame(const std::string& body)
 {
     return NetworkSendData(socket.Get(), body.data(), int(body.size())) != 0;
+}
+
+bool RawConnection::SendCredentials(char header, const std::string& name, const std::string& password)
+{
+    EncodeModule encode;
+    encode.StartEncode();
+    encode.PutHeader(header);
+    encode.PutString(name.data(), int(name.size()));
+    encode.PutString(password.data(), int(password.size()));
+    const bool sent = NetworkSendData(socket.Get(), encode.GetBuffer(), encode.GetBufferLength()) != 0;
+    free(encode.GetBuffer());
+    return sent;
 }
 
 namespace

@@ -17,6 +17,8 @@ public:
     // A frame: the 4-byte little-endian length, then the body.
     bool SendFrame(const std::string& body);
     bool SendLength(int length);
+    // A login or sign-up (`header`) as the game's client sends it.
+    bool SendCredentials(char header, const std::string& name, const std::string& password);
     // Waits for a whole reply frame; false when the server closed the connection or nothing came in time.
     bool ReceiveFrame(std::string* body, int timeout_ms = 5000);
     // True when the server closes the connection within the time.

@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <grp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 int FindFreePort()
@@ -23,11 +25,34 @@ int FindFreePort()
     return found;
 }
 
-ServerProcess::ServerProcess(bool make_accounts_folder, const std::vector<std::string>& extra_flags)
+namespace
+{
+// Debian's "nobody", who owns nothing and may do nothing but what the test's folder allows.
+constexpr uid_t UNPRIVILEGED_USER = 65534;
+
+// Hands the folder and everything in it to `user`, so that a server running as that user can write its accounts.
+void GiveFolderTo(const std::string& path, uid_t user)
+{
+    std::error_code error;
+    if (chown(path.c_str(), user, gid_t(user)) != 0)
+        ADD_FAILURE() << "cannot hand " << path << " to user " << user;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error))
+        if (lchown(entry.path().c_str(), user, gid_t(user)) != 0)
+            ADD_FAILURE() << "cannot hand " << entry.path() << " to user " << user;
+}
+}
+
+ServerProcess::ServerProcess(bool make_accounts_folder, const std::vector<std::string>& extra_flags,
+                             ServerUser server_user)
     : extra_flags(extra_flags)
 {
     if (make_accounts_folder)
         std::filesystem::create_directories(folder.File("Data/Users"));
+    if (server_user == ServerUser::UNPRIVILEGED && geteuid() == 0)
+    {
+        user = UNPRIVILEGED_USER;
+        GiveFolderTo(folder.Path(), user);
+    }
     if (!make_accounts_folder)
     {
         // Without its accounts folder the server stops at once; the test looks at how.
@@ -55,7 +80,7 @@ bool ServerProcess::Start()
     std::vector<std::string> arguments = {KORVANE_SERVER_BINARY, "--port", std::to_string(port), "--bind",
                                           "127.0.0.1", "--data", folder.Path()};
     arguments.insert(arguments.end(), extra_flags.begin(), extra_flags.end());
-    return process.Start(arguments, folder.File(console_name));
+    return process.Start(arguments, folder.File(console_name), user);
 }
 
 bool ServerProcess::Restart()
@@ -70,6 +95,32 @@ bool ServerProcess::Restart()
         Stop();
     }
     return false;
+}
+
+bool ServerProcess::SetSoftLimit(int resource, rlim_t soft)
+{
+    const pid_t server = Pid();
+    if (server <= 0)
+        return false;
+    const pid_t setter = fork();
+    if (setter < 0)
+        return false;
+    if (setter == 0)
+    {
+        // Only system calls from here on: the test's other threads did not come along.
+        if (user != ChildProcess::NO_USER &&
+            (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(user) != 0))
+            _exit(2);
+        // glibc declares prlimit with an enum of its own for the resource.
+        const auto which = static_cast<__rlimit_resource>(resource);
+        rlimit limit {};
+        if (prlimit(server, which, nullptr, &limit) != 0)
+            _exit(3);
+        limit.rlim_cur = soft < limit.rlim_max ? soft : limit.rlim_max;
+        _exit(prlimit(server, which, &limit, nullptr) == 0 ? 0 : 4);
+    }
+    int status = 0;
+    return waitpid(setter, &status, 0) == setter && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool ServerProcess::WaitUntilListening()

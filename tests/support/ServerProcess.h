@@ -4,7 +4,16 @@
 #include "TempFolder.h"
 
 #include <string>
+#include <sys/resource.h>
 #include <vector>
+
+// Who the server runs as. Root is exempt from some of the system's limits (on processes and threads), so a test
+// that sets one on the server runs it as an unprivileged user when the test itself runs as root.
+enum class ServerUser
+{
+    TEST_USER,
+    UNPRIVILEGED, // "nobody" when the test is root, else the test's own user
+};
 
 // The real korvane-server, started on 127.0.0.1 on a free port in a temporary folder that holds
 // Data/Users/, with its console captured to a file; stopped when the object goes.
@@ -13,12 +22,19 @@ class ServerProcess
 public:
     // Starts the server and waits until it says it is waiting for connections.
     // `make_accounts_folder` false starts it without Data/Users/; `extra_flags` go on its command line.
-    explicit ServerProcess(bool make_accounts_folder = true, const std::vector<std::string>& extra_flags = {});
+    explicit ServerProcess(bool make_accounts_folder = true, const std::vector<std::string>& extra_flags = {},
+                           ServerUser user = ServerUser::TEST_USER);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port; }
+    // The running server's process id, or -1.
+    pid_t Pid() const { return process.Pid(); }
+    // Sets the running server's soft limit on `resource` (RLIMIT_...) to `soft`, or to its hard limit when `soft`
+    // is higher, as the server's own user may (the test may lack the right to change another user's limits).
+    // False when that is refused.
+    bool SetSoftLimit(int resource, rlim_t soft);
     const TempFolder& Folder() const { return folder; }
     std::string AccountFile(const std::string& name) const { return folder.File("Data/Users/" + name + ".kvn"); }
 
@@ -45,6 +61,7 @@ private:
 
     TempFolder folder;
     std::vector<std::string> extra_flags;
+    uid_t user = ChildProcess::NO_USER;
     int port = 0;
     int restarts = 0;
     std::string console_name = "console.log";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -229,4 +230,124 @@ TEST(NetworkFrame, TimedReadRefusesLengthsAndClosedPeersLikeTheOther)
     shutdown(pair.a, SHUT_WR);
     int length = 0;
     EXPECT_EQ(NetworkReceiveFrameWithin(pair.b, 64 * 1024, 5000, &length), nullptr);
+}
+
+TEST(NetworkFrame, FirstByteDeadlineEndsOnlyTheWaitForAFrameToBegin)
+{
+    // What the peer sends and when (ms after the wait starts; -1: never), against a first-byte deadline.
+    struct Case
+    {
+        const char* what;
+        int first_part_at_ms;
+        int rest_at_ms;
+        bool peer_closes;
+        int deadline_in_ms;
+        const char* expected; // the body, or "<none>"
+        bool silent;
+    } cases[] = {
+        {"nothing comes", -1, -1, false, 100, "<none>", true},
+        {"a frame before the deadline", 30, 30, false, 1000, "\x06late", false},
+        {"a frame begun before the deadline and finished after it", 30, 250, false, 100, "\x06late", false},
+        {"the peer closes before the deadline", -1, -1, true, 1000, "<none>", false},
+        {"a frame already waiting when the deadline is past", 0, 0, false, -1, "<none>", true},
+    };
+    const std::string frame("\x05\x00\x00\x00\x06late", 9);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SocketPair pair;
+        if (c.first_part_at_ms == 0)
+            NetworkSendString(pair.a, frame.data(), int(frame.size()));
+        int length = 0;
+        bool silent = !c.silent;
+        char* body = nullptr;
+        std::atomic<bool> finished {false};
+        std::thread reader([&] {
+            body = NetworkReceiveFrameWithin(pair.b, 64 * 1024, 2000, &length, GetTickCountMs() + c.deadline_in_ms,
+                                             &silent);
+            finished = true;
+        });
+        if (c.first_part_at_ms > 0)
+        {
+            SleepMs(unsigned(c.first_part_at_ms));
+            NetworkSendString(pair.a, frame.data(), 2);
+            SleepMs(unsigned(c.rest_at_ms - c.first_part_at_ms));
+            NetworkSendString(pair.a, frame.data() + 2, int(frame.size()) - 2);
+        }
+        if (c.peer_closes)
+        {
+            SleepMs(30);
+            shutdown(pair.a, SHUT_WR);
+        }
+        // A reader that does not keep its deadline is let go after a few seconds, and fails the case.
+        const unsigned long long give_up = GetTickCountMs() + 3000;
+        while (!finished && GetTickCountMs() < give_up)
+            SleepMs(5);
+        shutdown(pair.a, SHUT_RDWR);
+        reader.join();
+        EXPECT_EQ(body == nullptr ? "<none>" : Received(body, length), c.expected);
+        EXPECT_EQ(silent, c.silent);
+    }
+}
+
+namespace
+{
+// Makes the socket's own buffer small, so that a reply of a few hundred KiB cannot hide in it.
+void ShrinkSendBuffer(int sock)
+{
+    int bytes = 4096;
+    setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
+}
+}
+
+TEST(NetworkFrame, ReplyMustBeTakenWholeWithinTheSendDeadline)
+{
+    const std::string reply(512 * 1024, 'r');
+    {
+        SCOPED_TRACE("a peer that never reads");
+        SocketPair pair;
+        ShrinkSendBuffer(pair.a);
+        bool timed_out = false;
+        const unsigned long long started = GetTickCountMs();
+        EXPECT_EQ(NetworkSendDataWithin(pair.a, reply.data(), int(reply.size()), 200, &timed_out), 0);
+        const unsigned long long took = GetTickCountMs() - started;
+        EXPECT_TRUE(timed_out);
+        EXPECT_GE(took, 200u);
+        EXPECT_LT(took, 3000u) << "the deadline is for the whole reply, not for each send";
+    }
+    {
+        SCOPED_TRACE("a peer that reads slowly but in time");
+        SocketPair pair;
+        ShrinkSendBuffer(pair.a);
+        std::string taken;
+        std::thread reader([&] {
+            char chunk[64 * 1024];
+            for (;;)
+            {
+                const ssize_t got = recv(pair.b, chunk, sizeof(chunk), 0);
+                if (got <= 0)
+                    break;
+                taken.append(chunk, size_t(got));
+                SleepMs(2);
+            }
+        });
+        bool timed_out = true;
+        EXPECT_EQ(NetworkSendDataWithin(pair.a, reply.data(), int(reply.size()), 10000, &timed_out),
+                  int(reply.size()) + 4);
+        EXPECT_FALSE(timed_out);
+        shutdown(pair.a, SHUT_WR);
+        reader.join();
+        ASSERT_EQ(taken.size(), reply.size() + 4);
+        EXPECT_EQ(taken.substr(0, 4), std::string("\x00\x00\x08\x00", 4));
+        EXPECT_EQ(taken.substr(4), reply);
+    }
+    {
+        SCOPED_TRACE("a peer that is gone");
+        SocketPair pair;
+        pair.CloseB();
+        bool timed_out = true;
+        EXPECT_EQ(NetworkSendDataWithin(pair.a, reply.data(), int(reply.size()), 10000, &timed_out), 0)
+            << "fails at once, without SIGPIPE";
+        EXPECT_FALSE(timed_out);
+    }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,8 +226,9 @@ TEST(NetworkClient, NoServerMeansNotConnected)
 
 namespace
 {
-// True when the server took the connection in: it answers a request rather than closing.
-bool IsServed(NetworkServer& server, RawConnection& peer)
+// True when the server took the connection in: it answers a request rather than closing. The main loop tells
+// `logged_in`, when given, while it handles the request.
+bool IsServed(NetworkServer& server, RawConnection& peer, std::optional<bool> logged_in = std::nullopt)
 {
     if (!peer.IsConnected() || !peer.SendFrame("hello"))
         return false;
@@ -236,6 +238,8 @@ bool IsServed(NetworkServer& server, RawConnection& peer)
         if (GetTickCountMs() > deadline || peer.WaitUntilClosed(1))
             return false;
     }
+    if (logged_in.has_value())
+        server.SetReceivedConnectionLoggedIn(*logged_in);
     server.SendData(CopyToHeap("welcome"), 7);
     std::string reply;
     return peer.ReceiveFrame(&reply) && reply == "welcome";
@@ -322,4 +326,34 @@ TEST_F(NetworkServerTest, WorkBeforeSendingIsDoneByTheConnectionBeforeItsReplyAn
     ASSERT_TRUE(saver.ReceiveFrame(&reply));
     EXPECT_TRUE(finished);
     EXPECT_EQ(reply, "saved");
+}
+
+TEST(NetworkServerLimits, ConnectionsNobodyIsLoggedInOnAreClosedAfterTheLoginTimeout)
+{
+    ConnectionLimits limits;
+    limits.login_timeout_seconds = 1;
+    NetworkServer server(0, "127.0.0.1", limits);
+    ASSERT_TRUE(server.IsListening());
+    const unsigned long long connected = GetTickCountMs();
+    RawConnection idle(server.GetPort()), asking(server.GetPort()), player(server.GetPort()),
+        leaver(server.GetPort());
+    // Requests alone do not keep a connection open; a login does, until the logout that leaves it empty.
+    ASSERT_TRUE(IsServed(server, asking));
+    ASSERT_TRUE(IsServed(server, player, true));
+    ASSERT_TRUE(IsServed(server, leaver, true));
+    SleepMs(500);
+    ASSERT_TRUE(IsServed(server, leaver, false));
+    const unsigned long long logged_out = GetTickCountMs();
+
+    EXPECT_TRUE(idle.WaitUntilClosed(5000));
+    EXPECT_GE(GetTickCountMs() - connected, 990u) << "closed before its time";
+    EXPECT_TRUE(asking.WaitUntilClosed(1000));
+    EXPECT_FALSE(leaver.WaitUntilClosed(0)) << "its wait began again at the logout";
+    EXPECT_TRUE(leaver.WaitUntilClosed(5000));
+    EXPECT_GE(GetTickCountMs() - logged_out, 990u);
+
+    // The player outlived both deadlines in silence, and is served.
+    EXPECT_FALSE(player.WaitUntilClosed(200));
+    EXPECT_TRUE(IsServed(server, player));
+    EXPECT_EQ(server.CountOpenConnections(), 1);
 }
