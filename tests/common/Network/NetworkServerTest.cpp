@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -356,4 +360,51 @@ TEST(NetworkServerLimits, ConnectionsNobodyIsLoggedInOnAreClosedAfterTheLoginTim
     EXPECT_FALSE(player.WaitUntilClosed(200));
     EXPECT_TRUE(IsServed(server, player));
     EXPECT_EQ(server.CountOpenConnections(), 1);
+}
+
+namespace
+{
+// The server's end of `peer`'s connection, found among the test's own descriptors (the server runs in the test).
+int ServerEndOf(const NetworkServer& server, const RawConnection& peer)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        const int descriptor = std::stoi(entry.path().filename().string());
+        sockaddr_in local {}, remote {};
+        socklen_t local_size = sizeof(local), remote_size = sizeof(remote);
+        if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &local_size) == 0 &&
+            getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &remote_size) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == server.GetPort() &&
+            ntohs(remote.sin_port) == peer.LocalPort())
+            return descriptor;
+    }
+    return -1;
+}
+}
+
+TEST_F(NetworkServerTest, AcceptedConnectionsAreProbedSoThatAVanishedPeerEndsThemWithinTwoMinutes)
+{
+    RawConnection peer(server.GetPort());
+    ASSERT_TRUE(IsServed(server, peer));
+    const int descriptor = ServerEndOf(server, peer);
+    ASSERT_GE(descriptor, 0);
+    const struct
+    {
+        const char* what;
+        int level, option, expected;
+    } options[] = {
+        {"probes", SOL_SOCKET, SO_KEEPALIVE, 1},
+        {"silence before the first probe, s", IPPROTO_TCP, TCP_KEEPIDLE, 60},
+        {"between probes, s", IPPROTO_TCP, TCP_KEEPINTVL, 10},
+        {"probes unanswered before giving up", IPPROTO_TCP, TCP_KEEPCNT, 6},
+        {"unacknowledged data or probes before giving up, ms", IPPROTO_TCP, TCP_USER_TIMEOUT, 120000},
+        {"no waiting to gather small replies", IPPROTO_TCP, TCP_NODELAY, 1},
+    };
+    for (const auto& option : options)
+    {
+        int value = -1;
+        socklen_t size = sizeof(value);
+        ASSERT_EQ(getsockopt(descriptor, option.level, option.option, &value, &size), 0) << option.what;
+        EXPECT_EQ(value, option.expected) << option.what;
+    }
 }
