@@ -37,10 +37,9 @@ void AnswerRequest(char* reply, int length)
 
 void CloseRequestConnection()
 {
-    if (before_answering)
-        before_answering();
+    // Work the answer would have waited for still reaches the disk, on the connection's thread.
+    my_server->CloseReceivedConnection(std::move(before_answering));
     before_answering = nullptr;
-    my_server->CloseReceivedConnection();
 }
 
 unsigned long long GetRequestConnection()

@@ -364,12 +364,13 @@ void NetworkServer::SetReceivedConnectionLoggedIn(bool logged_in)
     data[last_received_data].load()->logged_in = logged_in;
 }
 
-void NetworkServer::CloseReceivedConnection()
+void NetworkServer::CloseReceivedConnection(std::function<void()> before_closing)
 {
     NetworkData* request = data[last_received_data].load();
     free(request->receivedData);
     request->receivedData = nullptr;
     request->close_requested = true;
+    request->before_sending = std::move(before_closing);
     TakeReceivedSlot();
     waker.Release(&request->answered);
 }

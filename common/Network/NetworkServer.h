@@ -91,7 +91,8 @@ public:
     // the answer must wait for (an account reaching the disk) without the main loop waiting for it.
     bool SendData(char* data, int length, std::function<void()> before_sending = nullptr);
     // Ends the selected request's connection without an answer.
-    void CloseReceivedConnection();
+    // `before_closing`, when given, is done by the connection's own thread first, as `before_sending` is.
+    void CloseReceivedConnection(std::function<void()> before_closing = nullptr);
     // Whether somebody is logged in on the selected request's connection from now on, told before the request is
     // answered: a connection nobody is logged in on is closed once it has been so for the login timeout, counted
     // from its start or from the logout that left it empty. Connections start with nobody logged in.
