@@ -152,7 +152,7 @@ TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
 {
     ServerProcess server;
     for (int pilot = 0; pilot < PILOTS; pilot++)
-        WriteWholeFile(server.AccountFile(PilotName(pilot)), AccountFileOfSave(0));
+        WriteWholeFile(server.AccountFile(PilotName(pilot)), WithCheapHash(AccountFileOfSave(0), PASSWORD));
     std::vector<Saves> saves(PILOTS);
     std::vector<std::thread> pilots;
     for (int pilot = 0; pilot < PILOTS; pilot++)
@@ -205,10 +205,9 @@ TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
     for (int pilot = 0; pilot < PILOTS; pilot++)
     {
         const std::string file = ReadWholeFile(server.AccountFile(PilotName(pilot)));
-        // Save 0 is the file the test wrote, with the password as typed; every save writes its hash.
         const std::string hash_shown = ShowHashedPasswordAs(file, PASSWORD);
         for (int k = saves[pilot].acknowledged; k <= saves[pilot].sent; k++)
-            if (hash_shown == AccountFileOfSave(k) || (k == 0 && file == AccountFileOfSave(0)))
+            if (hash_shown == AccountFileOfSave(k))
                 saved[pilot] = k;
         EXPECT_NE(saved[pilot], -1) << PilotName(pilot) << " holds none of saves " << saves[pilot].acknowledged
                                     << " to " << saves[pilot].sent << ":\n" << file;

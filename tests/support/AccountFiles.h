@@ -68,3 +68,16 @@ inline std::string ShowHashedPasswordAs(const std::string& file, const std::stri
     return file.substr(0, start) + (hash_of_password ? password : "<not a hash of the password: " + line + ">") +
            file.substr(end);
 }
+
+// The account file with the password on its PASSWD line replaced by a hash of it made as cheaply as the password
+// library allows, as if the account had been saved since passwords were hashed. A login of it costs the server next
+// to nothing, where one with the password as typed costs a full hash: for tests that log many accounts in at once.
+inline std::string WithCheapHash(const std::string& file, const std::string& password)
+{
+    UseCheapestPasswordHash();
+    const std::string label = "PASSWD\t: " + password + "\n";
+    const size_t at = file.find(label);
+    if (at == std::string::npos)
+        return file;
+    return file.substr(0, at) + "PASSWD\t: " + HashPassword(password.c_str()) + "\n" + file.substr(at + label.size());
+}
