@@ -29,6 +29,13 @@ void WaitForTurn(uint32_t address)
         SleepMs(unsigned(delay));
 }
 
+// The disk would not tell or take the account: `error` holds what it said.
+void Fail(PreparedAccount* prepared)
+{
+    prepared->outcome = PreparedAccount::FAILED;
+    prepared->error = "the account file cannot be used (" + prepared->error + ")";
+}
+
 void PrepareLogin(const Credentials& credentials, uint32_t address, PreparedAccount* prepared)
 {
     WaitForTurn(address);
@@ -36,7 +43,7 @@ void PrepareLogin(const Credentials& credentials, uint32_t address, PreparedAcco
     switch (my_database->ReadAccount(credentials.username, &stored, &prepared->error))
     {
     case AccountResult::DONE: break;
-    case AccountResult::FAILED: prepared->outcome = PreparedAccount::FAILED; return;
+    case AccountResult::FAILED: return Fail(prepared);
     default: throttle.NoteFailure(address, GetTickCountMs()); return;
     }
     const PasswordCheck check = CheckPassword(stored.password_line, credentials.password);
@@ -60,7 +67,7 @@ void PrepareSignUp(const Credentials& credentials, PreparedAccount* prepared)
     if (hashed.empty())
     {
         prepared->outcome = PreparedAccount::FAILED;
-        prepared->error = "no memory to hash the password";
+        prepared->error = "its password cannot be hashed (out of memory)";
         return;
     }
     switch (my_database->CreateAccount(credentials.username, hashed, &prepared->error))
@@ -70,7 +77,7 @@ void PrepareSignUp(const Credentials& credentials, PreparedAccount* prepared)
         prepared->stored.password_line = hashed;
         prepared->stored.saves_taken = my_database->SavesTakenOf(credentials.username);
         return;
-    case AccountResult::FAILED: prepared->outcome = PreparedAccount::FAILED; return;
+    case AccountResult::FAILED: return Fail(prepared);
     default: return;
     }
 }

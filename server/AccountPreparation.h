@@ -35,7 +35,7 @@ struct PreparedAccount
     {
         READY,   // the account is the player's: its records and the PASSWD value its saves write are in `stored`
         REFUSED, // wrong password, no such account, or the name is taken
-        FAILED,  // the disk would not tell or take it: `error` says why
+        FAILED,  // the disk would not tell or take it, or the password could not be hashed: `error` says why
     };
     Outcome outcome = REFUSED;
     StoredAccount stored;

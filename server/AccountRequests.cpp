@@ -58,8 +58,7 @@ const PreparedAccount* ReadyAccount(const Credentials& credentials, const char* 
     if (!credentials.AreValid() || prepared == nullptr)
         return nullptr;
     if (prepared->outcome == PreparedAccount::FAILED)
-        printf("%s of %s refused: the account file cannot be used (%s).\n", action, credentials.username,
-               prepared->error.c_str());
+        printf("%s of %s refused: %s.\n", action, credentials.username, prepared->error.c_str());
     return prepared->outcome == PreparedAccount::READY ? prepared : nullptr;
 }
 } // namespace

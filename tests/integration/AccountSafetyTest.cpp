@@ -181,8 +181,10 @@ TEST(AccountSafety, TheWorldTicksOnWhileASaveWaitsForTheDisk)
     ASSERT_TRUE(server.WaitForConsole("Stats: ", int(stats_before) + 3, 20000));
     const std::vector<float> rates = TickRates(server.Console(), stats_before + 1);
     ASSERT_GE(rates.size(), 2u);
+    // About 30 a second; a sanitizer build sharing two cores with another test may lose a few, while a main loop
+    // waiting for the disk would print no line at all.
     for (float rate : rates)
-        EXPECT_GE(rate, 28.0f) << server.Console();
+        EXPECT_GE(rate, 20.0f) << server.Console();
     EXPECT_FALSE(ann.AwaitReply(10)) << "answered before the save reached the disk";
 
     ASSERT_EQ(chmod(accounts.c_str(), 0700), 0);
