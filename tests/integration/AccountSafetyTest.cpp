@@ -26,14 +26,6 @@ mode_t ModeOf(const std::string& path)
     return status.st_mode & 07777;
 }
 
-// The PASSWD value of an account file.
-std::string PasswordLine(const std::string& file)
-{
-    const std::string label = "PASSWD\t: ";
-    const size_t start = file.find(label) + label.size();
-    return file.substr(start, file.find('\n', start) - start);
-}
-
 // The ticks per second of every --stats line printed after the first `skip` of them.
 std::vector<float> TickRates(const std::string& console, size_t skip)
 {
@@ -64,7 +56,7 @@ TEST(AccountSafety, AccountsArePrivateHashedAndNoPasswordReachesTheConsole)
     }
     EXPECT_EQ(ModeOf(server.Folder().File("Data/Users")), 0700u);
     EXPECT_EQ(ModeOf(server.AccountFile("ann")), 0600u);
-    const std::string line = PasswordLine(ReadWholeFile(server.AccountFile("ann")));
+    const std::string line = PasswordLineOf(ReadWholeFile(server.AccountFile("ann")));
     EXPECT_EQ(line.rfind("$argon2id$", 0), 0u) << line;
     EXPECT_EQ(CheckPassword(line, "Secret1"), PasswordCheck::MATCH);
 
@@ -140,7 +132,7 @@ TEST(AccountSafety, OfSimultaneousSignUpsOfOneNameExactlyOneSucceeds)
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(refused, SIGN_UPS - 1);
     // The account is the winner's, whole.
-    const std::string line = PasswordLine(ReadWholeFile(server.AccountFile("ann")));
+    const std::string line = PasswordLineOf(ReadWholeFile(server.AccountFile("ann")));
     int matching = 0;
     for (int i = 0; i < SIGN_UPS; i++)
         matching += CheckPassword(line, ("pw" + std::to_string(i)).c_str()) == PasswordCheck::MATCH;

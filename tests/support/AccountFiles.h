@@ -52,21 +52,36 @@ inline std::string AccountFileWith(const std::string& password,
     return file;
 }
 
+// The PASSWD value of an account file, and where it stands in the file (npos when there is none).
+inline std::string PasswordLineOf(const std::string& file, size_t* start = nullptr)
+{
+    const std::string label = "PASSWD\t: ";
+    const size_t at = file.find(label);
+    if (start != nullptr)
+        *start = at == std::string::npos ? at : at + label.size();
+    if (at == std::string::npos)
+        return "";
+    return file.substr(at + label.size(), file.find('\n', at) - at - label.size());
+}
+
+// The account file with its PASSWD value replaced by `line`.
+inline std::string WithPasswordLine(const std::string& file, const std::string& line)
+{
+    size_t start = 0;
+    const std::string old_line = PasswordLineOf(file, &start);
+    if (start == std::string::npos)
+        return file;
+    return file.substr(0, start) + line + file.substr(start + old_line.size());
+}
+
 // An account file as a test compares it: a PASSWD hash of `password` shows as `password` itself, so that the whole
 // file compares with FreshAccountFile(password) or AccountFileWith(password, ...). Anything else on that line (a
 // hash of another password, a password kept as typed) shows as what it is, marked, and fails the comparison.
 inline std::string ShowHashedPasswordAs(const std::string& file, const std::string& password)
 {
-    const std::string label = "PASSWD\t: ";
-    const size_t at = file.find(label);
-    if (at == std::string::npos)
-        return file;
-    const size_t start = at + label.size();
-    const size_t end = file.find('\n', start);
-    const std::string line = file.substr(start, end - start);
+    const std::string line = PasswordLineOf(file);
     const bool hash_of_password = IsPasswordHash(line) && CheckPassword(line, password.c_str()) == PasswordCheck::MATCH;
-    return file.substr(0, start) + (hash_of_password ? password : "<not a hash of the password: " + line + ">") +
-           file.substr(end);
+    return WithPasswordLine(file, hash_of_password ? password : "<not a hash of the password: " + line + ">");
 }
 
 // The account file with the password on its PASSWD line replaced by a hash of it made as cheaply as the password
@@ -75,9 +90,5 @@ inline std::string ShowHashedPasswordAs(const std::string& file, const std::stri
 inline std::string WithCheapHash(const std::string& file, const std::string& password)
 {
     UseCheapestPasswordHash();
-    const std::string label = "PASSWD\t: " + password + "\n";
-    const size_t at = file.find(label);
-    if (at == std::string::npos)
-        return file;
-    return file.substr(0, at) + "PASSWD\t: " + HashPassword(password.c_str()) + "\n" + file.substr(at + label.size());
+    return WithPasswordLine(file, HashPassword(password.c_str()));
 }
