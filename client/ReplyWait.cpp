@@ -6,17 +6,17 @@
 #include "Platform/Clock.h"
 #include "Platform/Fatal.h"
 
-bool ReplyWait::NothingYet(unsigned long long now_ms)
+bool ReplyWait::NothingYet(unsigned long long now_ms, unsigned long long deadline_ms)
 {
     if (!waiting)
     {
         waiting = true;
         since_ms = now_ms;
     }
-    return now_ms - since_ms >= REPLY_DEADLINE_MS;
+    return now_ms - since_ms >= deadline_ms;
 }
 
-bool PollForReply()
+bool PollForReply(unsigned long long deadline_ms)
 {
     // One conversation with one server at a time: the client never waits for two replies at once.
     static ReplyWait wait;
@@ -27,7 +27,7 @@ bool PollForReply()
     }
     if (!my_client->IsConnected())
         FatalExit(1, "The connection to the server was lost.\n");
-    if (wait.NothingYet(GetTickCountMs()))
+    if (wait.NothingYet(GetTickCountMs(), deadline_ms))
         FatalExit(1, "The server stopped answering.\n");
     return false;
 }

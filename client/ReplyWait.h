@@ -3,6 +3,9 @@
 // The client asks and the server answers, one reply to each request. A server that stops answering must not
 // leave the player before a frozen screen: every wait for a reply gives up after REPLY_DEADLINE_MS.
 constexpr unsigned long long REPLY_DEADLINE_MS = 10000;
+// A login or sign-up may wait longer: a server slows logins from an address where passwords keep failing (up to
+// 30 s each, in turn), and checks every password with a deliberately slow hash.
+constexpr unsigned long long CREDENTIALS_REPLY_DEADLINE_MS = 60000;
 // How soon a waiting timer looks again.
 constexpr int REPLY_POLL_MS = 1;
 
@@ -11,8 +14,8 @@ constexpr int REPLY_POLL_MS = 1;
 class ReplyWait
 {
 public:
-    // A poll at `now_ms` found nothing: true once the wait has lasted REPLY_DEADLINE_MS.
-    bool NothingYet(unsigned long long now_ms);
+    // A poll at `now_ms` found nothing: true once the wait has lasted `deadline_ms`.
+    bool NothingYet(unsigned long long now_ms, unsigned long long deadline_ms = REPLY_DEADLINE_MS);
     // A reply came: the next wait starts afresh.
     void Answered() { waiting = false; }
 
@@ -23,5 +26,5 @@ private:
 
 // One look for the reply while the client waits (from a timer): true when it has come (my_client holds it).
 // Ends the game with a message when the connection is lost, or when the server has not answered for
-// REPLY_DEADLINE_MS.
-bool PollForReply();
+// `deadline_ms`.
+bool PollForReply(unsigned long long deadline_ms = REPLY_DEADLINE_MS);

@@ -48,3 +48,13 @@ TEST(ReplyWait, TimeBetweenAReplyAndTheNextWaitDoesNotCount)
     Play({{100, false, false}, {200, true, false}, {60000, false, false}, {69999, false, false},
           {70000, false, true}});
 }
+
+// A login may be slowed on purpose by the server: its wait has a deadline of its own.
+TEST(ReplyWait, ALoginWaitsLongerThanOtherRequests)
+{
+    ReplyWait wait;
+    EXPECT_FALSE(wait.NothingYet(1000, CREDENTIALS_REPLY_DEADLINE_MS));
+    EXPECT_FALSE(wait.NothingYet(1000 + REPLY_DEADLINE_MS, CREDENTIALS_REPLY_DEADLINE_MS));
+    EXPECT_FALSE(wait.NothingYet(1000 + 30000, CREDENTIALS_REPLY_DEADLINE_MS)) << "one of the longest login delays";
+    EXPECT_TRUE(wait.NothingYet(1000 + CREDENTIALS_REPLY_DEADLINE_MS, CREDENTIALS_REPLY_DEADLINE_MS));
+}
