@@ -14,7 +14,7 @@ const char USAGE[] =
     "\n"
     "  --port N               listen on TCP port N (default 789; ports below 1024 need root or\n"
     "                         CAP_NET_BIND_SERVICE)\n"
-    "  --data DIR             change into DIR before anything else (it must hold Data/Users/)\n"
+    "  --data DIR             change into DIR before anything else (Data/Users/ is made there if missing)\n"
     "  --bind ADDR            listen on this IPv4 address only (default: every local address)\n"
     "  --max-connections N    connections open at once, in all (default 1024); more are closed at once\n"
     "  --max-per-address N    connections open at once from one IPv4 address (default 256)\n"
