@@ -1,6 +1,5 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
-#include "Encode-Decode/MessageHeaders.h"
 #include "GameData/HangarData.h"
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
@@ -16,12 +15,8 @@ namespace
 void SendHangarReply(unsigned int user_id)
 {
     my_encode->StartEncode();
-    my_encode->PutHeader(HEADER_HANGAR);
-    my_encode->PutUserID(user_id);
-    my_encode->PutAvailableMission(my_game_data->GetAvailableMission(user_id));
-    my_encode->PutUserData(my_game_data->GetUserData(user_id));
-    my_encode->PutHangarData(my_game_data->GetHangarData(user_id));
-    my_encode->PutItemDatabase(my_game_data->GetItemDatabase());
+    my_encode->PutHangarReply(user_id, my_game_data->GetAvailableMission(user_id), my_game_data->GetUserData(user_id),
+                              my_game_data->GetHangarData(user_id), my_game_data->GetItemDatabase());
     SendReply();
 }
 

@@ -311,8 +311,7 @@ AccountResult UserDatabase::ReadAccount(const char* username, StoredAccount* acc
         // A save under way is waited for, so what is read is the newest.
         std::unique_lock<std::mutex> lock(saves_mutex);
         save_finished.wait(lock, [&] { return saves_under_way.count(path) == 0; });
-        const auto taken = saves_taken_of.find(path);
-        account->saves_taken = taken == saves_taken_of.end() ? 0 : taken->second;
+        account->saves_taken = SavesTakenOfPath(path);
     }
     FILE* file = fopen(path.c_str(), "re");
     if (file == nullptr)
@@ -376,7 +375,12 @@ std::function<void()> UserDatabase::SaveLater(const UserData* user, const Hangar
 unsigned long long UserDatabase::SavesTakenOf(const char* username)
 {
     std::lock_guard<std::mutex> lock(saves_mutex);
-    const auto taken = saves_taken_of.find(AccountPath(username));
+    return SavesTakenOfPath(AccountPath(username));
+}
+
+unsigned long long UserDatabase::SavesTakenOfPath(const std::string& path) const
+{
+    const auto taken = saves_taken_of.find(path);
     return taken == saves_taken_of.end() ? 0 : taken->second;
 }
 

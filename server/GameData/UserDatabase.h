@@ -63,6 +63,8 @@ private:
     bool PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number,
                     std::string* error);
     void SaveEnded(const std::string& path);
+    // SavesTakenOf for an account's path; the caller holds saves_mutex.
+    unsigned long long SavesTakenOfPath(const std::string& path) const;
     // Prints why saves fail, at most once a minute.
     void ReportSaveFailure(const std::string& path, const std::string& error);
 

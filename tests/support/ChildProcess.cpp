@@ -14,6 +14,11 @@ ChildProcess::~ChildProcess()
     Stop();
 }
 
+bool ChildProcess::BecomeUser(uid_t user)
+{
+    return setgroups(0, nullptr) == 0 && setgid(gid_t(user)) == 0 && setuid(user) == 0;
+}
+
 bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::string& console, uid_t user)
 {
     console_path = console;
@@ -28,7 +33,7 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::s
         dup2(nothing, STDIN_FILENO);
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
-        if (user != NO_USER && (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(user) != 0))
+        if (user != NO_USER && !BecomeUser(user))
             _exit(126);
         std::vector<char*> argv;
         for (const std::string& argument : arguments)

@@ -18,6 +18,9 @@ public:
     // `user` when given (which needs root).
     bool Start(const std::vector<std::string>& arguments, const std::string& console_path, uid_t user = NO_USER);
     static constexpr uid_t NO_USER = uid_t(-1);
+    // In a forked child: drops the test's groups and becomes `user` (its group the same number); false when the
+    // system refuses.
+    static bool BecomeUser(uid_t user);
 
     // The running program's process id, or -1.
     pid_t Pid() const { return pid; }

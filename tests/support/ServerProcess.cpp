@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <netinet/in.h>
-#include <grp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,8 +107,7 @@ bool ServerProcess::SetSoftLimit(int resource, rlim_t soft)
     if (setter == 0)
     {
         // Only system calls from here on: the test's other threads did not come along.
-        if (user != ChildProcess::NO_USER &&
-            (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(user) != 0))
+        if (user != ChildProcess::NO_USER && !ChildProcess::BecomeUser(user))
             _exit(2);
         // glibc declares prlimit with an enum of its own for the resource.
         const auto which = static_cast<__rlimit_resource>(resource);
