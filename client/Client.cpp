@@ -47,6 +47,7 @@ int RunClient(const ClientOptions& options)
     my_decode = new DecodeModule();
     my_game_data = new ClientGameData();
     my_graphics_module = new GraphicsModule(my_game_data, options.windowed);
+    SetFlightFrameRate(options.max_fps);
     my_input = new InputModule(my_game_data);
     my_sound = new SoundModule(my_game_data);
     SetMenuSoundPlayer(PlayMenuSoundSlot);

@@ -35,8 +35,9 @@ extern char enter_ip[30];
 // Status line: ticks left before `message` is cleared.
 extern int message_time;
 extern int quill_time;
-// Frame statistics, printed and reset once a second.
-extern int fps, wait_package_count, lost_package_count, packet_size;
+// Frame statistics, printed and reset once a second: frames drawn, replies saying nothing is new, server ticks
+// never received, bytes and replies received.
+extern int fps, wait_package_count, lost_package_count, packet_size, packet_count;
 
 // Entrance options of EntranceLoop.
 enum EntranceOption
@@ -70,7 +71,14 @@ int RunClient(const ClientOptions& options);
 void EntranceLoop(int option);
 // What the address box shows first ("127.0.0.1" unless changed before start-up).
 void SetInitialAddress(const char* address);
+// In flight: every reply that has come, in order, each answered with a new request; a frame when one is due.
 void ReceiveLoop(int option);
+// How often a flight frame is drawn: `max_fps` a second, or the display's rate when 0 (60 where unknown).
+// Needs the window open.
+void SetFlightFrameRate(int max_fps);
+// Before each flight frame is drawn: every object to where it is drawn now, and what moves advanced by the time
+// since the last frame.
+void PrepareFlightFrame();
 void HangarLoop(int option);
 
 // Entrance buttons.
@@ -105,8 +113,9 @@ void SendHangarUpdate();
 void SendUpdate();
 
 // After the header of a HEADER_UPDATE reply: replaces the snapshot (my ship apart from the list), counts the
-// server ticks that were not drawn, takes the server's part of the user record and the chat.
-void ReadUpdateReply();
+// server ticks that were not drawn, takes the server's part of the user record and the chat. Answers how many
+// ticks the snapshot is after the one before it, 0 for a flight's first.
+int ReadUpdateReply();
 // After the header of a HEADER_DEAD reply: the world goes on without my ship.
 void ReadDeadReply();
 // After the header of a HEADER_HANGAR reply: the player's id, the mission on offer and the three records. A reply

@@ -5,7 +5,7 @@
 namespace
 {
 const char USAGE[] =
-    "Usage: korvane-client [--host ADDR] [--port N] [--data DIR] [--windowed]\n"
+    "Usage: korvane-client [--host ADDR] [--port N] [--data DIR] [--windowed] [--max-fps N]\n"
     "\n"
     "Flies in a Korvane world. The game's data is read from Data/ under the working folder.\n"
     "\n"
@@ -13,6 +13,8 @@ const char USAGE[] =
     "  --port N     connect to TCP port N (default 789)\n"
     "  --data DIR   change into DIR before anything else (it must hold Data/)\n"
     "  --windowed   play in a 1024 x 768 window instead of the full screen\n"
+    "  --max-fps N  draw at most N frames a second in flight (default: the display's rate, or 60\n"
+    "               where it is unknown)\n"
     "  --help       show this text\n";
 }
 
@@ -24,6 +26,7 @@ OptionsResult ParseClientOptions(int argc, char** argv, ClientOptions* options)
         {"--port", nullptr, &options->port},
         {"--data", &options->data_folder},
         {"--windowed", nullptr, nullptr, &options->windowed},
+        {"--max-fps", nullptr, nullptr, nullptr, &options->max_fps},
     };
-    return ParseCommandLine(argc, argv, "korvane-client", USAGE, flags, 4);
+    return ParseCommandLine(argc, argv, "korvane-client", USAGE, flags, int(sizeof flags / sizeof flags[0]));
 }

@@ -9,6 +9,7 @@ struct ClientOptions
     const char* host = "127.0.0.1";    // what the address box shows first
     const char* data_folder = nullptr; // changed into before anything else
     bool windowed = false;             // a 1024 x 768 window instead of the full screen
+    int max_fps = 0;                   // flight frames a second at most; 0 follows the display
 };
 
 OptionsResult ParseClientOptions(int argc, char** argv, ClientOptions* options);

@@ -1,4 +1,5 @@
-// In flight the client sends one request and draws one reply per frame, paced by the server.
+// In flight the client keeps a window of update requests in flight, so that the server finds one waiting at
+// every tick however far away it is, and draws frames at the display's pace between the snapshots.
 #include "Client.h"
 
 #include "Encode-Decode/DecodeModule.h"
@@ -8,10 +9,13 @@
 #include "Graphics/GraphicsModule.h"
 #include "Input/InputModule.h"
 #include "Network/NetworkClient.h"
+#include "Network/RequestWindow.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
+#include "Platform/Clock.h"
 #include "Platform/Fatal.h"
 #include "ReplyWait.h"
+#include "SnapshotBlend.h"
 #include "Sound/SoundModule.h"
 
 #include <GL/freeglut.h>
@@ -21,17 +25,35 @@
 #include <cstdint>
 #include <cstdlib>
 
-int fps = 0, wait_package_count = 0, lost_package_count = 0, packet_size = 0;
+int fps = 0, wait_package_count = 0, lost_package_count = 0, packet_size = 0, packet_count = 0;
 
 namespace
 {
 constexpr int SOUND_FLIGHT_MUSIC = 34;
 constexpr int SOUND_HANGAR_MUSIC = 35;
+// Where the rate of the display is unknown.
+constexpr int DEFAULT_FRAMES_PER_SECOND = 60;
+
+// What the flight shows: the player's ship, the world without it, or neither (docking, logging out).
+enum class FlightView
+{
+    NONE,
+    ALIVE,
+    DEAD,
+};
+
+FlightView view = FlightView::NONE;
+double frame_period_ms = 1000.0 / DEFAULT_FRAMES_PER_SECOND;
+double next_frame_ms = 0;
+unsigned long long last_frame_ms = 0;
+// Replies still to come for the flight's requests, after the player has asked to leave it.
+int replies_to_drop = 0;
+SnapshotBlend blend{float(SERVER_TICK_MS)};
 
 // The statistics counters stop at the ends of their range instead of overflowing.
-void AddToCounter(int* counter, long long amount)
+void AddToCounter(int* counter, int64_t amount)
 {
-    *counter = int(std::clamp<long long>(*counter + amount, INT_MIN, INT_MAX));
+    *counter = int(std::clamp<int64_t>(*counter + amount, INT_MIN, INT_MAX));
 }
 
 void Rearm()
@@ -66,61 +88,101 @@ void ReadObjects(bool find_my_ship)
         FatalExit(1, "A world record received from the server could not be read.\n");
 }
 
+// Asks to leave the flight with `header` (a user id after it): the replies still to come for the flight's
+// requests are read and dropped, and the one to this request is handled as always.
+void Leave(char header)
+{
+    replies_to_drop = my_client->RequestsInFlight();
+    my_encode->StartEncode();
+    my_encode->PutHeader(header);
+    my_encode->PutUserID(my_game_data->GetUserID());
+    SendReply();
+    view = FlightView::NONE;
+}
+
+void ShowLoading()
+{
+    glutDisplayFunc(DrawLoading);
+    glutPostRedisplay();
+}
+
+// Fills the window. The first request carries this moment's controls; any more (the window has just grown)
+// hold the same keys and buttons but steer no further, so one movement of the hand turns the ship once.
+void SendUpdates()
+{
+    SendUpdate();
+    UserData* user = my_game_data->GetUserData();
+    const float steering_x = user->GetMouseX(), steering_y = user->GetMouseY();
+    user->SetMouseX(0);
+    user->SetMouseY(0);
+    while (my_client->RequestsInFlight() < request_window.Size())
+        SendUpdate();
+    user->SetMouseX(steering_x);
+    user->SetMouseY(steering_y);
+}
+
+void StartFrames()
+{
+    if (view != FlightView::NONE)
+        return;
+    last_frame_ms = GetTickCountMs();
+    next_frame_ms = double(last_frame_ms);
+}
+
 void HandleUpdate()
 {
-    glutDisplayFunc(DoNothing);
-    ReadUpdateReply();
+    // The server went a tick without a request of ours: this one waited for nobody, so it measured the round
+    // trip alone, and the window was too small for it.
+    if (ReadUpdateReply() > 1 && !my_client->ReplyWasAlone())
+        request_window.AddRoundTrip(my_client->ReplyRoundTripMs());
+    blend.TakeSnapshot(my_game_data, GetTickCountMs());
     my_input->HandleKeyboardIngame();
     my_input->HandleMouseIngame();
     if (my_input->IsEscDown())
-    {
-        my_encode->StartEncode();
-        my_encode->PutHeader(HEADER_LOGOUT);
-        my_encode->PutUserID(my_game_data->GetUserID());
-        SendReply();
-        return;
-    }
+        return Leave(HEADER_LOGOUT);
     if (my_input->IsEnterDown() && my_game_data->GetHangarFlag())
     {
-        SendHangarRequest();
-        glutDisplayFunc(DrawLoading);
-        glutPostRedisplay();
-        return;
+        Leave(HEADER_HANGAR);
+        return ShowLoading();
     }
-    SendUpdate();
-    my_graphics_module->UpdateStars();
-    my_graphics_module->UpdateParticles();
+    SendUpdates();
+    // Selection and the lock count once a snapshot; what moves, once a frame.
     my_graphics_module->UpdateUserInterface();
     my_sound->LoopSound(SOUND_FLIGHT_MUSIC, nullptr);
     my_sound->HandleSounds();
+    StartFrames();
+    view = FlightView::ALIVE;
     glutDisplayFunc(DrawOnline);
-    glutPostRedisplay();
 }
 
 void HandleDead()
 {
-    glutDisplayFunc(DoNothing);
     ReadDeadReply();
+    blend.TakeSnapshot(my_game_data, GetTickCountMs());
     if (my_input->IsEscDown())
     {
-        SendHangarRequest();
-        glutDisplayFunc(DrawLoading);
+        Leave(HEADER_HANGAR);
+        return ShowLoading();
     }
-    else
+    do
     {
         my_encode->StartEncode();
         my_encode->PutHeader(HEADER_DEAD);
         SendReply();
-        my_graphics_module->UpdateParticles();
-        glutDisplayFunc(DrawOffline);
-    }
-    glutPostRedisplay();
+    } while (my_client->RequestsInFlight() < request_window.Size());
+    StartFrames();
+    view = FlightView::DEAD;
+    glutDisplayFunc(DrawOffline);
 }
 
 void HandleHangar()
 {
     glutDisplayFunc(DoNothing);
+    view = FlightView::NONE;
     my_game_data->EraseAllData();
+    blend.Forget();
+    // The next flight's ticks are counted from its own first snapshot.
+    my_game_data->SetTime(0);
     my_sound->HandleSounds();
     DecodeHangarReply();
     UpdateHangarMenu();
@@ -129,21 +191,90 @@ void HandleHangar()
     my_input->InitInterface();
     glutTimerFunc(1, HangarLoop, HANGAR_MAIN);
 }
+
+// One reply of the flight, in order. False when the hangar has taken over.
+bool HandleReply()
+{
+    AddToCounter(&packet_size, my_client->GetReceivedDataLength());
+    packet_count++;
+    my_decode->StartDecode(my_client->GetReceivedData(), my_client->GetReceivedDataLength());
+    const char header = my_decode->GetHeader();
+    if (replies_to_drop > 0)
+    {
+        replies_to_drop--;
+        if (header == HEADER_UPDATE || header == HEADER_UP_TO_DATE || header == HEADER_DEAD)
+            return true;
+        FatalExit(1, "Invalid package header '%d'\n", header);
+    }
+    switch (header)
+    {
+    case HEADER_LOGOUT_DONE:
+        exit(0);
+    case HEADER_UPDATE:
+        HandleUpdate();
+        return true;
+    case HEADER_UP_TO_DATE:
+        wait_package_count++;
+        SendUpdate();
+        return true;
+    case HEADER_DEAD:
+        HandleDead();
+        return true;
+    case HEADER_HANGAR:
+        HandleHangar();
+        return false;
+    default:
+        FatalExit(1, "Invalid package header '%d'\n", header);
+    }
+}
+
+// A frame is due when its time has come; one that is late by more than a frame is not made up for.
+void PaceFrames()
+{
+    if (view == FlightView::NONE)
+        return;
+    const double now = double(GetTickCountMs());
+    if (now < next_frame_ms)
+        return;
+    next_frame_ms = std::max(next_frame_ms + frame_period_ms, now);
+    glutPostRedisplay();
+}
 } // namespace
 
-void ReadUpdateReply()
+void SetFlightFrameRate(int max_fps)
+{
+    int rate = max_fps;
+    if (rate <= 0 && glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
+        rate = glutGameModeGet(GLUT_GAME_MODE_REFRESH_RATE);
+    if (rate <= 0)
+        rate = DEFAULT_FRAMES_PER_SECOND;
+    frame_period_ms = 1000.0 / rate;
+}
+
+void PrepareFlightFrame()
+{
+    const unsigned long long now = GetTickCountMs();
+    last_frame_ms = now;
+    blend.Apply(my_game_data, now);
+}
+
+int ReadUpdateReply()
 {
     my_game_data->EraseAllData();
     my_game_data->SetUserID(my_decode->GetUserID());
     const unsigned int time = my_decode->GetUserTime();
-    // The gap as a signed count of ticks: a server whose clock jumps must not overflow the counter.
-    AddToCounter(&lost_package_count, int32_t(time - my_game_data->GetTime() - 1));
+    // The gap as a signed count of ticks (a server whose clock jumps must not overflow the counter), from the
+    // second snapshot of a flight on.
+    const int32_t gap = my_game_data->GetTime() == 0 ? 0 : int32_t(time - my_game_data->GetTime());
+    if (gap != 0)
+        AddToCounter(&lost_package_count, int64_t(gap) - 1);
     my_game_data->SetTime(time);
     my_decode->GetServerUserData(my_game_data->GetUserData());
     for (int i = 0; i < CHAT_LINES; i++)
         my_decode->GetChat(my_game_data->GetChat(i));
     CheckReplyDecoded("world update");
     ReadObjects(true);
+    return gap;
 }
 
 void ReadDeadReply()
@@ -197,33 +328,10 @@ void SendUpdate()
 
 void ReceiveLoop(int)
 {
-    if (!PollForReply())
-    {
-        Rearm();
-        return;
-    }
-    AddToCounter(&packet_size, my_client->GetReceivedDataLength());
-    my_decode->StartDecode(my_client->GetReceivedData(), my_client->GetReceivedDataLength());
-    const char header = my_decode->GetHeader();
-    switch (header)
-    {
-    case HEADER_LOGOUT_DONE:
-        exit(0);
-    case HEADER_UPDATE:
-        HandleUpdate();
-        break;
-    case HEADER_UP_TO_DATE:
-        wait_package_count++;
-        SendUpdate();
-        break;
-    case HEADER_DEAD:
-        HandleDead();
-        break;
-    case HEADER_HANGAR:
-        HandleHangar();
-        return; // the hangar's own timer runs from here
-    default:
-        FatalExit(1, "Invalid package header '%d'\n", header);
-    }
+    // Every reply that has come, in order; then a frame, if one is due.
+    while (PollForReply())
+        if (!HandleReply())
+            return; // the hangar's own timer runs from here
+    PaceFrames();
     Rearm();
 }

@@ -24,7 +24,13 @@ private:
     unsigned long long since_ms = 0;
 };
 
-// One look for the reply while the client waits (from a timer): true when it has come (my_client holds it).
-// Ends the game with a message when the connection is lost, or when the server has not answered for
-// `deadline_ms`.
+// One look for the next reply while the client waits (from a timer): true when it has come (my_client holds
+// it). Ends the game with a message when the connection is lost, or when the server has not answered for
+// `deadline_ms`. A reply to a request that went alone measures the round trip for `request_window`, unless the
+// wait is for a login or sign-up (CREDENTIALS_REPLY_DEADLINE_MS), which the server answers only after a
+// deliberately slow check.
 bool PollForReply(unsigned long long deadline_ms = REPLY_DEADLINE_MS);
+
+// How many update requests the flight keeps in flight, from the round trips measured on the way.
+class RequestWindow;
+extern RequestWindow request_window;

@@ -5,7 +5,9 @@
 #include "GameData/ItemDatabase.h"
 #include "Graphics/GraphicsModule.h"
 #include "Interface/Interface.h"
+#include "Network/RequestWindow.h"
 #include "Platform/Clock.h"
+#include "ReplyWait.h"
 
 #include <GL/freeglut.h>
 
@@ -19,15 +21,18 @@ void FPS()
     if (now - previousTime > 1.0f)
     {
         previousTime = now;
-        printf("FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes\n", fps, wait_package_count, lost_package_count,
-               packet_size / fps);
-        fps = wait_package_count = lost_package_count = packet_size = 0;
+        // The round trip is the window's measure; the window, the requests it keeps in flight.
+        printf("FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes RTT: %d ms Window: %d\n", fps, wait_package_count,
+               lost_package_count, packet_count > 0 ? packet_size / packet_count : 0,
+               int(request_window.RoundTripMs() + 0.5), request_window.Size());
+        fps = wait_package_count = lost_package_count = packet_size = packet_count = 0;
     }
 }
 
 void DrawOnline()
 {
     FPS();
+    PrepareFlightFrame();
     my_graphics_module->ClearScreen();
     my_graphics_module->SetCameraBehindMyShip();
     my_graphics_module->DrawCamera();
@@ -42,6 +47,7 @@ void DrawOnline()
 void DrawOffline()
 {
     FPS();
+    PrepareFlightFrame();
     my_graphics_module->ClearScreen();
     my_graphics_module->DrawCamera();
     my_graphics_module->DrawUniverse();

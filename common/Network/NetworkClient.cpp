@@ -47,62 +47,122 @@ NetworkClient::NetworkClient(const char* ip, int port)
     printf("Starting Client: Connected to server\n");
     connection_status = 1;
     DisableNagle(my_socket.Get());
-    my_thread = std::thread(ClientThread, this);
+    sender = std::thread(&NetworkClient::SendRequests, this);
+    receiver = std::thread(&NetworkClient::ReceiveReplies, this);
 }
 
 NetworkClient::~NetworkClient()
 {
-    stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    request_ready.notify_all();
     my_socket.Shutdown();
-    request_ready.Release();
-    if (my_thread.joinable())
-        my_thread.join();
-    free(data.receivedData);
+    if (sender.joinable())
+        sender.join();
+    if (receiver.joinable())
+        receiver.join();
+    for (Request& request : to_send)
+        free(request.buffer);
+    for (Reply& reply : replies)
+        free(reply.buffer);
+    free(taken.buffer);
 }
 
-void NetworkClient::ClientThread(NetworkClient* client)
+void NetworkClient::EndConnection(const char* reason)
 {
-    const int sock = client->my_socket.Get();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Ending the client is not news; losing the server is.
+        if (!stopping && !connection_ended)
+            printf("%s", reason);
+        stopping = true;
+        connection_ended = true;
+    }
+    request_ready.notify_all();
+    my_socket.Shutdown();
+}
+
+void NetworkClient::SendRequests()
+{
+    const int sock = my_socket.Get();
     for (;;)
     {
-        client->request_ready.Wait();
-        if (client->stopping)
-            break;
-        bool sent = NetworkSendData(sock, client->data.receivedData, client->data.length_of_data) != 0;
-        free(client->data.receivedData);
-        client->data.receivedData = nullptr;
+        Request request;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            request_ready.wait(lock, [this] { return stopping || !to_send.empty(); });
+            if (stopping)
+                return;
+            request = to_send.front();
+            to_send.pop_front();
+        }
+        const bool sent = NetworkSendData(sock, request.buffer, request.length) != 0;
+        free(request.buffer);
         if (!sent)
-            break;
-        int length = 0;
-        char* reply = NetworkReceiveFrame(sock, MAX_REPLY_LENGTH, &length);
-        if (reply == nullptr)
-            break;
-        client->data.receivedData = reply;
-        client->data.length_of_data = length;
-        client->data_received.store(true, std::memory_order_release);
+            return EndConnection("ClientThread: Disconnected from server\n");
     }
-    if (!client->stopping)
-        printf("ClientThread: Disconnected from server\n");
-    client->my_socket.Shutdown();
-    client->worker_ended = true;
+}
+
+void NetworkClient::ReceiveReplies()
+{
+    const int sock = my_socket.Get();
+    for (;;)
+    {
+        Reply reply;
+        reply.buffer = NetworkReceiveFrame(sock, MAX_REPLY_LENGTH, &reply.length);
+        if (reply.buffer == nullptr)
+            return EndConnection("ClientThread: Disconnected from server\n");
+        const Clock::time_point arrived = Clock::now();
+        std::unique_lock<std::mutex> lock(mutex);
+        // Every reply answers a request; one that answers nothing is a server's fault, and would let a stranger's
+        // server fill the client's memory.
+        if (unanswered.empty())
+        {
+            lock.unlock();
+            free(reply.buffer);
+            return EndConnection("The server sent a reply to no request.\n");
+        }
+        const Unanswered request = unanswered.front();
+        unanswered.pop_front();
+        reply.round_trip_ms = std::chrono::duration<double, std::milli>(arrived - request.handed_over).count();
+        reply.alone = request.alone;
+        replies.push_back(reply);
+    }
 }
 
 bool NetworkClient::SendData(char* buffer, int length)
 {
-    free(data.receivedData);
-    data.receivedData = buffer;
-    data.length_of_data = length;
-    // The hand-over keeps a wake-up that comes early; the message tells the player the worker was busy.
-    while (!request_ready.HasWaiter() && !worker_ended && connection_status == 1)
     {
-        printf("Can not resume... Trying again...\n");
-        SleepMs(1);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping || connection_status != 1)
+        {
+            free(buffer);
+            return false;
+        }
+        unanswered.push_back({Clock::now(), in_flight == 0});
+        to_send.push_back({buffer, length});
+        in_flight++;
     }
-    request_ready.Release();
+    request_ready.notify_one();
     return true;
 }
 
 bool NetworkClient::ReceiveData()
 {
-    return data_received.exchange(false, std::memory_order_acq_rel);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (replies.empty())
+        return false;
+    free(taken.buffer);
+    taken = replies.front();
+    replies.pop_front();
+    in_flight--;
+    return true;
+}
+
+int NetworkClient::RequestsInFlight() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return in_flight;
 }

@@ -1,49 +1,82 @@
 #pragma once
 
-#include "Platform/OneShotSignal.h"
 #include "Platform/Socket.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
-// The client's single in/out record.
-struct NetworkDataClient
-{
-    char* receivedData = nullptr; // the request until it is sent, then the last reply
-    int length_of_data = 0;
-};
-
-// Hides the blocking socket calls behind one worker thread, so the client's timers never block.
+// Hides the blocking socket calls behind two threads, so the client's timers never block: one sends requests
+// the moment they are handed over, whatever is still unanswered, the other reads replies as they come. Replies
+// are taken in the order of their requests, one for each.
 class NetworkClient
 {
 public:
     NetworkClient(const char* ip, int port);
-    // Ends the connection and the worker thread.
+    // Ends the connection and both threads.
     ~NetworkClient();
     NetworkClient(const NetworkClient&) = delete;
     NetworkClient& operator=(const NetworkClient&) = delete;
 
     int GetConnectionStatus() const { return connection_status; }
-    // Hands one request (a malloc'ed buffer, which the transport takes over) to the worker thread.
+    // Hands one request (a malloc'ed buffer, which the transport takes over) to the sending thread.
     bool SendData(char* buffer, int length);
-    // True once per reply received.
+    // Takes the next reply: true once per reply received.
     bool ReceiveData();
-    char* GetReceivedData() { return data.receivedData; }
-    int GetReceivedDataLength() { return data.length_of_data; }
+    char* GetReceivedData() { return taken.buffer; }
+    int GetReceivedDataLength() { return taken.length; }
     char* GetIP() { return my_ip; }
-    // False once the worker thread has lost the connection: no further reply will come.
-    bool IsConnected() const { return !worker_ended; }
+    // False once the connection is lost: no further reply will come.
+    bool IsConnected() const { return !connection_ended; }
+
+    // Requests handed over whose replies have not been taken yet.
+    int RequestsInFlight() const;
+    // Of the reply last taken: the time from its request's hand-over to the reply's arrival, and whether the
+    // request went out with nothing else unanswered (so that time is the round trip and the server's wait
+    // for its next tick, not also a wait behind earlier requests).
+    double ReplyRoundTripMs() const { return taken.round_trip_ms; }
+    bool ReplyWasAlone() const { return taken.alone; }
 
 private:
-    static void ClientThread(NetworkClient* client);
+    using Clock = std::chrono::steady_clock;
+    struct Request
+    {
+        char* buffer;
+        int length;
+    };
+    struct Unanswered
+    {
+        Clock::time_point handed_over;
+        bool alone;
+    };
+    struct Reply
+    {
+        char* buffer = nullptr;
+        int length = 0;
+        double round_trip_ms = 0;
+        bool alone = false;
+    };
+
+    void SendRequests();
+    void ReceiveReplies();
+    void EndConnection(const char* reason);
 
     Socket my_socket;
-    NetworkDataClient data;
-    std::atomic<bool> data_received {false};
     int connection_status = 0;
     char my_ip[16] = "";
-    std::thread my_thread;
-    OneShotSignal request_ready;
-    std::atomic<bool> stopping {false};
-    std::atomic<bool> worker_ended {false};
+
+    mutable std::mutex mutex;
+    std::condition_variable request_ready;
+    std::deque<Request> to_send;       // handed over, not yet written
+    std::deque<Unanswered> unanswered; // written or about to be, in order
+    std::deque<Reply> replies;         // received, not yet taken
+    int in_flight = 0;
+    bool stopping = false;
+    std::atomic<bool> connection_ended {false};
+    Reply taken; // the reply last taken, owned here until the next
+
+    std::thread sender, receiver;
 };

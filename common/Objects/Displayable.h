@@ -56,6 +56,12 @@ public:
     float GetRx() const { return Rx; }
     float GetRy() const { return Ry; }
     float GetRz() const { return Rz; }
+    // Where the object is drawn this frame, between the server's snapshots.
+    void SetPose(float px, float py, float pz, float qw, float qx, float qy, float qz)
+    {
+        x = px, y = py, z = pz;
+        Ra = qw, Rx = qx, Ry = qy, Rz = qz;
+    }
     float GetNx() const { return Nx; }
     float GetNy() const { return Ny; }
     float GetNz() const { return Nz; }

@@ -109,7 +109,8 @@ TEST_F(SnapshotReading, MissedServerTicksAreCounted)
         unsigned int time;
         int missed_so_far;
     };
-    const Step steps[] = {{100, 99}, {101, 99}, {102, 99}, {106, 102}, {107, 102}};
+    // The first snapshot of a flight has nothing before it.
+    const Step steps[] = {{100, 0}, {101, 0}, {102, 0}, {106, 3}, {107, 3}};
     for (const Step& step : steps)
     {
         Receive(step.time, {meteor});
@@ -120,7 +121,9 @@ TEST_F(SnapshotReading, MissedServerTicksAreCounted)
 
 TEST_F(SnapshotReading, AClockThatJumpsCannotOverflowTheMissCounter)
 {
-    Receive(0x80000000u, {meteor});
+    Receive(1, {meteor});
+    Receive(0x80000000u, {meteor}); // a gap of INT_MAX
+    EXPECT_EQ(lost_package_count, INT_MAX - 1);
     Receive(0x80000010u, {meteor});
     EXPECT_EQ(lost_package_count, INT_MAX);
     Receive(0x80000008u, {meteor}); // back in time: a gap of -9

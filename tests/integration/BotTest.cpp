@@ -265,6 +265,9 @@ TEST(BotTest, OptionsOutsideTheirRangesAreRefused)
         {{"--bots", "5x"}, true},
         {{"--seconds", "0"}, true},
         {{"--seed", "100000"}, true}, // the name would be longer than 14 characters
+        {{"--window", "12"}, false},
+        {{"--window", "0"}, true},
+        {{"--window", "13"}, true}, // more than the client would ever keep in flight
         {{"--port", "70000"}, true},
         {{"--bots"}, true},
         {{"--fly"}, true},

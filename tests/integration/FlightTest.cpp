@@ -51,6 +51,39 @@ protected:
 };
 }
 
+TEST_F(FlightTest, RequestsInFlightAreAnsweredInOrderEachInItsOwnTick)
+{
+    Snapshot snapshot;
+    ASSERT_EQ(ann->Spawn(ann_id, hangar.hangar, &snapshot), HEADER_UPDATE);
+    // A distant client keeps several requests in flight, all carrying the newest tick it knows. Each is answered
+    // in its own round, in order, with the world of that round: never up to date, never two in one tick.
+    constexpr int IN_FLIGHT = 8;
+    UserData thrust;
+    thrust.SetKeyboardState(4);
+    for (int i = 0; i < IN_FLIGHT; i++)
+        ann->SendUpdate(ann_id, snapshot.time, "", &thrust);
+    unsigned int previous_time = snapshot.time;
+    float previous_y = snapshot.Find(ann_id)->GetY();
+    for (int i = 0; i < IN_FLIGHT; i++)
+    {
+        Snapshot reply;
+        ASSERT_EQ(ann->AwaitFlightReply(&reply), HEADER_UPDATE) << "reply " << i;
+        EXPECT_GT(reply.time, previous_time) << "reply " << i;
+        const Displayable* ship = reply.Find(ann_id);
+        ASSERT_NE(ship, nullptr);
+        // The ship moves on every tick (forward is +y at take-off): each reply holds that tick's world.
+        EXPECT_GT(ship->GetY(), previous_y) << "reply " << i;
+        previous_time = reply.time;
+        previous_y = ship->GetY();
+    }
+    // One round each (a busy test machine may let a round slip by).
+    EXPECT_LE(previous_time - snapshot.time, unsigned(IN_FLIGHT + 2));
+    // Once they are all answered, the next request is answered with the next tick.
+    Snapshot last;
+    ASSERT_EQ(ann->Update(ann_id, previous_time, "", &last), HEADER_UPDATE);
+    EXPECT_GT(last.time, previous_time);
+}
+
 TEST_F(FlightTest, TakeOffThenEveryUpdateIsAnsweredWithTheWorldAroundTheShip)
 {
     Snapshot snapshot;

@@ -179,6 +179,13 @@ char ProtocolClient::Spawn(unsigned int user_id, const HangarData& hangar, Snaps
 char ProtocolClient::Update(unsigned int user_id, unsigned int time, const std::string& chat, Snapshot* snapshot,
                             const UserData* controls)
 {
+    SendUpdate(user_id, time, chat, controls);
+    return AwaitFlightReply(snapshot);
+}
+
+void ProtocolClient::SendUpdate(unsigned int user_id, unsigned int time, const std::string& chat,
+                                const UserData* controls)
+{
     UserData none;
     EncodeModule& request = Request();
     request.PutHeader(HEADER_UPDATE);
@@ -186,7 +193,12 @@ char ProtocolClient::Update(unsigned int user_id, unsigned int time, const std::
     request.PutUserTime(time);
     request.PutUserData(controls ? controls : &none);
     request.PutString(chat.data(), int(chat.size()));
-    if (!Exchange())
+    Send();
+}
+
+char ProtocolClient::AwaitFlightReply(Snapshot* snapshot, int timeout_ms)
+{
+    if (!AwaitReply(timeout_ms))
         return 0;
     return ReadSnapshot(snapshot);
 }

@@ -44,8 +44,8 @@ struct Snapshot
     int Count(char object_type) const;
 };
 
-// Speaks the game's protocol to a server over our own transport and codec, one request and one reply
-// at a time, as the real client does.
+// Speaks the game's protocol to a server over our own transport and codec: one request and one reply at a
+// time, or (SendUpdate, AwaitFlightReply) with several requests in flight, as the game's client does in flight.
 class ProtocolClient
 {
 public:
@@ -80,6 +80,10 @@ public:
     char Update(unsigned int user_id, unsigned int time, const std::string& chat = "", Snapshot* snapshot = nullptr,
                 const UserData* controls = nullptr);
     char Dead(Snapshot* snapshot = nullptr);
+    // The halves of Update, for requests in flight one after another.
+    void SendUpdate(unsigned int user_id, unsigned int time, const std::string& chat = "",
+                    const UserData* controls = nullptr);
+    char AwaitFlightReply(Snapshot* snapshot = nullptr, int timeout_ms = 5000);
 
 private:
     char CredentialsRequest(char header, const std::string& name, const std::string& password, unsigned int* user_id);

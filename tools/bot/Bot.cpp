@@ -29,11 +29,12 @@ unsigned long long NowUs()
 constexpr char secondary_choices[] = {WEAPON_LIGHTBEAMS, WEAPON_HOMING_MISSILE, WEAPON_ANTARES_DRONE};
 } // namespace
 
-Bot::Bot(const std::string& server_host, int server_port, unsigned int seed, int index, BotStats* pilot_stats)
+Bot::Bot(const std::string& server_host, int server_port, unsigned int seed, int index, BotStats* pilot_stats,
+         int fixed_window)
     : host(server_host), port(server_port), first_name("bot" + std::to_string(seed) + "_" + std::to_string(index)),
       name(first_name),
       password("kv" + std::to_string(seed % 100000)), stats(pilot_stats), random(seed * 7919u + unsigned(index)),
-      flight(seed * 104729u + unsigned(index))
+      flight(seed * 104729u + unsigned(index)), window(fixed_window)
 {
     primary = WEAPON_FLARE;
     secondary = secondary_choices[std::uniform_int_distribution<int>(0, 2)(random)];
@@ -92,7 +93,8 @@ bool Bot::Enter()
         EncodeHeader(request);
         encode.PutUsername(name.c_str());
         encode.PutPassword(password.c_str());
-        if (!Exchange())
+        // A login's answer waits for the password's slow hash: no measure of the distance.
+        if (!Exchange(false))
             return false;
         if (header == HEADER_ACCEPTED)
         {
@@ -190,6 +192,7 @@ bool Bot::Fly()
     if (!Exchange())
         return false;
     flight.TakeOff(GetTickCountMs());
+    flight_clock_ms = GetTickCountMs();
     bool dead = false;
     unsigned long long dead_since = 0;
     // A player looks at the wreck for a moment before going back to the hangar.
@@ -208,15 +211,15 @@ bool Bot::Fly()
             if (const Docking docking = flight.Steer(&data, now); docking != Docking::NO)
             {
                 stats->CountDock(docking == Docking::AT_HEADQUARTERS);
-                EncodeHeader(HEADER_HANGAR);
-                encode.PutUserID(data.GetUserID());
+                return Leave(HEADER_HANGAR) && ExpectHangar();
             }
-            else
-                EncodeUpdate();
+            if (!SendUpdates())
+                return false;
             break;
         case HEADER_UP_TO_DATE:
             stats->CountUpToDate();
-            EncodeUpdate();
+            if (!SendUpdates())
+                return false;
             break;
         case HEADER_DEAD:
             if (!ReadDead())
@@ -228,26 +231,70 @@ bool Bot::Fly()
                 stats->CountDeath();
             }
             if (TimeIsUp() || now - dead_since >= dead_wait)
+                return Leave(HEADER_HANGAR) && ExpectHangar();
+            while (client->RequestsInFlight() < window.Size())
             {
-                EncodeHeader(HEADER_HANGAR);
-                encode.PutUserID(data.GetUserID());
-            }
-            else
                 EncodeHeader(HEADER_DEAD);
+                if (!Send())
+                    return false;
+            }
             break;
-        case HEADER_HANGAR: return ReadHangar();
         default: return Fail(BotError::UnexpectedHeader, "invalid package header received in flight");
         }
-        if (!Exchange())
+        if (!AwaitReply())
             return false;
     }
 }
 
+bool Bot::SendUpdates()
+{
+    // The first request carries this moment's controls; any more that fill the window hold the same keys and
+    // buttons but steer no further, so one movement of the hand turns the ship once.
+    EncodeUpdate();
+    if (!Send())
+        return false;
+    UserData* user = data.GetUserData();
+    const float steering_x = user->GetMouseX(), steering_y = user->GetMouseY();
+    user->SetMouseX(0);
+    user->SetMouseY(0);
+    bool sent = true;
+    while (sent && client->RequestsInFlight() < window.Size())
+    {
+        EncodeUpdate();
+        sent = Send();
+    }
+    user->SetMouseX(steering_x);
+    user->SetMouseY(steering_y);
+    return sent;
+}
+
+bool Bot::Leave(char request)
+{
+    // The replies to the flight's requests still in flight come first: read and dropped, as long as they are
+    // what a flight is answered with.
+    const int before_leaving = client->RequestsInFlight();
+    EncodeHeader(request);
+    encode.PutUserID(data.GetUserID());
+    if (!Send())
+        return false;
+    for (int i = 0; i <= before_leaving; i++)
+    {
+        if (!AwaitReply())
+            return false;
+        if (i == before_leaving)
+            break;
+        if (header != HEADER_UPDATE && header != HEADER_UP_TO_DATE && header != HEADER_DEAD)
+            return Fail(BotError::UnexpectedHeader, "a reply in flight that no flight request asks for");
+        if (header == HEADER_UPDATE && !ReadUpdate())
+            return false;
+    }
+    flight_clock_ms = 0;
+    return true;
+}
+
 bool Bot::Logout()
 {
-    EncodeHeader(HEADER_LOGOUT);
-    encode.PutUserID(data.GetUserID());
-    if (!Exchange())
+    if (!Leave(HEADER_LOGOUT))
         return false;
     if (header != HEADER_LOGOUT_DONE)
         return Fail(BotError::UnexpectedHeader, "the logout was not answered with its end");
@@ -283,12 +330,22 @@ bool Bot::StartOver(const std::string& next_name)
     return Enter();
 }
 
-bool Bot::Exchange()
+bool Bot::Exchange(bool measures_round_trip)
+{
+    return Send() && AwaitReply(measures_round_trip);
+}
+
+bool Bot::Send()
 {
     if (!client->IsConnected())
         return Fail(BotError::ConnectionLost, "the connection to the server was lost");
-    const unsigned long long sent_us = NowUs();
-    client->SendData(encode.GetBuffer(), encode.GetBufferLength());
+    if (!client->SendData(encode.GetBuffer(), encode.GetBufferLength()))
+        return Fail(BotError::ConnectionLost, "the connection to the server was lost");
+    return true;
+}
+
+bool Bot::AwaitReply(bool measures_round_trip)
+{
     while (!client->ReceiveData())
     {
         if (!client->IsConnected())
@@ -297,7 +354,15 @@ bool Bot::Exchange()
             return Fail(BotError::ConnectionLost, "no reply from the server");
         SleepMs(1);
     }
-    stats->AddRoundTrip(NowUs() - sent_us);
+    stats->AddRoundTrip((unsigned long long)(client->ReplyRoundTripMs() * 1000));
+    if (flight_clock_ms != 0)
+    {
+        const unsigned long long now = GetTickCountMs();
+        stats->AddFlightTime(now - flight_clock_ms);
+        flight_clock_ms = now;
+    }
+    if (measures_round_trip && client->ReplyWasAlone())
+        window.AddRoundTrip(client->ReplyRoundTripMs());
     decode.StartDecode(client->GetReceivedData(), client->GetReceivedDataLength());
     header = decode.GetHeader();
     if (decode.HasFailed())
@@ -328,7 +393,11 @@ bool Bot::ReadUpdate()
 {
     data.EraseAllData();
     data.SetUserID(decode.GetUserID());
+    const unsigned int previous_time = data.GetTime();
     data.SetTime(decode.GetUserTime());
+    // The server went a tick without a request of ours: this one waited for nobody.
+    if (data.GetTime() - previous_time > 1 && !client->ReplyWasAlone())
+        window.AddRoundTrip(client->ReplyRoundTripMs());
     UserData* user = data.GetUserData();
     decode.GetServerUserData(user);
     for (int i = 0; i < CHAT_LINES; i++)

@@ -32,7 +32,7 @@ FleetResult RunBots(const BotOptions& options)
     for (int i = 1; i <= options.bots; i++)
     {
         stats.emplace_back(new BotStats);
-        bots.emplace_back(new Bot(options.host, options.port, options.seed, i, stats.back().get()));
+        bots.emplace_back(new Bot(options.host, options.port, options.seed, i, stats.back().get(), options.window));
     }
     const unsigned long long start_ms = GetTickCountMs();
     const unsigned long long end_ms = start_ms + (unsigned long long)options.seconds * 1000;

@@ -1,5 +1,7 @@
 #include "BotOptions.h"
 
+#include "Network/RequestWindow.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +15,8 @@ const char* const usage = "Usage: korvane-bot [options]\n"
                           "  --bots N      pilots, each on its own connection and thread (default 1)\n"
                           "  --seconds S   how long to run (default 60)\n"
                           "  --seed N      names (bot<seed>_<i>) and behaviour (default 1)\n"
+                          "  --window N    update requests each pilot keeps in flight, 1 to 12 (default: sized\n"
+                          "                from the round trip, as the game's client does)\n"
                           "  --quiet       only the summary at the end, not one every 10 seconds\n"
                           "Exit status 0 when no pilot saw an error, 1 otherwise.\n";
 
@@ -44,10 +48,11 @@ OptionsResult ParseBotOptions(int argc, char** argv, BotOptions* options)
     const char* bots = nullptr;
     const char* seconds = nullptr;
     const char* seed = nullptr;
+    const char* window = nullptr;
     const CommandLineFlag flags[] = {
         {"--host", &host}, {"--port", nullptr, &options->port},
         {"--bots", &bots}, {"--seconds", &seconds},
-        {"--seed", &seed}, {"--quiet", nullptr, nullptr, &options->quiet},
+        {"--seed", &seed}, {"--window", &window}, {"--quiet", nullptr, nullptr, &options->quiet},
     };
     const OptionsResult result =
         ParseCommandLine(argc, argv, "korvane-bot", usage, flags, int(sizeof flags / sizeof flags[0]));
@@ -69,5 +74,9 @@ OptionsResult ParseBotOptions(int argc, char** argv, BotOptions* options)
     if (!ReadNumber("--seed", seed, 0, 99999, &number))
         return OptionsResult::EXIT_FAILURE_NOW;
     options->seed = unsigned(number);
+    number = options->window;
+    if (!ReadNumber("--window", window, 1, MAX_REQUEST_WINDOW, &number))
+        return OptionsResult::EXIT_FAILURE_NOW;
+    options->window = int(number);
     return OptionsResult::RUN;
 }

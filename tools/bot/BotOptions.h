@@ -12,6 +12,7 @@ struct BotOptions
     int bots = 1;
     int seconds = 60;
     unsigned int seed = 1;
+    int window = 0; // requests in flight; 0 sizes the window from the round trip
     bool quiet = false;
 };
 

@@ -95,6 +95,12 @@ void BotStats::AddRoundTrip(unsigned long long microseconds)
     counters.round_trips[BucketOf(microseconds)]++;
 }
 
+void BotStats::AddFlightTime(unsigned long long milliseconds)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    counters.flight_ms += (long long)milliseconds;
+}
+
 BotCounters BotStats::Read() const
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -114,6 +120,7 @@ std::string FormatSummary(const char* label, const std::vector<BotCounters>& now
         rate_sum += rate;
         rate_min = bot == 0 ? rate : std::min(rate_min, rate);
         total.updates += a.updates - b.updates;
+        total.flight_ms += a.flight_ms - b.flight_ms;
         total.up_to_date += a.up_to_date - b.up_to_date;
         total.kills += a.kills - b.kills;
         total.experience += a.experience - b.experience;
@@ -127,14 +134,17 @@ std::string FormatSummary(const char* label, const std::vector<BotCounters>& now
             total.round_trips[i] += a.round_trips[i] - b.round_trips[i];
     }
     const double rate_mean = now.empty() ? 0 : rate_sum / double(now.size());
+    // What a pilot sees while flying, whatever the time spent in the hangar.
+    const double flight_rate = total.flight_ms > 0 ? double(total.updates) * 1000.0 / double(total.flight_ms) : 0;
     const long long* e = total.errors;
     char line[512];
     snprintf(line, sizeof line,
-             "%s %zu bots: updates/s per bot mean %.1f min %.1f | up-to-date %lld | round trip p50 %.1f ms "
+             "%s %zu bots: updates/s per bot mean %.1f min %.1f | in flight %.1f | up-to-date %lld | round trip "
+             "p50 %.1f ms "
              "p99 %.1f ms | kills %lld (experience +%lld, credits +%lld) | deaths %lld | docks %lld "
              "(%lld at headquarters) | errors %lld (no connection %lld, refused %lld, lost %lld, unexpected header "
              "%lld, undecodable %lld)",
-             label, now.size(), rate_mean, rate_min, total.up_to_date, Percentile(total.round_trips, 0.5),
+             label, now.size(), rate_mean, rate_min, flight_rate, total.up_to_date, Percentile(total.round_trips, 0.5),
              Percentile(total.round_trips, 0.99), total.kills, total.experience, total.credits, total.deaths,
              total.docks, total.docks_at_headquarters, total.Errors(), e[int(BotError::NoConnection)],
              e[int(BotError::Refused)], e[int(BotError::ConnectionLost)], e[int(BotError::UnexpectedHeader)],

@@ -23,6 +23,7 @@ constexpr int ROUND_TRIP_BUCKETS = 1000 + 990 + 1;
 struct BotCounters
 {
     long long updates = 0;    // world updates received in flight
+    long long flight_ms = 0;  // time spent in flight, from the take-off's answer to the leaving request's
     long long up_to_date = 0; // "nothing new yet" replies
     long long kills = 0;      // updates in which the pilot's experience rose: a kill or a pickup
     long long experience = 0; // experience gained in flight
@@ -48,6 +49,7 @@ class BotStats
     void CountDock(bool at_headquarters);
     void CountError(BotError error);
     void AddRoundTrip(unsigned long long microseconds);
+    void AddFlightTime(unsigned long long milliseconds);
     BotCounters Read() const;
 
   private:
