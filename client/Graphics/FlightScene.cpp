@@ -12,6 +12,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr float SKY_BOX_HALF_SIZE = 25000;
@@ -24,6 +27,13 @@ void Approach(float* value, const float* target, float part)
 {
     for (int i = 0; i < 3; i++)
         value[i] += (target[i] - value[i]) * part;
+}
+
+// The part of the way covered in `ticks` when `part_per_tick` of what is left is covered each tick. In double,
+// so that one tick gives `part_per_tick` exactly.
+float PartOver(float part_per_tick, float ticks)
+{
+    return float(1.0 - std::pow(1.0 - double(part_per_tick), double(ticks)));
 }
 
 struct SkyFace
@@ -49,7 +59,37 @@ void DrawSkyFace(const SkyFace& face, const float* centre)
 }
 } // namespace
 
+void GraphicsModule::AdvanceFlight(float ticks)
+{
+    // A stall (or a clock that went backwards) must not throw the camera and the effects about.
+    ticks = ticks > 0 ? std::min(ticks, MAX_FRAME_TICKS) : 0;
+    FollowMyShip(ticks);
+    stars.UpdateStars();
+    AdvanceEffects(ticks);
+}
+
+void GraphicsModule::AdvanceEffects(float ticks)
+{
+    particles.Advance(ticks);
+    AdvanceHeadUpDisplay(ticks);
+}
+
 void GraphicsModule::SetCameraBehindMyShip()
+{
+    FollowMyShip(1);
+}
+
+void GraphicsModule::UpdateStars()
+{
+    stars.UpdateStars();
+}
+
+void GraphicsModule::UpdateParticles()
+{
+    AdvanceEffects(1);
+}
+
+void GraphicsModule::FollowMyShip(float ticks)
 {
     const Displayable* ship = my_game_data->MyShip();
     if (ship == nullptr)
@@ -57,15 +97,17 @@ void GraphicsModule::SetCameraBehindMyShip()
     const float top_speed = Spaceship::GetShipMaximumSpeed(ship->GetSubType());
     const float speed_ratio = top_speed > 0 ? ship->GetSpeed() / top_speed : 0.0f;
 
-    // The faster the ship, the harder the camera shakes.
-    LinearRandom* noises[] = {&cam_noise_x, &cam_noise_y, &cam_noise_z, &look_noise_x, &look_noise_y, &look_noise_z};
-    for (LinearRandom* noise : noises)
+    // The faster the ship, the harder and quicker the camera shakes: at least a sample of the curves a tick.
+    ShakeNoise* noises[] = {&cam_noise_x, &cam_noise_y, &cam_noise_z, &look_noise_x, &look_noise_y, &look_noise_z};
+    const float samples_per_tick = std::max(1.0f, std::floor(14.0f * speed_ratio));
+    for (ShakeNoise* noise : noises)
+    {
         noise->ChangeMax(6.0f * speed_ratio);
-    const float step = 14.0f * speed_ratio;
-    float camera_target[3] = {cam_noise_x.NextValue(step), -380.0f + cam_noise_y.NextValue(step),
-                              90.0f + cam_noise_z.NextValue(step)};
-    float look_target[3] = {look_noise_x.NextValue(step), look_noise_y.NextValue(step),
-                            70.0f + look_noise_z.NextValue(step)};
+        noise->Advance(samples_per_tick * ticks);
+    }
+    float camera_target[3] = {cam_noise_x.GetValue(), -380.0f + cam_noise_y.GetValue(),
+                              90.0f + cam_noise_z.GetValue()};
+    float look_target[3] = {look_noise_x.GetValue(), look_noise_y.GetValue(), 70.0f + look_noise_z.GetValue()};
     ship->GetRelativeCoordinates(camera_target[0], camera_target[1], camera_target[2]);
     ship->GetRelativeCoordinates(look_target[0], look_target[1], look_target[2]);
 
@@ -83,7 +125,7 @@ void GraphicsModule::SetCameraBehindMyShip()
     }
     // The view rises slowly and drops back quickly.
     const float difference = target_distance - look_dist;
-    look_dist += difference * (difference > 0 ? 0.0125f : 0.125f);
+    look_dist += difference * PartOver(difference > 0 ? 0.0125f : 0.125f, ticks);
     for (int i = 0; i < 3; i++)
         camera_target[i] += look_dist * ship_up[i];
 
@@ -94,9 +136,9 @@ void GraphicsModule::SetCameraBehindMyShip()
         smoothed_up[i] = up.Get()[i];
         smoothed_camera[i] = camera.Get()[i];
     }
-    Approach(smoothed_look, look_target, 0.5f);
-    Approach(smoothed_up, up_target, 0.1f);
-    Approach(smoothed_camera, camera_target, 0.4f);
+    Approach(smoothed_look, look_target, PartOver(0.5f, ticks));
+    Approach(smoothed_up, up_target, PartOver(0.1f, ticks));
+    Approach(smoothed_camera, camera_target, PartOver(0.4f, ticks));
     look.Set(smoothed_look[0], smoothed_look[1], smoothed_look[2]);
     up.Set(smoothed_up[0], smoothed_up[1], smoothed_up[2]);
     camera.Set(smoothed_camera[0], smoothed_camera[1], smoothed_camera[2]);
@@ -202,14 +244,4 @@ void GraphicsModule::DrawUI()
     DisplayInterface();
     DisplayArrows();
     glEnable(GL_LIGHTING);
-}
-
-void GraphicsModule::UpdateStars()
-{
-    stars.UpdateStars();
-}
-
-void GraphicsModule::UpdateParticles()
-{
-    particles.UpdateParticles();
 }

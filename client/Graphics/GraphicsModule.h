@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Graphics/Particles.h"
+#include "Graphics/ShakeNoise.h"
 #include "Graphics/Stars.h"
 #include "Graphics/Warning.h"
 #include "Interface/Text.h"
-#include "Library/LinearRandom.h"
 #include "Models/Vertex.h"
 
 class ClientGameData;
@@ -27,14 +27,22 @@ public:
     void LoadLowResolution();
     void ClearScreen();
 
-    // Flight.
-    void SetCameraBehindMyShip();
+    // Flight. Once before each flight frame is drawn, the living view and the dead one alike: everything that
+    // moves with time (the chase camera and its shake, the star field, the particles, the head-up display's
+    // animations and the death curtain) moves on by the time since the last frame, in ticks of the server
+    // (0.5 at 60 frames a second). The drawing functions then only draw what it left.
+    void AdvanceFlight(float ticks);
+    // A frame after a longer stall moves on this much only.
+    static constexpr float MAX_FRAME_TICKS = 5;
     void DrawCamera();
     void DrawUniverse();
     void DrawMyShip();
     void DrawGameData();
     void DrawStarsAndParticles();
     void DrawUI();
+    // AdvanceFlight(1) in three steps, for a loop that draws one frame per snapshot: the chase camera; the star
+    // field; the particles with the head-up display's animations and the death curtain.
+    void SetCameraBehindMyShip();
     void UpdateStars();
     void UpdateParticles();
     // Target selection, once per snapshot: the object ahead is selected and holding it builds the lock.
@@ -65,6 +73,8 @@ public:
     const Stars& GetStars() const { return stars; }
     const Text& GetHealthAmount() const { return health_amount; }
     const Text& GetShieldAmount() const { return shield_amount; }
+    // How many lines of the death curtain are down (it starts above the screen, at -200).
+    float GetCurtainLines() const { return line_count; }
 
     // One of the six marker slots of the head-up display.
     struct MarkerSlot
@@ -89,6 +99,10 @@ public:
 private:
     void OpenWindow(bool windowed);
     void MakeTexts();
+    // The chase camera moves towards its place behind and above the ship, shaking with its speed.
+    void FollowMyShip(float ticks);
+    void AdvanceEffects(float ticks);
+    void AdvanceHeadUpDisplay(float ticks);
     // The snapshot's object with this id, or null.
     Displayable* FindObject(unsigned int id) const;
     void FlashChanges(const Displayable* ship);
@@ -96,7 +110,8 @@ private:
     void WarnOfDamage(const Displayable* ship);
     void DisplayStatusLine();
     bool IsMissionObject(const Displayable* object) const;
-    void ChooseMarkedObjects();
+    // Each frame's snapshot objects are looked up again; `ticks` is the time since the last choice.
+    void ChooseMarkedObjects(float ticks);
     void DrawOffScreenArrow(Displayable* object, float wx, float wy, float width, bool mission_object);
     void DrawOnScreenLabel(Displayable* object, float wx, float wy, float width, float height, bool mission_object);
 
@@ -107,7 +122,7 @@ private:
     ClientGameData* my_game_data;
     Stars stars;
     Particles particles;
-    LinearRandom cam_noise_x, cam_noise_y, cam_noise_z, look_noise_x, look_noise_y, look_noise_z;
+    ShakeNoise cam_noise_x, cam_noise_y, cam_noise_z, look_noise_x, look_noise_y, look_noise_z;
     Text health, shield, health_amount, shield_amount, loading, death_message1, death_message2, korvane, pricount,
         seccount, expt, lvlt, cret, mist, objt, exptxt, lvltxt, cretxt, mistxt, objtxt;
     double projection_matrix[16] = {};
@@ -123,8 +138,10 @@ private:
     float delta_health = 0, delta_shield = 0; // how strongly the numbers flash
     bool shield_warning = false, health_warning = false, health_critical_warning = false;
     char health_digits[4] = "100", shield_digits[4] = "100";
-    int line_count = -200; // the death curtain, once a run
+    float line_count = -200; // the death curtain, once a run
     MarkerSlot markers[MARKER_SLOTS];
+    // The last frame's time, until the marker choice and the death curtain (drawn only in their views) use it.
+    float marker_ticks = 0, curtain_ticks = 0;
 };
 
 // Drawing helpers of the head-up display.

@@ -67,7 +67,18 @@ float Distance(const Displayable* a, const Displayable* b)
 }
 } // namespace
 
-// A value falling since the last frame flashes its number: red for health, blue for the shield.
+void GraphicsModule::AdvanceHeadUpDisplay(float ticks)
+{
+    warning.Advance(ticks);
+    const float fade = std::pow(FLASH_FADE, ticks);
+    delta_health /= fade;
+    delta_shield /= fade;
+    marker_ticks = ticks;
+    curtain_ticks = ticks;
+}
+
+// A value falling since the last frame flashes its number, red for health and blue for the shield, fading by
+// FLASH_FADE a tick.
 void GraphicsModule::FlashChanges(const Displayable* ship)
 {
     const float health_drop = old_health - ship->GetHealth();
@@ -75,14 +86,12 @@ void GraphicsModule::FlashChanges(const Displayable* ship)
     if (health_drop > 0)
         delta_health += health_drop;
     health_amount.ChangeColor(1, 1 - FLASH_STRENGTH * delta_health, 1 - FLASH_STRENGTH * delta_health, 1);
-    delta_health /= FLASH_FADE;
 
     const float shield_drop = old_shield - ship->GetShield();
     old_shield = ship->GetShield();
     if (shield_drop > 0)
         delta_shield += shield_drop;
     shield_amount.ChangeColor(1 - FLASH_STRENGTH * delta_shield, 1 - FLASH_STRENGTH * delta_shield, 1, 1);
-    delta_shield /= FLASH_FADE;
 
     Text::FloatToText(Shown(ship->GetHealth(), false) * 100, health_digits, 3);
     health_amount.Update(health_digits);
@@ -233,12 +242,15 @@ void GraphicsModule::DrawDeathMessage()
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     SetScreenProjection();
-    // A black curtain falls from the top, once a run: it starts after 20 frames.
+    // A black curtain falls from the top, 10 lines a tick, once a run: it shows after 20 ticks. It moves only
+    // while it is drawn.
     glColor4f(0, 0, 0, 0.8f);
     if (line_count < 384)
-        line_count += 10;
+        line_count += 10 * curtain_ticks;
+    curtain_ticks = 0;
+    const int lines = int(line_count);
     glBegin(GL_LINES);
-    for (int i = 0; i < line_count; i++)
+    for (int i = 0; i < lines; i++)
     {
         glVertex2f(0, float(768 - 2 * i));
         glVertex2f(1024, float(768 - 2 * i));

@@ -163,9 +163,10 @@ bool GraphicsModule::IsMissionObject(const Displayable* object) const
     return user->GetMissionID() != 0 && user->GetMissionState() != 3 && object->GetID() == user->GetMissionObject();
 }
 
-void GraphicsModule::ChooseMarkedObjects()
+void GraphicsModule::ChooseMarkedObjects(float ticks)
 {
-    // Slots whose object is still in the snapshot stay in use, a little less important each frame.
+    // Slots whose object is still in the snapshot stay in use, losing 1 of importance a tick and gaining their
+    // object's importance a tick; a new object comes in with one tick's worth.
     for (MarkerSlot& slot : markers)
         slot.exists = false;
     my_game_data->SelectFirstObject();
@@ -179,7 +180,7 @@ void GraphicsModule::ChooseMarkedObjects()
             {
                 slot.exists = true;
                 slot.pointer = displayable; // the snapshot is new every frame
-                slot.importance = slot.importance < 1 ? 0 : slot.importance - 1;
+                slot.importance = slot.importance < ticks ? 0 : slot.importance - ticks;
             }
     }
 
@@ -206,7 +207,7 @@ void GraphicsModule::ChooseMarkedObjects()
                 chosen = &slot;
         if (chosen != nullptr)
         {
-            chosen->importance += importance;
+            chosen->importance += importance * ticks;
             chosen->pointer = displayable;
             continue;
         }
@@ -226,7 +227,8 @@ void GraphicsModule::ChooseMarkedObjects()
 
 void GraphicsModule::DisplayArrows()
 {
-    ChooseMarkedObjects();
+    ChooseMarkedObjects(marker_ticks);
+    marker_ticks = 0;
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);

@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,6 +20,8 @@ constexpr float SPRITE_HALF_SIZE = 24;
 constexpr float GLOW_LENGTH = 160;
 // A ship's glow reaches its full length at this speed (less for the smaller nozzles, whose scale is below 1).
 constexpr float GLOW_FULL_SPEED = 30000;
+// Less life than this is rounding: the particle is dead.
+constexpr float LIFE_ROUNDING = 1e-4f;
 // Glow whose random brightness came out as exactly nothing still shows this much.
 constexpr float GLOW_LEAST_ALPHA = 0.05f;
 
@@ -34,6 +37,21 @@ float LateFade(float life)
 {
     const float spent = 1 - life;
     return 1 - spent * spent;
+}
+
+// A factor applied once a tick, over `ticks` (exactly the factor for one tick).
+float Compound(float per_tick, float ticks)
+{
+    return float(std::pow(double(per_tick), double(ticks)));
+}
+
+// A nova grows each tick by the square of its life after that tick's drop. Over a part of a tick it grows by
+// the part of that sum which makes any steps adding up to the same time give the same growth, whole ticks
+// exactly as tick by tick (the sum of the squares of a linearly falling life, taken as a function of time).
+float NovaGrowth(float life_before, float life_after, float drop, float ticks)
+{
+    const double a = life_before, b = life_after, d = drop;
+    return float(ticks * ((a * a + a * b + b * b) / 3 - d * (a + b) / 2 + d * d / 6));
 }
 } // namespace
 
@@ -230,51 +248,63 @@ void Particle::NewExplosionGermParticle(float px, float py, float pz, float nx, 
     NewBurst(GERM, px, py, pz, nx, ny, nz, new_scale, bias);
 }
 
-void Particle::Update()
+void Particle::Age(float ticks)
 {
-    // Glow is made anew every frame: it lives one frame only.
-    if (type == PARTICLE_AFTERBURNER || type == PARTICLE_THORNICLE_AFTERBURNER)
+    if (IsGlow())
     {
         life = 0;
         return;
     }
-    life -= life_drop;
+    const float life_before = life;
+    life -= life_drop * ticks;
+    // A life that runs out on a tick ends there, whatever steps the frames took to get there: their rounding
+    // must not keep it for one more tick at some frame rates and not at others.
+    if (life < LIFE_ROUNDING)
+        life = 0;
+    float travel = ticks; // how many ticks' worth of its velocity it moves
     switch (type)
     {
     case PARTICLE_FLARES:
     case PARTICLE_CLUSTER_CHILD: alpha = life * 0.25f; break;
     case PARTICLE_SMOKE:
         alpha = LateFade(life);
-        scale *= 1.025f;
+        scale *= Compound(1.025f, ticks);
         break;
     case PARTICLE_TRAIL:
+    {
         alpha = LateFade(life);
-        scale /= 1.025f;
+        scale /= Compound(1.025f, ticks);
+        // Trails brake as they go, by 1.025 a tick: what they cover is the sum of the shrinking steps.
+        const double braking = 1.025f;
+        travel = float((1 - std::pow(braking, -double(ticks))) / (1 - 1 / braking));
         break;
+    }
     case PARTICLE_TOXIC:
     case PARTICLE_FUZZY:
     case PARTICLE_THORN:
     case PARTICLE_GERM:
         alpha = life * 0.2f;
-        scale *= 1.04f;
+        scale *= Compound(1.04f, ticks);
         break;
     case PARTICLE_FLAME:
         alpha = life * 0.35f;
-        scale *= 1.03f;
+        scale *= Compound(1.03f, ticks);
         break;
     case PARTICLE_NOVA:
         alpha = LateFade(life) * 0.5f;
-        scale += life * life;
+        scale += NovaGrowth(life_before, life, life_drop, ticks);
         break;
     default:
         printf("Unknown particle type in particle update.\n");
         PauseConsole();
         return;
     }
-    x += fx, y += fy, z += fz;
-    // Trails brake as they go.
+    x += fx * travel, y += fy * travel, z += fz * travel;
     if (type == PARTICLE_TRAIL)
-        fx /= 1.025f, fy /= 1.025f, fz /= 1.025f;
+    {
+        const float braked = Compound(1.025f, ticks);
+        fx /= braked, fy /= braked, fz /= braked;
+    }
 }
 
 bool Particle::GetLook(const ParticleTextures& textures, unsigned int& texture, float& r, float& g, float& b) const

@@ -8,7 +8,7 @@ struct ParticleBurstKind;
 constexpr char PARTICLE_AFTERBURNER = 0; // ships, missiles and drones: one frame of engine glow
 constexpr char PARTICLE_FLARES = 1;
 constexpr char PARTICLE_SMOKE = 2;
-constexpr char PARTICLE_TRAIL = 3; // leaves smoke behind it every frame
+constexpr char PARTICLE_TRAIL = 3; // leaves smoke behind it every tick
 constexpr char PARTICLE_TOXIC = 4;
 constexpr char PARTICLE_FLAME = 5;
 constexpr char PARTICLE_NOVA = 6;
@@ -38,6 +38,8 @@ public:
     void Initialize(unsigned int new_identity);
     void SetLife(float value) { life = value; }
     bool IsAlive() const { return life > 0; }
+    // Engine glow, which lives for one frame.
+    bool IsGlow() const { return type == PARTICLE_AFTERBURNER || type == PARTICLE_THORNICLE_AFTERBURNER; }
 
     // Engine glow for one frame at a nozzle given in the object's own frame (+y nose, +z top), spread backwards
     // from it; a ship's glow reaches further the faster it flies.
@@ -71,8 +73,9 @@ public:
     void NewExplosionGermParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
                                   float bias);
 
-    // One frame of its life.
-    void Update();
+    // Its life moves on by `ticks`, each tick by its kind's rule, a part of a tick by a part of that rule:
+    // any steps adding up to the same time come to the same place, size and brightness. Glow dies.
+    void Age(float ticks);
     // Draws the sprite with the current blending (the pool sets up additive blending around all of them).
     void Display(const ParticleTextures& textures) const;
     void Translate() const;
@@ -100,12 +103,12 @@ private:
     bool GetLook(const ParticleTextures& textures, unsigned int& texture, float& r, float& g, float& b) const;
 
     float x = 0, y = 0, z = 0;
-    float fx = 0, fy = 0, fz = 0; // velocity per frame
+    float fx = 0, fy = 0, fz = 0; // velocity per tick
     char type = 0;
     int random = 0; // counter of the random draws
     float life = 0; // alive while above 0
     float scale = 0;
     float alpha = 0;
-    float life_drop = 0; // taken from life every frame
+    float life_drop = 0; // taken from life every tick
     unsigned int identity = 0;
 };

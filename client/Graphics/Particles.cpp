@@ -65,6 +65,7 @@ void Particles::Initialize(ClientGameData* data)
     for (int i = 0; i < PARTICLE_POOL_SIZE; i++)
         particles[i].Initialize(i);
     first_free = 0;
+    tick_part = 0;
 }
 
 void Particles::LoadParticles()
@@ -80,7 +81,34 @@ void Particles::LoadParticles()
     textures.thornicle = LoadTexture("Data/Particles/thornicle.bmp", false, false);
 }
 
-void Particles::UpdateParticles()
+void Particles::Advance(float ticks)
+{
+    // Glow is the engine's look in one frame, whatever the frame rate: it is made anew for every frame.
+    for (Particle& particle : particles)
+        if (particle.IsAlive() && particle.IsGlow())
+            particle.SetLife(0);
+    first_free = 0;
+
+    while (ticks > 0)
+    {
+        if (tick_part == 0)
+            LeaveTrailSmoke();
+        const float rest_of_tick = 1 - tick_part;
+        if (ticks < rest_of_tick)
+        {
+            Age(ticks);
+            tick_part += ticks;
+            break;
+        }
+        Age(rest_of_tick);
+        ticks -= rest_of_tick;
+        tick_part = 0;
+        Emit(true);
+    }
+    Emit(false);
+}
+
+void Particles::LeaveTrailSmoke()
 {
     for (const Particle& trail : particles)
     {
@@ -92,23 +120,29 @@ void Particles::UpdateParticles()
         smoke->NewExplosionSmokeParticle(trail.GetX(), trail.GetY(), trail.GetZ(), 0, 0, 0,
                                          TRAIL_SMOKE_SCALE * trail.GetScale(), 0);
     }
-
-    DoUpdate();
-
-    if (my_game_data == nullptr)
-        return;
-    if (const Displayable* ship = my_game_data->MyShip())
-        AddParticles(ship);
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
-        AddParticles(static_cast<Displayable*>(object));
 }
 
-void Particles::DoUpdate()
+void Particles::Emit(bool explosions)
+{
+    if (my_game_data == nullptr)
+        return;
+    const auto emit = [&](const Displayable* object)
+    {
+        if ((object->GetType() == OBJECT_EXPLOSION) == explosions)
+            AddParticles(object);
+    };
+    if (const Displayable* ship = my_game_data->MyShip())
+        emit(ship);
+    my_game_data->SelectFirstObject();
+    while (Object* object = my_game_data->GetNextObject())
+        emit(static_cast<Displayable*>(object));
+}
+
+void Particles::Age(float ticks)
 {
     for (Particle& particle : particles)
         if (particle.IsAlive())
-            particle.Update();
+            particle.Age(ticks);
     first_free = 0;
 }
 

@@ -8,20 +8,22 @@ class Warning
 {
 public:
     void Initialize();
-    // Shows `text` (copied) for `max_time` frames in the given colour, replacing what was shown.
+    // Shows `text` (copied) for `max_time` ticks in the given colour, replacing what was shown.
     void WarningText(const char* text, int max_time, float ar, float ag, float ab);
-    // One frame: counts down and draws with the fading alpha.
+    // Counts the time down.
+    void Advance(float ticks);
+    // Draws the line with its fading alpha while it has time left.
     void Display();
 
-    int GetTime() const { return time; }
+    float GetTime() const { return time; }
     const char* GetShownText() const { return shown; }
     // The alpha of the last frame drawn.
     float GetAlpha() const { return alpha; }
 
 private:
     float r = 1, g = 1, b = 1;
-    int time = 0;      // frames left
-    int full_time = 0; // frames it was set for
+    float time = 0;    // ticks left
+    int full_time = 0; // ticks it was set for
     Text warning;
     char shown[100] = "";
     float alpha = 0;

@@ -78,6 +78,13 @@ void SoundChannels::SetPosition(int channel, float x, float y, float z)
     alSourcefv(sources[channel], AL_POSITION, al);
 }
 
+void SoundChannels::GetPosition(int channel, float position[3]) const
+{
+    float al[3] = {0, 0, 0};
+    alGetSourcefv(sources[channel], AL_POSITION, al);
+    FromOpenAl(al, position);
+}
+
 bool SoundChannels::Start(int channel)
 {
     alGetError();
@@ -127,4 +134,14 @@ void SoundChannels::SetListener(const float position[3], const float forward[3],
     ToOpenAl(position[0], position[1], position[2], place);
     alListenerfv(AL_POSITION, place);
     alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void SoundChannels::GetListener(float position[3], float forward[3], float up[3])
+{
+    float place[3] = {0, 0, 0}, orientation[6] = {0, 0, 0, 0, 0, 0};
+    alGetListenerfv(AL_POSITION, place);
+    alGetListenerfv(AL_ORIENTATION, orientation);
+    FromOpenAl(place, position);
+    FromOpenAl(orientation, forward);
+    FromOpenAl(orientation + 3, up);
 }

@@ -22,6 +22,8 @@ public:
     void Prepare(int channel, const SoundSample& sample, bool loop);
     // Moves the channel to a place in the world (from then on it is heard from there).
     void SetPosition(int channel, float x, float y, float z);
+    // Where it is, in the game's frame (relative to the listener for a sound of no object).
+    void GetPosition(int channel, float position[3]) const;
     // False when OpenAL refuses to play.
     bool Start(int channel);
     void Stop(int channel);
@@ -34,6 +36,7 @@ public:
 
     // The listener, in the game's frame: where it is, where it looks and which way is up.
     static void SetListener(const float position[3], const float forward[3], const float up[3]);
+    static void GetListener(float position[3], float forward[3], float up[3]);
 
 private:
     unsigned int sources[SOUND_CHANNELS] = {}; // ALuint; all 0 until created

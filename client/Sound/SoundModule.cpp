@@ -60,7 +60,7 @@ const SoundFile flight_sounds[] = {
 constexpr float FULL_PITCH_SPEED = 30000.0f;
 constexpr double RECORDED_HERTZ = 44100.0;
 
-// The listener's directions while there is no ship: looking along +y with +z up.
+// The listener's directions before the first flight: looking along +y with +z up.
 const float start_up_forward[3] = {0, 1, 0};
 const float start_up_up[3] = {0, 0, 1};
 
@@ -253,13 +253,8 @@ void SoundModule::HandleSounds()
             if (sound_sources[channel] == 0)
                 continue;
             if (!channels.IsPlaying(channel))
-            {
                 ClearChannel(channel);
-                continue;
-            }
-            if (Displayable* object = FindObject(sound_sources[channel]))
-                UpdateSound(channel, object);
-            else if (sound_states[channel] == SOUND_LOOP)
+            else if (sound_states[channel] == SOUND_LOOP && FindObject(sound_sources[channel]) == nullptr)
             {
                 channels.Stop(channel);
                 ClearChannel(channel);
@@ -272,19 +267,28 @@ void SoundModule::HandleSounds()
     my_data->SelectFirstObject();
     while (Object* object = my_data->GetNextObject())
         HandleSound(static_cast<Displayable*>(object));
-    if (sound_available)
-        SetListener();
+}
+
+void SoundModule::FollowFrame()
+{
+    if (!sound_available)
+        return;
+    for (int channel = 0; channel < SOUND_CHANNELS; channel++)
+    {
+        if (sound_sources[channel] == 0 || !channels.IsPlaying(channel))
+            continue;
+        if (Displayable* object = FindObject(sound_sources[channel]))
+            UpdateSound(channel, object);
+    }
+    SetListener();
 }
 
 void SoundModule::SetListener()
 {
+    // Without a ship (dead, in the hangar) the player hears from where the ship was last, as the camera sees.
     const Displayable* ship = my_data->MyShip();
     if (ship == nullptr)
-    {
-        const float origin[3] = {0, 0, 0};
-        SoundChannels::SetListener(origin, start_up_forward, start_up_up);
         return;
-    }
     float position[3];
     ship->GetPosition(position[0], position[1], position[2]);
     float forward[3] = {0, 1, 0};
@@ -360,4 +364,12 @@ int SoundModule::GetChannelSound(int channel) const
 int SoundModule::GetChannelFrequency(int channel) const
 {
     return sound_available ? channels.GetFrequency(channel) : 0;
+}
+
+bool SoundModule::GetChannelPosition(int channel, float position[3]) const
+{
+    if (!sound_available)
+        return false;
+    channels.GetPosition(channel, position);
+    return true;
 }

@@ -28,9 +28,13 @@ public:
     // A one-shot on `object` (or on none); an object's sound starts when it enters a sounding state and again
     // when its frame counter starts over.
     void PlaySound(int sound, Displayable* object);
-    // Once per flight tick: channels follow their objects, loops of vanished objects stop, the objects start
-    // their sounds and the listener moves onto the player's ship.
+    // Once per snapshot (and once on entering the hangar): records of finished sounds are freed, loops of
+    // objects no longer in the snapshot stop, and the objects start their sounds where they are.
     void HandleSounds();
+    // Once per drawn flight frame, after the objects have taken the poses drawn: the channels follow their
+    // objects (engines also pitch with speed), and the listener sits on the player's ship, facing its way (while
+    // there is no ship it stays where it was).
+    void FollowFrame();
     // Kept for the game's interface; volume is not adjustable.
     void SetVolume(int) {}
 
@@ -45,9 +49,12 @@ public:
     int GetChannelSound(int channel) const;
     // Samples per second the channel plays at.
     int GetChannelFrequency(int channel) const;
+    // Where the channel is heard from, in the game's frame (false when nothing may play).
+    bool GetChannelPosition(int channel, float position[3]) const;
 
 private:
     void LoadWav(const char* file, int sound);
+    // The channel moves onto its object; an engine pitches with the speed.
     void UpdateSound(int channel, Displayable* object);
     void HandleSound(Displayable* object);
     // The player's ship or the snapshot's object with this id, or null.

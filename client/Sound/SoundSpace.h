@@ -9,3 +9,10 @@ inline void ToOpenAl(float x, float y, float z, float al[3])
     al[1] = z;
     al[2] = -y;
 }
+
+inline void FromOpenAl(const float al[3], float game[3])
+{
+    game[0] = al[0];
+    game[1] = -al[2];
+    game[2] = al[1];
+}

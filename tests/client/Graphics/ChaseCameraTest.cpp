@@ -59,14 +59,14 @@ void ExpectAt(const Vertex& vertex, float x, float y, float z, float tolerance)
 TEST_F(ChaseCamera, FliesInFromFarAwayAndSettlesBehindAndAboveTheShip)
 {
     Fly(0);
-    graphics->SetCameraBehindMyShip();
+    graphics->AdvanceFlight(1);
     // 40 % of the way from (2000000, -1000000, 1000000) to (0, -380, 90) in the first frame. The first noise
     // curves were made at full amplitude (6): a new amplitude only shapes the next curve.
     ExpectAt(graphics->GetCamera(), 1200000, -600152, 600036, 0.4f * 6);
     ExpectAt(graphics->GetLook(), 0, 0, 35, 0.5f * 6);
     ExpectAt(graphics->GetUp(), 0, 0, 0.1f, 0.0001f);
     for (int frame = 0; frame < 200; frame++)
-        graphics->SetCameraBehindMyShip();
+        graphics->AdvanceFlight(1);
     ExpectAt(graphics->GetCamera(), 0, -380, 90, 0.5f);
     ExpectAt(graphics->GetLook(), 0, 0, 70, 0.001f);
     ExpectAt(graphics->GetUp(), 0, 0, 1, 0.001f);
@@ -76,13 +76,13 @@ TEST_F(ChaseCamera, FreeLookRisesSlowlyAndDropsBackQuickly)
 {
     Fly(0);
     data->SetFreeLook(true);
-    graphics->SetCameraBehindMyShip();
+    graphics->AdvanceFlight(1);
     EXPECT_FLOAT_EQ(graphics->GetLookDistance(), 15000 * 0.0125f);
-    graphics->SetCameraBehindMyShip();
+    graphics->AdvanceFlight(1);
     EXPECT_FLOAT_EQ(graphics->GetLookDistance(), 187.5f + (15000 - 187.5f) * 0.0125f);
     const float risen = graphics->GetLookDistance();
     data->SetFreeLook(false);
-    graphics->SetCameraBehindMyShip();
+    graphics->AdvanceFlight(1);
     EXPECT_FLOAT_EQ(graphics->GetLookDistance(), risen * (1 - 0.125f));
 }
 
@@ -90,14 +90,14 @@ TEST_F(ChaseCamera, ShakesOnlyWithSpeedAndWithinItsAmplitude)
 {
     Fly(0);
     for (int frame = 0; frame < 200; frame++)
-        graphics->SetCameraBehindMyShip();
+        graphics->AdvanceFlight(1);
     ExpectAt(graphics->GetCamera(), 0, -380, 90, 0.01f);
 
     Fly(Spaceship::GetShipMaximumSpeed(SHIP_CHEETAH));
     float largest = 0;
     for (int frame = 0; frame < 300; frame++)
     {
-        graphics->SetCameraBehindMyShip();
+        graphics->AdvanceFlight(1);
         const float* eye = graphics->GetCamera().Get();
         const float offsets[] = {eye[0], eye[1] + 380, eye[2] - 90};
         for (float offset : offsets)

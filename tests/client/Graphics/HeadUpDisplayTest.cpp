@@ -78,15 +78,15 @@ protected:
         MyShip();
         for (int frame = 0; frame < 60; frame++)
         {
-            graphics->SetCameraBehindMyShip();
+            graphics->AdvanceFlight(1);
             graphics->DrawCamera();
         }
     }
 
-    // One frame of the display, as the flight draws it.
-    void DrawFrame()
+    // One frame of the display, as the flight draws it, `ticks` after the last one.
+    void DrawFrame(float ticks = 1)
     {
-        graphics->SetCameraBehindMyShip();
+        graphics->AdvanceFlight(ticks);
         graphics->DrawCamera();
         graphics->DrawUI();
     }
@@ -184,16 +184,16 @@ TEST_F(HeadUpDisplay, WarningsComeOnceInTheirOrderAndReArmWhenTheValueRecovers)
         data->EraseAllData();
         MyShip(frame.health, 1);
         const std::string before = graphics->GetWarning().GetShownText();
-        const int time_before = graphics->GetWarning().GetTime();
+        const float time_before = graphics->GetWarning().GetTime();
         DrawFrame();
         if (frame.expected != nullptr)
         {
             EXPECT_STREQ(graphics->GetWarning().GetShownText(), frame.expected) << "frame " << step;
-            EXPECT_EQ(graphics->GetWarning().GetTime(), 59) << "frame " << step;
+            EXPECT_EQ(graphics->GetWarning().GetTime(), 60) << "frame " << step;
         }
         else
             EXPECT_TRUE(graphics->GetWarning().GetShownText() == before &&
-                        graphics->GetWarning().GetTime() == std::max(time_before - 1, 0))
+                        graphics->GetWarning().GetTime() == std::max(time_before - 1, 0.0f))
                 << "frame " << step << " set " << graphics->GetWarning().GetShownText();
         step++;
     }

@@ -119,7 +119,7 @@ TEST_F(ParticlePool, AFullPoolEmitsNothingUntilParticlesDie)
     EXPECT_EQ(Count(*pool), full) << Describe(Count(*pool));
 
     // The glow lives one frame: its entries are free again, the first ones first.
-    pool->DoUpdate();
+    pool->Age(1);
     EXPECT_EQ(CountAlive(*pool), 2 * 49 + 2);
     pool->AddParticles(Explosion(77, 1).get());
     EXPECT_EQ(pool->GetParticle(0).GetType(), PARTICLE_FLARES);
@@ -131,7 +131,7 @@ TEST_F(ParticlePool, ANewParticleTakesTheFirstDeadEntryFromTheStart)
     const auto cheetah = Ship(SHIP_CHEETAH, 0);
     pool->AddParticles(cheetah.get());                     // glow in 0..349
     pool->AddParticles(Explosion(77, 1).get());            // flares 350, flame 351
-    pool->DoUpdate();                                      // the glow dies
+    pool->Age(1);                                      // the glow dies
     pool->AddParticles(Shot(WEAPON_HOMING_MISSILE).get()); // 80 glow particles in 0..79
     pool->AddParticles(cheetah.get());                     // 270 in 80..349, then 80 from 352 on
 
@@ -149,38 +149,43 @@ TEST_F(ParticlePool, ANewParticleTakesTheFirstDeadEntryFromTheStart)
     EXPECT_LT(pool->GetParticle(80).GetY(), -109);
 }
 
-TEST_F(ParticlePool, EachFrameAgesTheOldParticlesThenMyShipAndEveryObjectEmit)
+TEST_F(ParticlePool, EachTickAgesTheOldParticlesThenExplosionsEmitAndEveryEngineGlows)
 {
     data->PutMyShip(Ship(SHIP_CHEETAH, 0).release());
     data->PutObject(Shot(WEAPON_HOMING_MISSILE).release());
     data->PutObject(Explosion(77, 1, 5000, 0, 0).release());
-    pool->UpdateParticles();
+    pool->Advance(1);
     EXPECT_EQ(Count(*pool), (Census{{PARTICLE_AFTERBURNER, 350 + 80}, {PARTICLE_FLARES, 1}, {PARTICLE_FLAME, 1}}));
-    // My ship first, near the origin; then the objects in the snapshot's order.
-    EXPECT_LT(pool->GetParticle(0).GetY(), -109);
-    EXPECT_EQ(pool->GetParticle(430).GetX(), 5000);
+    // The explosion as the tick ends; then the glow, my ship's first (its main nozzle, then the side ones), then
+    // the objects' in the snapshot's order.
+    EXPECT_EQ(pool->GetParticle(0).GetX(), 5000);
+    EXPECT_EQ(pool->GetParticle(1).GetX(), 5000);
+    EXPECT_LT(pool->GetParticle(2).GetY(), -109);
+    EXPECT_NEAR(pool->GetParticle(351).GetX(), -51, 10);
+    for (int i = 352; i < 432; i++)
+        ASSERT_LT(std::fabs(pool->GetParticle(i).GetX()), 10) << i; // the missile's single nozzle
 
     // Last frame's glow is gone before the new glow comes; the explosion's particles live on.
-    pool->UpdateParticles();
+    pool->Advance(1);
     EXPECT_EQ(Count(*pool), (Census{{PARTICLE_AFTERBURNER, 350 + 80}, {PARTICLE_FLARES, 2}, {PARTICLE_FLAME, 2}}));
 }
 
-TEST_F(ParticlePool, ATrailLeavesSmokeAtEightyPercentOfItsScaleEveryFrame)
+TEST_F(ParticlePool, ATrailLeavesSmokeAtEightyPercentOfItsScaleEveryTick)
 {
     pool->AddParticles(Explosion(76, 1, 100, 200, 300).get()); // flame 0, flares 1, trail 2
     ASSERT_EQ(pool->GetParticle(2).GetType(), PARTICLE_TRAIL);
     for (int frame = 0; frame < 3; frame++)
     {
         const Particle trail = pool->GetParticle(2);
-        pool->UpdateParticles();
+        pool->Advance(1);
         // The smoke takes the next free entry. It is exactly what the smoke creator makes there at the trail's
-        // place, with no normal and no bias, at 80 % of the trail's scale, aged one frame with the others. (An
+        // place, with no normal and no bias, at 80 % of the trail's scale, aged one tick with the others. (An
         // entry's random stream is that of its place in the pool.)
         Particle expected;
         expected.Initialize(3 + frame);
         expected.NewExplosionSmokeParticle(trail.GetX(), trail.GetY(), trail.GetZ(), 0, 0, 0, 0.8f * trail.GetScale(),
                                            0);
-        expected.Update();
+        expected.Age(1);
         const Particle& smoke = pool->GetParticle(3 + frame);
         SCOPED_TRACE(frame);
         EXPECT_EQ(smoke.GetType(), PARTICLE_SMOKE);
@@ -221,7 +226,7 @@ TEST_F(ParticlePool, ACheetahGlowsUpTo160BehindItsNozzleAtFullSpeedAndUpTo10Park
         // Fresh glow every frame, each frame drawn anew.
         for (int frame = 0; frame < 5; frame++)
         {
-            pool->DoUpdate();
+            pool->Age(1);
             pool->AddParticles(cheetah.get());
             int main_count = 0, side_count = 0;
             for (int i = 0; i < 350; i++)
@@ -436,7 +441,7 @@ TEST(ParticleUpdate, EachKindFadesGrowsAndMovesByItsOwnRule)
         for (int frame = 0; frame < 2; frame++)
         {
             const Particle before = particle;
-            particle.Update();
+            particle.Age(1);
             const float life = before.GetLife() - before.GetLifeDrop();
             EXPECT_FLOAT_EQ(particle.GetLife(), life);
             EXPECT_FLOAT_EQ(particle.GetAlpha(), c.alpha(life));
@@ -463,7 +468,7 @@ TEST(ParticleUpdate, GlowLivesOneFrameWhereItWasMade)
     {
         EXPECT_TRUE(particle->IsAlive());
         const Particle before = *particle;
-        particle->Update();
+        particle->Age(1);
         EXPECT_FALSE(particle->IsAlive());
         EXPECT_EQ(particle->GetY(), before.GetY());
     }
@@ -474,13 +479,13 @@ TEST(ParticleUpdate, ParticlesDieWhenTheirLifeRunsOut)
     Particle flares;
     flares.Initialize(3);
     flares.NewExplosionFlaresParticle(0, 0, 0, 0, 0, 0, 1, 0);
-    int frames = 0;
-    while (flares.IsAlive() && frames < 100)
+    int ticks = 0;
+    while (flares.IsAlive() && ticks < 100)
     {
-        flares.Update();
-        frames++;
+        flares.Age(1);
+        ticks++;
     }
-    EXPECT_EQ(frames, 14); // 1 / 0.075 = 13.3
+    EXPECT_EQ(ticks, 14); // 1 / 0.075 = 13.3
 }
 
 // ---- Explosion emitters ----
@@ -614,10 +619,10 @@ void ExpectedColour(char kind, float life, float* rgb)
 
 TEST_F(ParticlePool, EveryLivingParticleIsDrawnFacingTheCameraInItsKindsColour)
 {
-    // One of every kind, aged a frame so that colours that follow the life show it; then fresh glow.
+    // One of every kind, aged a tick so that colours that follow the life show it; then fresh glow.
     for (int code : {73, 72, 75, 78, 84, 85, 86})
         pool->AddParticles(Explosion(char(code), code == 72 ? 0.0f : 0.9f).get());
-    pool->DoUpdate();
+    pool->Age(1);
     pool->AddParticles(Shot(WEAPON_HOMING_MISSILE).get());
     pool->AddParticles(Shot(WEAPON_KING_SHOT).get());
     const Census kinds = Count(*pool);

@@ -2,6 +2,7 @@
 // engine pitch, loops of vanished objects, and a silent game without an audio device.
 #include "Sound/SoundModule.h"
 #include "Objects/Displayable.h"
+#include "Sound/SoundChannels.h"
 #include "Objects/ObjectCodes.h"
 
 #include "FatalOnStderr.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -22,6 +24,9 @@ using ::testing::internal::GetCapturedStdout;
 
 namespace
 {
+// A ship kind without an engine sound.
+constexpr char SILENT_SHIP = 0;
+
 const int all_sounds[] = {0, 1, 10, 11, 12, 20, 21, 22, 23, 24, 30, 31, 32, 33, 34, 35, 36};
 
 // One object of the snapshot, made by the case.
@@ -228,8 +233,8 @@ TEST(SoundModule, EnginePitchRisesWithSpeed)
     {
         SCOPED_TRACE(::testing::Message() << "ship " << int(test.ship_type) << " at " << test.speed);
         const Displayable* ship = world.PutShip(test.ship_type, 0, 0, 0, test.speed);
-        sound.HandleSounds(); // starts the engine
-        sound.HandleSounds(); // follows the ship
+        sound.HandleSounds(); // the snapshot starts the engine
+        sound.FollowFrame();  // the frame pitches it
         const int channel = world.ChannelOf(ship->GetID(), test.ship_type == SHIP_MAMMOTH ? 33 : 31);
         ASSERT_GE(channel, 0);
         EXPECT_EQ(sound.GetChannelFrequency(channel), test.hertz);
@@ -237,8 +242,114 @@ TEST(SoundModule, EnginePitchRisesWithSpeed)
     // Other loops keep their own pitch.
     const Displayable* missile = world.PutWeapon(WEAPON_HOMING_MISSILE);
     sound.HandleSounds();
-    sound.HandleSounds();
+    sound.FollowFrame();
     EXPECT_EQ(sound.GetChannelFrequency(world.ChannelOf(missile->GetID(), 32)), ToneRate(32));
+}
+
+TEST(SoundModule, EachFrameTheChannelsAndTheListenerFollowWhereTheObjectsAreDrawn)
+{
+    if (!InSoundTestProcess())
+        return;
+    SoundTestWorld world;
+    SoundModule& sound = world.StartSound();
+    const float level[4] = {1, 0, 0, 0};
+    Displayable* mine = world.PutMyShip(SHIP_CHEETAH, level);
+    Displayable* other = world.PutShip(SHIP_MAMMOTH, -500, 0, 0);
+    Displayable* missile = world.PutWeapon(WEAPON_HOMING_MISSILE, 500, 0, 0);
+    sound.HandleSounds(); // the snapshot starts the engines and the missile's loop
+    const int my_engine = world.ChannelOf(mine->GetID(), 31);
+    const int other_engine = world.ChannelOf(other->GetID(), 33);
+    const int missile_loop = world.ChannelOf(missile->GetID(), 32);
+    ASSERT_GE(my_engine, 0);
+    ASSERT_GE(other_engine, 0);
+    ASSERT_GE(missile_loop, 0);
+
+    // Frames between snapshots: everything is drawn somewhere new, my ship turning, the Mammoth speeding up.
+    const float s = std::sqrt(0.5f);
+    const struct
+    {
+        float mine[3], mine_qw, mine_qz;
+        float other[3], other_speed;
+        float missile[3];
+    } frames[] = {
+        {{0, 100, 0}, 1, 0, {-400, 50, 0}, 10000, {500, 300, 0}},
+        {{20, 200, 5}, s, s, {-300, 100, 10}, 20000, {500, 600, 0}},
+        {{-3000, 250, 40}, 0, 1, {-200, 150, 20}, 40000, {480, 900, -20}},
+    };
+    for (const auto& frame : frames)
+    {
+        SCOPED_TRACE(frame.other_speed);
+        mine->CreateSpaceship(nullptr, SHIP_CHEETAH, frame.mine[0], frame.mine[1], frame.mine[2], frame.mine_qw, 0, 0,
+                              frame.mine_qz, 0, 100, 100, 0, 0, 0, 0, 0, 0);
+        other->CreateSpaceship(nullptr, SHIP_MAMMOTH, frame.other[0], frame.other[1], frame.other[2], 1, 0, 0, 0,
+                               frame.other_speed, 100, 100, 0, 0, 0, 0, 0, 0);
+        missile->CreateWeapon(WEAPON_HOMING_MISSILE, frame.missile[0], frame.missile[1], frame.missile[2], 1, 0, 0, 0);
+        sound.FollowFrame();
+
+        const struct
+        {
+            int channel;
+            const float* at;
+        } heard[] = {{my_engine, frame.mine}, {other_engine, frame.other}, {missile_loop, frame.missile}};
+        for (const auto& channel : heard)
+        {
+            float position[3];
+            ASSERT_TRUE(sound.GetChannelPosition(channel.channel, position));
+            for (int axis = 0; axis < 3; axis++)
+                EXPECT_NEAR(position[axis], channel.at[axis], 1e-3f) << "channel " << channel.channel;
+        }
+        const float factor = std::min(frame.other_speed / 30000, 1.0f);
+        EXPECT_NEAR(sound.GetChannelFrequency(other_engine), (factor + 0.9) * 44100, 1);
+
+        float listener[3], forward[3], up[3];
+        SoundChannels::GetListener(listener, forward, up);
+        float my_forward[3] = {0, 1, 0}, my_up[3] = {0, 0, 1};
+        mine->GetRotatedCoordinates(my_forward[0], my_forward[1], my_forward[2]);
+        mine->GetRotatedCoordinates(my_up[0], my_up[1], my_up[2]);
+        for (int axis = 0; axis < 3; axis++)
+        {
+            EXPECT_NEAR(listener[axis], frame.mine[axis], 1e-3f);
+            EXPECT_NEAR(forward[axis], my_forward[axis], 1e-5f);
+            EXPECT_NEAR(up[axis], my_up[axis], 1e-5f);
+        }
+    }
+
+    // My ship is destroyed: the dead view's frames hear from where it was.
+    float before[9];
+    SoundChannels::GetListener(before, before + 3, before + 6);
+    world.Data().EraseAllData();
+    world.PutExplosion(73, 0, -3000, 250, 40);
+    sound.FollowFrame();
+    float after[9];
+    SoundChannels::GetListener(after, after + 3, after + 6);
+    for (int i = 0; i < 9; i++)
+        EXPECT_EQ(after[i], before[i]) << i;
+}
+
+TEST(SoundModule, WhatASnapshotDecidesWaitsForTheNextSnapshot)
+{
+    if (!InSoundTestProcess())
+        return;
+    SoundTestWorld world;
+    SoundModule& sound = world.StartSound();
+    const float level[4] = {1, 0, 0, 0};
+    world.PutMyShip(SILENT_SHIP, level);
+    const unsigned int mammoth = world.PutShip(SHIP_MAMMOTH, -500, 0, 0)->GetID();
+    sound.HandleSounds();
+    ASSERT_EQ(world.SoundsOf(mammoth), std::vector<int>{33});
+
+    // The list changes without a snapshot being handled: frames neither start nor stop sounds.
+    world.Data().EraseAllData();
+    world.PutMyShip(SILENT_SHIP, level);
+    const unsigned int missile = world.PutWeapon(WEAPON_HOMING_MISSILE)->GetID();
+    for (int frame = 0; frame < 3; frame++)
+        sound.FollowFrame();
+    EXPECT_EQ(world.SoundsOf(mammoth), std::vector<int>{33});
+    EXPECT_TRUE(world.SoundsOf(missile).empty());
+
+    sound.HandleSounds();
+    EXPECT_TRUE(world.SoundsOf(mammoth).empty());
+    EXPECT_EQ(world.SoundsOf(missile), std::vector<int>{32});
 }
 
 TEST(SoundModule, LoopsStopWhenTheirObjectLeavesTheSnapshot)
@@ -281,7 +392,7 @@ TEST(SoundModule, AFinishedSoundFreesItsChannelRecord)
     SoundTestWorld world;
     world.WriteFile("LaserFlareFire.wav", 0.03);
     SoundModule& sound = world.StartSound();
-    Displayable* ship = world.PutShip(0, 0, 0, 0, 0, 1); // a ship kind without an engine sound
+    Displayable* ship = world.PutShip(SILENT_SHIP, 0, 0, 0, 0, 1);
     sound.HandleSounds();
     const int shot = world.ChannelOf(ship->GetID(), 10);
     ASSERT_GE(shot, 0);
@@ -348,6 +459,7 @@ TEST(SoundModule, WithoutAnAudioDeviceEveryRequestIsIgnored)
     world.PutWeapon(WEAPON_HOMING_MISSILE);
     sound.LoadSounds();
     sound.HandleSounds();
+    sound.FollowFrame();
     sound.LoopSound(34, nullptr);
     sound.PlaySound(0, nullptr);
     EXPECT_EQ(GetCapturedStdout(), "");

@@ -37,7 +37,7 @@ RecordingLevels RecordEngine(SoundTestWorld& world, const float* rotation, float
         const Displayable* mine = world.PutMyShip(SILENT_SHIP, rotation, ship_x, ship_y, 0);
         mine->GetRelativeCoordinates(x, y, z);
     }
-    sound.HandleSounds(); // the listener first, then the engine
+    sound.FollowFrame(); // the listener first, then the engine
     world.PutShip(SHIP_CHEETAH, x, y, z, 10000);
     sound.HandleSounds();
     std::this_thread::sleep_for(RECORDING_TIME);
@@ -86,11 +86,12 @@ TEST(SoundRecording, SoundsFollowTheirObject)
     SoundTestWorld world;
     SoundModule& sound = world.StartSound();
     world.PutMyShip(SILENT_SHIP, level_flight);
-    // Engine and shot start on the left; the next snapshot has the ship on the right.
+    // Engine and shot start on the left; by the next frame the ship is drawn on the right.
     Displayable* ship = world.PutShip(SHIP_CHEETAH, -2000, 0, 0, 0, 1);
     sound.HandleSounds();
+    sound.FollowFrame();
     ship->CreateSpaceship(nullptr, SHIP_CHEETAH, 2000, 0, 0, 1, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0, 0);
-    sound.HandleSounds();
+    sound.FollowFrame();
     ASSERT_EQ(world.SoundsOf(ship->GetID()).size(), 2u);
     std::this_thread::sleep_for(RECORDING_TIME);
     world.StopSound();
@@ -135,7 +136,7 @@ TEST(SoundRecording, TheMusicIsHeardAlikeWhereverTheShipFlies)
         world.Data().EraseAllData();
         SoundModule& sound = world.StartSound();
         world.PutMyShip(SILENT_SHIP, far ? yawed_left : level_flight, far * 90000.0f, far * -60000.0f, 0);
-        sound.HandleSounds();
+        sound.FollowFrame();
         sound.LoopSound(34, nullptr);
         std::this_thread::sleep_for(RECORDING_TIME);
         world.StopSound();
@@ -157,7 +158,7 @@ TEST(SoundRecording, AShipPassingFromLeftToRightIsHeardMovingAcross)
     SoundTestWorld world(true);
     SoundModule& sound = world.StartSound();
     world.PutMyShip(SILENT_SHIP, level_flight);
-    sound.HandleSounds();
+    sound.FollowFrame();
     Displayable* passing = world.PutShip(SHIP_CHEETAH, -4000, 2000, 0, 20000);
     for (int tick = 0; tick < TICKS; tick++)
     {
@@ -168,6 +169,7 @@ TEST(SoundRecording, AShipPassingFromLeftToRightIsHeardMovingAcross)
         if (tick == TICKS - 3)
             world.PutExplosion(73, 0, x, 2000, 0);
         sound.HandleSounds();
+        sound.FollowFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(TICK_MS));
     }
     world.StopSound();
