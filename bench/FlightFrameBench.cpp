@@ -56,13 +56,11 @@ void FillSnapshot(ClientGameData* client)
     free(encode.GetBuffer());
 }
 
-// One frame as the flight loop makes it: the snapshot's effects are updated, then everything is drawn.
+// One frame as the flight loop makes it, a tick after the last: what moves is advanced, then everything is drawn.
 void DrawFlightFrame(GraphicsModule* graphics)
 {
-    graphics->UpdateStars();
-    graphics->UpdateParticles();
+    graphics->AdvanceFlight(1);
     graphics->ClearScreen();
-    graphics->SetCameraBehindMyShip();
     graphics->DrawCamera();
     graphics->DrawUniverse();
     graphics->DrawMyShip();

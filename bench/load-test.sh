@@ -2,8 +2,10 @@
 # The server under load: a local server with --stats, N headless pilots flying and fighting for S seconds,
 # optionally with extra connections held open and idle (players sitting in the hangar). Prints the server's
 # status lines, its resident memory and the pilots' summary. The pilots are veterans: each account already holds a
-# Cheetah (the shop's 20 would leave most of 50 new pilots in the hangar). Run after a build:
-#   bench/load-test.sh [pilots] [seconds] [idle connections]
+# Cheetah (the shop's 20 would leave most of 50 new pilots in the hangar). With delay_ms set, the pilots reach the
+# server through korvane-delay-proxy, that far away each way, as distant players would; window=N fixes the
+# requests each keeps in flight (else sized from the round trip). Run after a build:
+#   [delay_ms=D] [window=N] bench/load-test.sh [pilots] [seconds] [idle connections]
 set -euo pipefail
 cd "$(dirname "$0")/../build"
 pilots=${1:-50}
@@ -30,8 +32,17 @@ done
 ${server_cpus:+taskset -c $server_cpus} ./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats >"$work/server.log" 2>&1 &
 server=$!
 holder=
-trap 'kill $holder $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+proxy=
+trap 'kill $holder $proxy $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
+pilot_port=$port
+if [[ "${delay_ms:-0}" -gt 0 ]]; then
+    pilot_port=$((port + 1))
+    while (exec 3<>"/dev/tcp/127.0.0.1/$pilot_port") 2>/dev/null; do pilot_port=$((pilot_port + 1)); done
+    ./korvane-delay-proxy --server-port "$port" --one-way-ms "$delay_ms" --port "$pilot_port" >"$work/proxy.log" 2>&1 &
+    proxy=$!
+    for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$pilot_port") 2>/dev/null && break; sleep 0.1; done
+fi
 
 if [[ "$idle" -gt 0 ]]; then
     # A shell that opens the idle connections and keeps them until it is stopped.
@@ -45,7 +56,8 @@ peak=0
       echo "$rss" >>"$work/rss"
       sleep 1
   done ) &
-${bot_cpus:+taskset -c $bot_cpus} ./korvane-bot --port "$port" --bots "$pilots" --seconds "$seconds" --seed "$port" --quiet >"$work/bots.log" 2>&1 || true
+${bot_cpus:+taskset -c $bot_cpus} ./korvane-bot --port "$pilot_port" --bots "$pilots" --seconds "$seconds" --seed "$port" \
+    ${window:+--window $window} --quiet >"$work/bots.log" 2>&1 || true
 
 echo "Server status lines:"
 grep '^Stats:' "$work/server.log" || true
@@ -53,4 +65,4 @@ echo "Turned away: $(grep -c 'Turned away' "$work/server.log" || true) lines"
 peak=$(sort -n "$work/rss" | tail -1)
 echo "Server resident memory, highest: $((peak / 1024)) MiB"
 echo "Pilots:"
-grep -v '^Starting Client\|Can not resume' "$work/bots.log" | tail -3
+grep -v '^Starting Client' "$work/bots.log" | tail -3

@@ -254,8 +254,12 @@ void SetFlightFrameRate(int max_fps)
 void PrepareFlightFrame()
 {
     const unsigned long long now = GetTickCountMs();
+    const float ticks = float(double(now - last_frame_ms) / SERVER_TICK_MS);
     last_frame_ms = now;
     blend.Apply(my_game_data, now);
+    // The camera, the engines' glow and the sounds follow the poses just drawn.
+    my_graphics_module->AdvanceFlight(ticks);
+    my_sound->FollowFrame();
 }
 
 int ReadUpdateReply()

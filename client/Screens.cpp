@@ -11,21 +11,51 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
+
+namespace
+{
+// The time between drawn frames over the current second, for its spread.
+std::vector<double> frame_intervals_ms;
+
+double Percentile(std::vector<double>* values, double fraction)
+{
+    if (values->empty())
+        return 0;
+    const size_t rank = std::min(values->size() - 1, size_t(fraction * double(values->size())));
+    std::nth_element(values->begin(), values->begin() + long(rank), values->end());
+    return (*values)[rank];
+}
+} // namespace
 
 void FPS()
 {
     static float previousTime = 0;
+    static std::chrono::steady_clock::time_point previous_frame;
+    const std::chrono::steady_clock::time_point frame = std::chrono::steady_clock::now();
+    const double interval_ms = std::chrono::duration<double, std::milli>(frame - previous_frame).count();
+    previous_frame = frame;
+    // A pause longer than a second is no frame interval but time out of flight.
+    if (interval_ms < 1000)
+        frame_intervals_ms.push_back(interval_ms);
     const float now = float(GetTickCountMs()) * 0.001f;
     fps++;
     if (now - previousTime > 1.0f)
     {
         previousTime = now;
-        // The round trip is the window's measure; the window, the requests it keeps in flight.
-        printf("FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes RTT: %d ms Window: %d\n", fps, wait_package_count,
-               lost_package_count, packet_count > 0 ? packet_size / packet_count : 0,
-               int(request_window.RoundTripMs() + 0.5), request_window.Size());
+        // The round trip is the window's measure; the window, the requests it keeps in flight; then how evenly
+        // the frames came.
+        const double median = Percentile(&frame_intervals_ms, 0.5);
+        const double slowest = Percentile(&frame_intervals_ms, 0.99);
+        printf("FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes RTT: %d ms Window: %d Frame p50: %.1f ms p99: %.1f "
+               "ms\n",
+               fps, wait_package_count, lost_package_count, packet_count > 0 ? packet_size / packet_count : 0,
+               int(request_window.RoundTripMs() + 0.5), request_window.Size(), median, slowest);
         fps = wait_package_count = lost_package_count = packet_size = packet_count = 0;
+        frame_intervals_ms.clear();
     }
 }
 
@@ -34,7 +64,6 @@ void DrawOnline()
     FPS();
     PrepareFlightFrame();
     my_graphics_module->ClearScreen();
-    my_graphics_module->SetCameraBehindMyShip();
     my_graphics_module->DrawCamera();
     my_graphics_module->DrawUniverse();
     my_graphics_module->DrawMyShip();

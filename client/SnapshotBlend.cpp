@@ -59,23 +59,29 @@ ObjectPose BlendPoses(const ObjectPose& from, const ObjectPose& to, float part)
     return pose;
 }
 
+float SnapshotBlend::PartOfTheWay(unsigned long long now_ms) const
+{
+    return tick_ms > 0 ? float(now_ms - snapshot_ms) / tick_ms : 1.0f;
+}
+
 void SnapshotBlend::TakeSnapshot(ClientGameData* data, unsigned long long now_ms)
 {
+    const float part = PartOfTheWay(now_ms);
     std::unordered_map<unsigned int, Way> next;
     data->SelectFirstObject();
     while (Object* object = data->GetNextObject())
     {
-        const Displayable& displayable = *static_cast<Displayable*>(object);
         Way way;
-        way.to = PoseOf(displayable);
+        way.to = PoseOf(*static_cast<Displayable*>(object));
         way.from = way.to;
-        const auto seen = drawn.find(object->GetID());
-        if (seen != drawn.end())
+        const auto known = ways.find(object->GetID());
+        if (known != ways.end())
         {
-            const ObjectPose& last = seen->second;
-            const float dx = way.to.x - last.x, dy = way.to.y - last.y, dz = way.to.z - last.z;
+            // Where it is drawn at this moment, whether or not a frame has shown it since the last snapshot.
+            const ObjectPose now = BlendPoses(known->second.from, known->second.to, part);
+            const float dx = way.to.x - now.x, dy = way.to.y - now.y, dz = way.to.z - now.z;
             if (dx * dx + dy * dy + dz * dz < JUMP_DISTANCE * JUMP_DISTANCE)
-                way.from = last;
+                way.from = now;
         }
         next[object->GetID()] = way;
     }
@@ -83,26 +89,21 @@ void SnapshotBlend::TakeSnapshot(ClientGameData* data, unsigned long long now_ms
     snapshot_ms = now_ms;
 }
 
-void SnapshotBlend::Apply(ClientGameData* data, unsigned long long now_ms)
+void SnapshotBlend::Apply(ClientGameData* data, unsigned long long now_ms) const
 {
-    const float part = tick_ms > 0 ? float(now_ms - snapshot_ms) / tick_ms : 1.0f;
-    std::unordered_map<unsigned int, ObjectPose> now_drawn;
+    const float part = PartOfTheWay(now_ms);
     data->SelectFirstObject();
     while (Object* object = data->GetNextObject())
     {
         const auto way = ways.find(object->GetID());
         if (way == ways.end())
             continue;
-        Displayable* displayable = static_cast<Displayable*>(object);
         const ObjectPose pose = BlendPoses(way->second.from, way->second.to, part);
-        displayable->SetPose(pose.x, pose.y, pose.z, pose.qw, pose.qx, pose.qy, pose.qz);
-        now_drawn[object->GetID()] = pose;
+        static_cast<Displayable*>(object)->SetPose(pose.x, pose.y, pose.z, pose.qw, pose.qx, pose.qy, pose.qz);
     }
-    drawn.swap(now_drawn);
 }
 
 void SnapshotBlend::Forget()
 {
     ways.clear();
-    drawn.clear();
 }

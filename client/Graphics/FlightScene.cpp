@@ -74,21 +74,6 @@ void GraphicsModule::AdvanceEffects(float ticks)
     AdvanceHeadUpDisplay(ticks);
 }
 
-void GraphicsModule::SetCameraBehindMyShip()
-{
-    FollowMyShip(1);
-}
-
-void GraphicsModule::UpdateStars()
-{
-    stars.UpdateStars();
-}
-
-void GraphicsModule::UpdateParticles()
-{
-    AdvanceEffects(1);
-}
-
 void GraphicsModule::FollowMyShip(float ticks)
 {
     const Displayable* ship = my_game_data->MyShip();

@@ -40,11 +40,6 @@ public:
     void DrawGameData();
     void DrawStarsAndParticles();
     void DrawUI();
-    // AdvanceFlight(1) in three steps, for a loop that draws one frame per snapshot: the chase camera; the star
-    // field; the particles with the head-up display's animations and the death curtain.
-    void SetCameraBehindMyShip();
-    void UpdateStars();
-    void UpdateParticles();
     // Target selection, once per snapshot: the object ahead is selected and holding it builds the lock.
     void UpdateUserInterface();
     Displayable* FindSelectedObject();
