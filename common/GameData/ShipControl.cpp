@@ -3,9 +3,6 @@
 #include "Objects/Spaceship.h"
 #include "Objects/Weapon.h"
 
-#include <algorithm>
-#include <cmath>
-
 void ServerGameData::HandleUserData()
 {
     SelectFirstObject();
@@ -16,13 +13,9 @@ void ServerGameData::HandleUserData()
             continue;
         Spaceship* ship = static_cast<Spaceship*>(object);
         UserData* user = GetUserData(ship->GetOwner());
-        const char keys = user->GetKeyboardState();
         const char buttons = user->GetMouseState();
 
-        ship->KeyboardLeft(keys & 1);
-        ship->KeyboardRight(keys & 2);
-        ship->KeyboardThrust(keys & 4);
-        ship->KeyboardBrake(keys & 8);
+        ship->Keys(user->GetKeyboardState());
 
         char type = ship->GetPriWeaponType();
         int count = ship->GetPriWeaponCount();
@@ -35,21 +28,7 @@ void ServerGameData::HandleUserData()
         ship->SetSecWeaponType(type);
         ship->SetSecWeaponCount(count);
 
-        // The speed settles a fortieth of the way towards the cruise level every tick; the speed skill
-        // raises the top speed (a negative skill, from a hand-edited account, counts as none: it would make the
-        // top speed not a number, and so no limit at all).
-        const char ship_type = ship->GetShipType();
-        const float speed_multiplier = float(pow(double(std::max(user->GetSpeed(), 0)) + 1, 0.13));
-        float speed = ship->GetSpeed();
-        speed += (Spaceship::GetShipStabilizeSpeed(ship_type) - speed) / Spaceship::GetShipStabilizeRatio(ship_type);
-        const float top_speed = Spaceship::GetShipMaximumSpeed(ship_type) * speed_multiplier;
-        if (speed > top_speed)
-            speed = top_speed;
-        if (speed < 0)
-            speed = 0;
-        ship->SetSpeed(speed);
-        ship->physics.AddRelativeForce(0, speed, 0);
-
+        ship->Drive(user->GetSpeed());
         ship->MouseX(user->GetMouseX());
         ship->MouseY(user->GetMouseY());
         // Steering and fire act on one tick only; held keys act until an update releases them.

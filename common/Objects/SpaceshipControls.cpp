@@ -60,38 +60,60 @@ ShipPerformance PerformanceOf(char ship_type)
 }
 }
 
-void Spaceship::KeyboardLeft(bool pressed)
+void Spaceship::Handling::KeyboardLeft(bool pressed, Physics& body)
 {
-    if (HoldKey(pressed, &keyboard_left, 8))
-        physics.AddRelativeMoment(0, -2.0 * keyboard_left, 0);
+    if (HoldKey(pressed, &left, 8))
+        body.AddRelativeMoment(0, -2.0 * left, 0);
 }
 
-void Spaceship::KeyboardRight(bool pressed)
+void Spaceship::Handling::KeyboardRight(bool pressed, Physics& body)
 {
-    if (HoldKey(pressed, &keyboard_right, 8))
-        physics.AddRelativeMoment(0, 2.0 * keyboard_right, 0);
+    if (HoldKey(pressed, &right, 8))
+        body.AddRelativeMoment(0, 2.0 * right, 0);
 }
 
-void Spaceship::KeyboardThrust(bool pressed)
+void Spaceship::Handling::KeyboardThrust(bool pressed)
 {
-    if (HoldKey(pressed, &keyboard_thrust, 600))
-        speed += 25.0f * float(keyboard_thrust);
+    if (HoldKey(pressed, &thrust, 600))
+        speed += 25.0f * float(thrust);
 }
 
-void Spaceship::KeyboardBrake(bool pressed)
+void Spaceship::Handling::KeyboardBrake(bool pressed)
 {
-    if (HoldKey(pressed, &keyboard_brake, 100))
-        speed -= 80.0f * float(keyboard_brake);
+    if (HoldKey(pressed, &brake, 100))
+        speed -= 80.0f * float(brake);
 }
 
-void Spaceship::MouseX(float x)
+void Spaceship::Handling::Keys(char keys, Physics& body)
 {
-    physics.AddRelativeMoment(0, 0, -120.0f * SaneSteering(x));
+    KeyboardLeft(keys & 1, body);
+    KeyboardRight(keys & 2, body);
+    KeyboardThrust(keys & 4);
+    KeyboardBrake(keys & 8);
 }
 
-void Spaceship::MouseY(float y)
+void Spaceship::Handling::Drive(char ship_type, int speed_skill, Physics& body)
 {
-    physics.AddRelativeMoment(120.0f * SaneSteering(y), 0, 0);
+    // A negative skill, from a hand-edited account, counts as none: it would make the top speed not a number,
+    // and so no limit at all.
+    const float speed_multiplier = float(pow(double(std::max(speed_skill, 0)) + 1, 0.13));
+    speed += (GetShipStabilizeSpeed(ship_type) - speed) / GetShipStabilizeRatio(ship_type);
+    const float top_speed = GetShipMaximumSpeed(ship_type) * speed_multiplier;
+    if (speed > top_speed)
+        speed = top_speed;
+    if (speed < 0)
+        speed = 0;
+    body.AddRelativeForce(0, speed, 0);
+}
+
+void Spaceship::Handling::MouseX(float x, Physics& body)
+{
+    body.AddRelativeMoment(0, 0, -120.0f * SaneSteering(x));
+}
+
+void Spaceship::Handling::MouseY(float y, Physics& body)
+{
+    body.AddRelativeMoment(120.0f * SaneSteering(y), 0, 0);
 }
 
 bool Spaceship::LeftMouseClick(bool pressed, int interval)

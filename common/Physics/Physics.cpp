@@ -87,6 +87,16 @@ BodySize WeaponSize(char weapon_type)
     }
 }
 
+// A body's mass keeps the library's default shape of inertia, scaled to the object's weight.
+void Weigh(dBodyID body, float kilos)
+{
+    dMass mass;
+    dMassSetZero(&mass);
+    dBodyGetMass(body, &mass);
+    dMassAdjust(&mass, kilos);
+    dBodySetMass(body, &mass);
+}
+
 BodySize NpcSize(char npc_type)
 {
     switch (npc_type)
@@ -124,9 +134,6 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
                          double Fz, double Tx, double Ty, double Tz)
 {
     body_id = dBodyCreate(world_id);
-    dMass mass;
-    dMassSetZero(&mass);
-    dBodyGetMass(body_id, &mass);
 
     Object* object = static_cast<Object*>(parent);
     BodySize size {0, 0};
@@ -151,7 +158,7 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
     if (object->GetObjectType() != OBJECT_EXPLOSION)
     {
         geom_id = NewSphere(size.radius);
-        dMassAdjust(&mass, size.mass);
+        Weigh(body_id, size.mass);
     }
 
     SetPosition(x, y, z);
@@ -163,7 +170,12 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
 
     dGeomSetData(geom_id, parent);
     dGeomSetBody(geom_id, body_id);
-    dBodySetMass(body_id, &mass);
+}
+
+void Physics::InitializeShip(dWorldID world, char ship_type)
+{
+    body_id = dBodyCreate(world);
+    Weigh(body_id, SpaceshipSize(ship_type).mass);
 }
 
 void Physics::SetPosition(double x, double y, double z)

@@ -48,6 +48,9 @@ public:
     void Initialize(void* parent, double x, double y, double z, double Ra, double Rx, double Ry, double Rz, double Lx,
                     double Ly, double Lz, double Ax, double Ay, double Az, double Fx, double Fy, double Fz, double Tx,
                     double Ty, double Tz);
+    // A ship's body alone in `world`, weighed as the server weighs its ships, with no collision sphere: a model
+    // of one ship that the client runs ahead of the server. Its place and motion are the caller's to set.
+    void InitializeShip(dWorldID world, char ship_type);
 
     void SetPosition(double x, double y, double z);
     const double* GetPosition() const;

@@ -15,17 +15,13 @@ ServerGameData* game_data;
 constexpr int HASH_LEVEL_SMALLEST = 6;
 constexpr int HASH_LEVEL_LARGEST = 15;
 
-// Simulated seconds per tick: about three quarters of the 33 ms of wall time a tick takes.
-constexpr double STEP_SECONDS = 0.025;
-
 PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
 {
     // The world, space and joint group are the process's own; a second module (tests make one per game
     // state) works in the same world.
     if (world_id == nullptr)
     {
-        dInitODE();
-        world_id = dWorldCreate();
+        world_id = CreateDynamicsWorld();
         // Hashed for speed; contacts are still handled in the all-pairs order (CollideInListOrder).
         space_id = dHashSpaceCreate(nullptr);
         dHashSpaceSetLevels(space_id, HASH_LEVEL_SMALLEST, HASH_LEVEL_LARGEST);
@@ -34,18 +30,28 @@ PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
     game_data = data;
 }
 
-namespace
+dWorldID CreateDynamicsWorld()
 {
-// Ships and creatures lose 15% of their motion every tick; the scaled values pass through single precision.
-void Damp(Physics& physics)
+    // The library is set up once for the whole process, and stays up: worlds come and go in it.
+    static const bool library_ready = [] {
+        dInitODE();
+        return true;
+    }();
+    (void)library_ready;
+    return dWorldCreate();
+}
+
+void DampMotion(Physics& physics)
 {
-    const double factor = 0.85;
+    const double factor = MOTION_KEPT_PER_TICK;
     const double* v = physics.GetLinearVelocity();
     physics.SetLinearVelocity(float(v[0] * factor), float(v[1] * factor), float(v[2] * factor));
     const double* w = physics.GetAngularVelocity();
     physics.SetAngularVelocity(float(w[0] * factor), float(w[1] * factor), float(w[2] * factor));
 }
 
+namespace
+{
 // The bases and the lair are all but held in place; they may still turn.
 void Anchor(StillObject* still)
 {
@@ -70,8 +76,8 @@ void PhysicsModule::UpdateTheWorld()
     {
         switch (object->GetObjectType())
         {
-        case OBJECT_SPACESHIP: Damp(static_cast<Spaceship*>(object)->physics); break;
-        case OBJECT_NPC: Damp(static_cast<Npc*>(object)->physics); break;
+        case OBJECT_SPACESHIP: DampMotion(static_cast<Spaceship*>(object)->physics); break;
+        case OBJECT_NPC: DampMotion(static_cast<Npc*>(object)->physics); break;
         case OBJECT_STILL: Anchor(static_cast<StillObject*>(object)); break;
         }
     }
