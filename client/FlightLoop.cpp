@@ -6,6 +6,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ClientGameData.h"
+#include "GameData/ShipPrediction.h"
 #include "Graphics/GraphicsModule.h"
 #include "Input/InputModule.h"
 #include "Network/NetworkClient.h"
@@ -49,6 +50,29 @@ unsigned long long last_frame_ms = 0;
 // Replies still to come for the flight's requests, after the player has asked to leave it.
 int replies_to_drop = 0;
 SnapshotBlend blend{float(SERVER_TICK_MS)};
+// When the newest snapshot came.
+unsigned long long snapshot_ms = 0;
+
+// The player's own ship, ahead of the snapshots by the controls still on their way (made on first use: it
+// keeps a dynamics world of its own).
+ShipPrediction& Prediction()
+{
+    static ShipPrediction prediction;
+    return prediction;
+}
+
+// The newest snapshot's ship of mine to the prediction; without one there is nothing to run ahead.
+void PredictFromSnapshot()
+{
+    const Displayable* ship = my_game_data->MyShip();
+    if (ship == nullptr)
+        return Prediction().Reset();
+    ShipPose pose;
+    pose.x = ship->GetX(), pose.y = ship->GetY(), pose.z = ship->GetZ();
+    pose.qw = ship->GetRa(), pose.qx = ship->GetRx(), pose.qy = ship->GetRy(), pose.qz = ship->GetRz();
+    Prediction().Answered(my_game_data->GetTime(), pose, ship->GetSpeed(), ship->GetSubType(),
+                          my_game_data->GetUserData()->GetSpeed());
+}
 
 // The statistics counters stop at the ends of their range instead of overflowing.
 void AddToCounter(int* counter, int64_t amount)
@@ -135,7 +159,9 @@ void HandleUpdate()
     // trip alone, and the window was too small for it.
     if (ReadUpdateReply() > 1 && !my_client->ReplyWasAlone())
         request_window.AddRoundTrip(my_client->ReplyRoundTripMs());
-    blend.TakeSnapshot(my_game_data, GetTickCountMs());
+    snapshot_ms = GetTickCountMs();
+    blend.TakeSnapshot(my_game_data, snapshot_ms);
+    PredictFromSnapshot();
     my_input->HandleKeyboardIngame();
     my_input->HandleMouseIngame();
     if (my_input->IsEscDown())
@@ -158,7 +184,9 @@ void HandleUpdate()
 void HandleDead()
 {
     ReadDeadReply();
-    blend.TakeSnapshot(my_game_data, GetTickCountMs());
+    snapshot_ms = GetTickCountMs();
+    blend.TakeSnapshot(my_game_data, snapshot_ms);
+    Prediction().Reset();
     if (my_input->IsEscDown())
     {
         Leave(HEADER_HANGAR);
@@ -181,8 +209,11 @@ void HandleHangar()
     view = FlightView::NONE;
     my_game_data->EraseAllData();
     blend.Forget();
-    // The next flight's ticks are counted from its own first snapshot.
+    Prediction().Reset();
+    // The next flight's ticks are counted from its own first snapshot, and it docks only once its own head-up
+    // display has seen the headquarters near.
     my_game_data->SetTime(0);
+    my_game_data->SetHangarFlag(false);
     my_sound->HandleSounds();
     DecodeHangarReply();
     UpdateHangarMenu();
@@ -215,6 +246,7 @@ bool HandleReply()
         return true;
     case HEADER_UP_TO_DATE:
         wait_package_count++;
+        Prediction().AnsweredWithoutNews();
         SendUpdate();
         return true;
     case HEADER_DEAD:
@@ -257,6 +289,15 @@ void PrepareFlightFrame()
     const float ticks = float(double(now - last_frame_ms) / SERVER_TICK_MS);
     last_frame_ms = now;
     blend.Apply(my_game_data, now);
+    Displayable* ship = my_game_data->MyShip();
+    if (ship != nullptr && Prediction().HasServerState())
+    {
+        // Between two snapshots the ship goes on with the controls the next request will carry, so the hand's
+        // movement shows in this very frame.
+        const float fraction = std::clamp(float(double(now - snapshot_ms) / SERVER_TICK_MS), 0.0f, 1.0f);
+        const ShipPose pose = Prediction().Predict(my_input->GatheringControls(), fraction, now);
+        ship->SetPose(pose.x, pose.y, pose.z, pose.qw, pose.qx, pose.qy, pose.qz);
+    }
     // The camera, the engines' glow and the sounds follow the poses just drawn.
     my_graphics_module->AdvanceFlight(ticks);
     my_sound->FollowFrame();
@@ -320,6 +361,12 @@ void SendHangarUpdate()
 
 void SendUpdate()
 {
+    const UserData* controls = my_game_data->GetUserData();
+    ShipControls sent;
+    sent.keyboard_state = controls->GetKeyboardState();
+    sent.mouse_x = controls->GetMouseX();
+    sent.mouse_y = controls->GetMouseY();
+    Prediction().Sent(sent);
     my_encode->StartEncode();
     my_encode->PutHeader(HEADER_UPDATE);
     my_encode->PutUserID(my_game_data->GetUserID());

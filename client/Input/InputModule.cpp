@@ -172,7 +172,8 @@ void InputModule::InitGameplay()
     joy_left = joy_right = false;
     joy_x = joy_y = 0;
     joy_left_click = joy_right_click = joy_thrust = joy_brake = false;
-    left_down = right_down = esc_down = false;
+    // A press of Esc or Enter made before the take-off is no order for this flight.
+    left_down = right_down = esc_down = enter_down = false;
     left_clicked = right_clicked = left_press_pending = right_press_pending = false;
     thrust_down = brake_down = false;
     mouse_x = mouse_y = 0;
@@ -208,10 +209,11 @@ void InputModule::InitInterface()
     glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
 }
 
-void InputModule::HandleKeyboardIngame()
+namespace
 {
-    PollJoystick();
-
+// The control bits of the keys (and the stick's buttons) held now; none while a chat line is typed.
+char HeldKeys()
+{
     char keys = 0;
     if (!t_mode)
     {
@@ -224,6 +226,35 @@ void InputModule::HandleKeyboardIngame()
         if (brake_down || joy_brake)
             keys |= 8;
     }
+    return keys;
+}
+
+// The steering gathered since the pointer was last brought back to the centre, as a fraction of the screen.
+float SteeringX()
+{
+    return (float(mouse_x) + joy_x) / float(screen_width) * STEERING_GAIN;
+}
+
+float SteeringY()
+{
+    return (float(mouse_y) + joy_y) / float(screen_height) * STEERING_GAIN;
+}
+} // namespace
+
+ShipControls InputModule::GatheringControls() const
+{
+    ShipControls controls;
+    controls.keyboard_state = HeldKeys();
+    controls.mouse_x = SteeringX();
+    controls.mouse_y = SteeringY();
+    return controls;
+}
+
+void InputModule::HandleKeyboardIngame()
+{
+    PollJoystick();
+
+    const char keys = HeldKeys();
 
     my_data->SetFreeLook(tab_down);
 
@@ -262,8 +293,8 @@ void InputModule::HandleMouseIngame()
     PollJoystick();
 
     UserData* user = my_data->GetUserData();
-    user->SetMouseX((float(mouse_x) + joy_x) / float(screen_width) * STEERING_GAIN);
-    user->SetMouseY((float(mouse_y) + joy_y) / float(screen_height) * STEERING_GAIN);
+    user->SetMouseX(SteeringX());
+    user->SetMouseY(SteeringY());
     RecentrePointer();
     mouse_x = mouse_y = 0;
 

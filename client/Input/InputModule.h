@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameData/ShipPrediction.h"
+
 #include <string>
 
 class ClientGameData;
@@ -46,6 +48,10 @@ class InputModule
     // True when the click ran a button's callback; a held button clicks once.
     bool HandleMouseInterface(Interface& menu);
     void HandleKeyboardInterface(Interface& menu);
+
+    // The controls the next request will carry, as they stand now (nothing is consumed): the ship's own
+    // prediction shows them at once.
+    ShipControls GatheringControls() const;
 
     // Each press is reported once.
     bool IsEscDown();

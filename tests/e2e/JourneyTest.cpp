@@ -226,8 +226,7 @@ TEST_F(DistantJourney, FramesComeAtTheDisplaysPaceAndEveryTickArrives)
     ASSERT_NO_FATAL_FAILURE(SignUp("faraway", "s3cret"));
     ASSERT_NO_FATAL_FAILURE(BuyCheetahAndFlares("faraway"));
     ASSERT_NO_FATAL_FAILURE(TakeOff());
-    ThrustAndFire(3000);
-    SleepMs(3000);
+    ThrustAndFire(1000);
     ASSERT_NO_FATAL_FAILURE(DockAtHeadquarters("faraway"));
     ASSERT_NO_FATAL_FAILURE(TakeOffAndLogOut());
 

@@ -26,8 +26,8 @@ class FlightInput : public testing::Test
         EnsureGlContext();
         screen_width = 1024;
         screen_height = 768;
-        // What the flight initialiser leaves alone: Enter waits for the docking request, and the last key.
-        enter_down = tab_down = false;
+        // What the flight initialiser leaves alone: the last key.
+        tab_down = false;
         typed_keys.clear();
         input.InitGameplay();
     }
@@ -235,6 +235,7 @@ TEST_F(FlightInput, EnteringFlightForgetsWhatWasHeld)
     MouseClick(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     Joystick(128 | 64, 50, 50, 200);
     MouseMove(500, 400);
+    KeyboardDown(ENTER, 0, 0); // pressed while the last flight was docking: no order to dock this one
 
     input.InitGameplay();
     input.HandleKeyboardIngame();
@@ -244,6 +245,7 @@ TEST_F(FlightInput, EnteringFlightForgetsWhatWasHeld)
     EXPECT_FLOAT_EQ(data.GetUserData()->GetMouseX(), 0.0f);
     EXPECT_FALSE(t_mode);
     EXPECT_FALSE(input.IsEscDown());
+    EXPECT_FALSE(input.IsEnterDown());
 }
 
 // ---- menus ----
