@@ -85,7 +85,7 @@ void Rearm()
     glutTimerFunc(REPLY_POLL_MS, ReceiveLoop, 0);
 }
 
-void SendReply()
+void SendRequest()
 {
     my_client->SendData(my_encode->GetBuffer(), my_encode->GetBufferLength());
 }
@@ -120,7 +120,7 @@ void Leave(char header)
     my_encode->StartEncode();
     my_encode->PutHeader(header);
     my_encode->PutUserID(my_game_data->GetUserID());
-    SendReply();
+    SendRequest();
     view = FlightView::NONE;
 }
 
@@ -196,7 +196,7 @@ void HandleDead()
     {
         my_encode->StartEncode();
         my_encode->PutHeader(HEADER_DEAD);
-        SendReply();
+        SendRequest();
     } while (my_client->RequestsInFlight() < request_window.Size());
     StartFrames();
     view = FlightView::DEAD;
@@ -345,7 +345,7 @@ void SendHangarRequest()
     my_encode->StartEncode();
     my_encode->PutHeader(HEADER_HANGAR);
     my_encode->PutUserID(my_game_data->GetUserID());
-    SendReply();
+    SendRequest();
 }
 
 void SendHangarUpdate()
@@ -356,7 +356,7 @@ void SendHangarUpdate()
     my_encode->PutUserData(my_game_data->GetUserData());
     my_encode->PutHangarData(my_game_data->GetHangarData());
     my_encode->PutItemDatabase(my_game_data->GetItemDatabase());
-    SendReply();
+    SendRequest();
 }
 
 void SendUpdate()
@@ -373,7 +373,7 @@ void SendUpdate()
     my_encode->PutUserTime(my_game_data->GetTime());
     my_encode->PutUserData(my_game_data->GetUserData());
     my_encode->PutChat(my_game_data->MyChat());
-    SendReply();
+    SendRequest();
     my_game_data->MyChat()[0] = '\0';
 }
 
