@@ -1,6 +1,7 @@
 #include "Network/NetworkClient.h"
 #include "Network/NetworkServer.h"
 #include "Platform/Clock.h"
+#include "Platform/Socket.h"
 #include "RawConnection.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -196,6 +198,65 @@ TEST_F(NetworkServerTest, ClientGetsEachReplyExactlyOnce)
                   "reply " + std::to_string(round));
         EXPECT_FALSE(client.ReceiveData());
     }
+}
+
+TEST_F(NetworkServerTest, ClientKeepsRequestsInFlightAndTakesTheRepliesInOrder)
+{
+    NetworkClient client("127.0.0.1", server.GetPort());
+    ASSERT_EQ(client.GetConnectionStatus(), 1);
+    // Three requests go out at once; the server reads the next only once it has answered the last.
+    for (int i = 0; i < 3; i++)
+        client.SendData(CopyToHeap("request " + std::to_string(i)), 9);
+    EXPECT_EQ(client.RequestsInFlight(), 3);
+    for (int i = 0; i < 3; i++)
+    {
+        ASSERT_TRUE(WaitForPending(1));
+        EXPECT_EQ(SelectedRequest(), "request " + std::to_string(i));
+        Answer("reply " + std::to_string(i));
+    }
+    for (int i = 0; i < 3; i++)
+    {
+        unsigned long long deadline = GetTickCountMs() + 5000;
+        while (!client.ReceiveData())
+        {
+            ASSERT_LT(GetTickCountMs(), deadline);
+            SleepMs(1);
+        }
+        EXPECT_EQ(std::string(client.GetReceivedData(), size_t(client.GetReceivedDataLength())),
+                  "reply " + std::to_string(i));
+        EXPECT_EQ(client.RequestsInFlight(), 2 - i);
+        // Only the first went with nothing before it: the others' times include the wait behind it.
+        EXPECT_EQ(client.ReplyWasAlone(), i == 0) << "reply " << i;
+        EXPECT_GE(client.ReplyRoundTripMs(), 0);
+    }
+    EXPECT_FALSE(client.ReceiveData());
+}
+
+TEST(NetworkClient, AReplyToNoRequestEndsTheConnection)
+{
+    // A stranger's server that speaks first.
+    Socket listening(socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listening.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listening.Get(), 1), 0);
+    socklen_t size = sizeof(address);
+    getsockname(listening.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+    NetworkClient client("127.0.0.1", ntohs(address.sin_port));
+    ASSERT_EQ(client.GetConnectionStatus(), 1);
+    Socket peer(accept(listening.Get(), nullptr, nullptr));
+    const char unasked[] = {3, 0, 0, 0, 'h', 'i', '!'};
+    ASSERT_EQ(send(peer.Get(), unasked, sizeof unasked, MSG_NOSIGNAL), ssize_t(sizeof unasked));
+    unsigned long long deadline = GetTickCountMs() + 5000;
+    while (client.IsConnected())
+    {
+        ASSERT_LT(GetTickCountMs(), deadline);
+        SleepMs(1);
+    }
+    EXPECT_FALSE(client.ReceiveData());
+    // Nothing more goes out either.
+    EXPECT_FALSE(client.SendData(CopyToHeap("late"), 4));
 }
 
 TEST_F(NetworkServerTest, ClientNoticesTheServerEndingTheConnection)
