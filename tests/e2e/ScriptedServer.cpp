@@ -2,6 +2,7 @@
 
 #include "Network/NetworkConstants.h"
 #include "Network/NetworkFrame.h"
+#include "RawConnection.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -10,16 +11,9 @@
 
 ScriptedServer::ScriptedServer(std::vector<std::string> script) : replies(std::move(script))
 {
-    listener = Socket(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    if (bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listener.Get(), 1) != 0 ||
-        getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    listener = ListenOnLoopback(&port);
+    if (!listener.IsValid())
         return;
-    port = ntohs(address.sin_port);
     thread = std::thread(&ScriptedServer::Serve, this);
 }
 

@@ -21,16 +21,9 @@ namespace
 class EchoServer
 {
 public:
-    EchoServer() : listening(socket(AF_INET, SOCK_STREAM, 0))
+    EchoServer() : listening(ListenOnLoopback(&port))
     {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listening.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(listen(listening.Get(), 4), 0);
-        socklen_t size = sizeof(address);
-        getsockname(listening.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
+        EXPECT_TRUE(listening.IsValid());
         echo = std::thread([this] {
             Socket peer(accept(listening.Get(), nullptr, nullptr));
             char buffer[4096];

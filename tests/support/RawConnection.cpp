@@ -104,3 +104,18 @@ void RawConnection::Reset()
     setsockopt(socket.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
     socket.Close();
 }
+
+Socket ListenOnLoopback(int* port)
+{
+    Socket listening(socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (bind(listening.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listening.Get(), 4) != 0 ||
+        getsockname(listening.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return Socket();
+    *port = ntohs(address.sin_port);
+    return listening;
+}

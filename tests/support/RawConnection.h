@@ -33,3 +33,6 @@ public:
 private:
     Socket socket;
 };
+
+// A socket listening on 127.0.0.1 at a free port (written to `port`), for a test that plays a peer of its own.
+Socket ListenOnLoopback(int* port);

@@ -235,15 +235,10 @@ TEST_F(NetworkServerTest, ClientKeepsRequestsInFlightAndTakesTheRepliesInOrder)
 TEST(NetworkClient, AReplyToNoRequestEndsTheConnection)
 {
     // A stranger's server that speaks first.
-    Socket listening(socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listening.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listening.Get(), 1), 0);
-    socklen_t size = sizeof(address);
-    getsockname(listening.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-    NetworkClient client("127.0.0.1", ntohs(address.sin_port));
+    int port = 0;
+    Socket listening = ListenOnLoopback(&port);
+    ASSERT_TRUE(listening.IsValid());
+    NetworkClient client("127.0.0.1", port);
     ASSERT_EQ(client.GetConnectionStatus(), 1);
     Socket peer(accept(listening.Get(), nullptr, nullptr));
     const char unasked[] = {3, 0, 0, 0, 'h', 'i', '!'};
