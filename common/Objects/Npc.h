@@ -3,10 +3,8 @@
 #include "Objects/Object.h"
 #include "Physics/Physics.h"
 
-// The running seed of the creatures' random numbers.
-extern int random_seed_number;
-// A random value in [min, max) drawn for the object `p`; reseeds the C library's generator.
-float GetRandom(float min, float max, void* p);
+#include <random>
+
 // `value` limited to [min, max].
 float Clamp(float min, float max, float value);
 
@@ -37,6 +35,11 @@ public:
     void SetGuard(float x, float y, float z) { guard_x = x, guard_y = y, guard_z = z; }
     Object* GetTarget() const { return target; }
     void SetTarget(Object* object) { target = object; }
+
+    // A roll of the creature's own dice: a value in [min, max). The dice are seeded by the creature's id, so the
+    // same world from the same start runs the same way every time, and the world's own generator (the C
+    // library's, which lays the world out) is left alone.
+    float Roll(float min, float max);
 
     // Once per tick: the firing animation, a new decision when the current one is over, and acting on it.
     void UpdateNpc();
@@ -105,4 +108,5 @@ private:
     bool selected = false;
     Object* target = nullptr;
     char ai_state = 0; // 0 patrol, 1 attack, 2 flee
+    std::minstd_rand dice {GetID() + 1u}; // a seed of 0 would be taken as 1 anyway
 };

@@ -10,17 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-int random_seed_number = 12852;
-
-float GetRandom(float min, float max, void* p)
+float Npc::Roll(float min, float max)
 {
-    // The caller's identity is mixed into the seed, so creatures deciding in the same tick differ.
-    const uint32_t identity = uint32_t(uintptr_t(p));
-    srand(identity * uint32_t(random_seed_number));
-    const int r = rand() % 13769;
-    const float result = float(r) / 13769.0f * (max - min) + min;
-    random_seed_number = rand();
-    return result;
+    // 13769 steps across the range, as the creatures have always rolled.
+    const int r = int(dice() % 13769u);
+    return float(r) / 13769.0f * (max - min) + min;
 }
 
 float Clamp(float min, float max, float value)
@@ -172,7 +166,7 @@ void Npc::ChangeDecision()
     {
         Spaceship* ship = static_cast<Spaceship*>(candidate);
         const int pilot_level = game_data->GetUserData(ship->GetID())->GetLevel();
-        chance = (GetRandom(0, 5, this) + Clamp(0, 5, float(pilot_level / level)) +
+        chance = (Roll(0, 5) + Clamp(0, 5, float(pilot_level / level)) +
                   Clamp(0, 5, ship->GetHealth() / health)) /
                  15;
     }
@@ -192,32 +186,32 @@ void Npc::Attack(Object* target_ship)
 {
     ai_state = 1;
     target = target_ship;
-    ai_last_frame = int(GetRandom(0.5f * DecisionInterval(), 1.5f * DecisionInterval(), this));
+    ai_last_frame = int(Roll(0.5f * DecisionInterval(), 1.5f * DecisionInterval()));
     // Strafe round a point near where the creature is now.
     const double* p = physics.GetPosition();
     const float half_roll = MaxRollDistance() / 2;
-    patrol_x = GetRandom(float(p[0]) - half_roll, float(p[0]) + half_roll, this);
-    patrol_y = GetRandom(float(p[1]) - half_roll, float(p[1]) + half_roll, this);
-    patrol_z = GetRandom(float(p[2]) - half_roll, float(p[2]) + half_roll, this);
+    patrol_x = Roll(float(p[0]) - half_roll, float(p[0]) + half_roll);
+    patrol_y = Roll(float(p[1]) - half_roll, float(p[1]) + half_roll);
+    patrol_z = Roll(float(p[2]) - half_roll, float(p[2]) + half_roll);
 }
 
 void Npc::Flee(Object* target_ship)
 {
     ai_state = 2;
     target = target_ship;
-    ai_last_frame = int(GetRandom(1.5f * DecisionInterval(), 2.5f * DecisionInterval(), this));
+    ai_last_frame = int(Roll(1.5f * DecisionInterval(), 2.5f * DecisionInterval()));
     BoostCourage();
 }
 
 void Npc::Patrol()
 {
     ai_state = 0;
-    ai_last_frame = int(GetRandom(1.5f * DecisionInterval(), 2.5f * DecisionInterval(), this));
+    ai_last_frame = int(Roll(1.5f * DecisionInterval(), 2.5f * DecisionInterval()));
     target = nullptr;
     const float half_patrol = MaxPatrolDistance() / 2;
-    patrol_x = GetRandom(guard_x - half_patrol, guard_x + half_patrol, this);
-    patrol_y = GetRandom(guard_y - half_patrol, guard_y + half_patrol, this);
-    patrol_z = GetRandom(guard_z - half_patrol, guard_z + half_patrol, this);
+    patrol_x = Roll(guard_x - half_patrol, guard_x + half_patrol);
+    patrol_y = Roll(guard_y - half_patrol, guard_y + half_patrol);
+    patrol_z = Roll(guard_z - half_patrol, guard_z + half_patrol);
     LoseCourage();
 }
 

@@ -107,7 +107,7 @@ void Npc::ShootToTarget(double ax, double ay, double az)
     if (!(ay > 0 && ay < MaxAttackDistance() && ax > -100 && ax < 100 && az > -100 && az < 100))
         return;
     frame = 0;
-    shoot_frame = int(GetRandom(float(ShootInterval()), float(2 * ShootInterval()), this));
+    shoot_frame = int(Roll(float(ShootInterval()), float(2 * ShootInterval())));
     Shoot();
 }
 
@@ -127,15 +127,15 @@ void Npc::Shoot()
     double vx, vy, vz;
     if (npc_type == NPC_DRONE)
     {
-        vx = GetRandom(-100, 100, this);
+        vx = Roll(-100, 100);
         vy = 4000;
-        vz = GetRandom(-100, 100, this);
+        vz = Roll(-100, 100);
     }
     else
     {
-        vx = GetRandom(-120, 120, this);
+        vx = Roll(-120, 120);
         vy = 5000;
-        vz = GetRandom(-200, 20, this);
+        vz = Roll(-200, 20);
     }
     double x = 0, y = rule.muzzle_y, z = rule.muzzle_z;
     physics.GetRelativeCoordinates(x, y, z);
@@ -147,7 +147,7 @@ void Npc::Shoot()
                                     float(z), float(q[0]), float(q[1]), float(q[2]), float(q[3]), float(vx),
                                     float(vy), float(vz), locked));
 
-    if (npc_type == NPC_BREEDER && GetRandom(0, 10, this) < 2)
+    if (npc_type == NPC_BREEDER && Roll(0, 10) < 2)
     {
         // One shot in five leaves a Breed above the Breeder.
         double bx = 0, by = 0, bz = 200;

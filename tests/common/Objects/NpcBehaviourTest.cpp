@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,45 +84,52 @@ void ExpectWithin(float value, float centre, float half_width)
 
 // --- Random numbers and clamping -------------------------------------------------------------------------
 
-TEST(NpcRandom, EmptyRangeGivesItsBoundAndStillMovesTheSeedOn)
+class NpcDice : public GameStateTest
 {
-    void* const caller = reinterpret_cast<void*>(uintptr_t(0x5eed0));
-    random_seed_number = 12852;
-    EXPECT_EQ(GetRandom(3, 3, caller), 3.0f);
-    EXPECT_NE(random_seed_number, 12852);
+protected:
+    std::vector<float> Rolls(Npc* npc, float min, float max, int count = 20)
+    {
+        std::vector<float> rolls;
+        for (int i = 0; i < count; i++)
+            rolls.push_back(npc->Roll(min, max));
+        return rolls;
+    }
+};
+
+TEST_F(NpcDice, TheSameIdRollsTheSameWhereverTheCreatureLivesAndAnotherIdOtherwise)
+{
+    Npc* first = Put(new Npc(0, 7, NPC_THORNBACK, 0, 0, 0));
+    Npc* same_id = Put(new Npc(0, 7, NPC_BREEDER, 500, 0, 0));
+    Npc* other_id = Put(new Npc(0, 8, NPC_THORNBACK, 0, 0, 0));
+    const std::vector<float> rolls = Rolls(first, 0, 1000);
+    EXPECT_EQ(Rolls(same_id, 0, 1000), rolls);
+    EXPECT_NE(Rolls(other_id, 0, 1000), rolls);
 }
 
-TEST(NpcRandom, DrawsDependOnTheRunningSeedAndTheCaller)
+TEST_F(NpcDice, RollingLeavesTheWorldsGeneratorAlone)
 {
-    void* const first = reinterpret_cast<void*>(uintptr_t(0x1000));
-    void* const second = reinterpret_cast<void*>(uintptr_t(0x2040));
-    random_seed_number = 4711;
-    const float a = GetRandom(0, 1000, first);
-    const int seed_after_a = random_seed_number;
-    const float b = GetRandom(0, 1000, first);
-    random_seed_number = 4711;
-    EXPECT_EQ(GetRandom(0, 1000, first), a);
-    EXPECT_EQ(random_seed_number, seed_after_a);
-    EXPECT_NE(a, b);
-    random_seed_number = 4711;
-    EXPECT_NE(GetRandom(0, 1000, second), a);
+    Npc* npc = Put(new Npc(0, 7, NPC_THORNBACK, 0, 0, 0));
+    srand(99);
+    const int expected = rand();
+    srand(99);
+    Rolls(npc, 0, 1);
+    EXPECT_EQ(rand(), expected);
 }
 
-TEST(NpcRandom, ValuesStayInsideTheHalfOpenRangeAndSpreadOverIt)
+TEST_F(NpcDice, AnEmptyRangeGivesItsBoundAndValuesStayInsideTheHalfOpenRangeAndSpreadOverIt)
 {
     struct Range
     {
         float min, max;
     };
-    void* const caller = reinterpret_cast<void*>(uintptr_t(0xbeef0));
-    random_seed_number = 12852;
+    Npc* npc = Put(new Npc(0, 12, NPC_DRONE, 0, 0, 0));
+    EXPECT_EQ(npc->Roll(3, 3), 3.0f);
     for (Range range : {Range {0, 1}, Range {-250, 250}, Range {45, 75}})
     {
         SCOPED_TRACE(std::to_string(range.min) + ".." + std::to_string(range.max));
         float lowest = range.max, highest = range.min;
-        for (int i = 0; i < 2000; i++)
+        for (const float value : Rolls(npc, range.min, range.max, 2000))
         {
-            const float value = GetRandom(range.min, range.max, caller);
             ASSERT_GE(value, range.min);
             ASSERT_LT(value, range.max);
             lowest = std::min(lowest, value);
