@@ -1,67 +1,72 @@
 #include "PngWriter.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-void PutBigEndian(std::vector<unsigned char>& out, unsigned long value)
+// The libpng write and info structs, destroyed together whatever happens.
+class PngWriteStructs
 {
-    out.push_back((value >> 24) & 0xff);
-    out.push_back((value >> 16) & 0xff);
-    out.push_back((value >> 8) & 0xff);
-    out.push_back(value & 0xff);
-}
+public:
+    PngWriteStructs()
+    {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (png != nullptr)
+            info = png_create_info_struct(png);
+    }
+    ~PngWriteStructs() { png_destroy_write_struct(&png, &info); }
+    PngWriteStructs(const PngWriteStructs&) = delete;
+    PngWriteStructs& operator=(const PngWriteStructs&) = delete;
 
-// Length, type, data, then the CRC of type and data.
-void PutChunk(std::vector<unsigned char>& out, const char type[4], const unsigned char* data, size_t size)
+    bool Ready() const { return png != nullptr && info != nullptr; }
+    png_structp GetPng() const { return png; }
+    png_infop GetInfo() const { return info; }
+
+private:
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+// libpng reports an error (after printing it) by jumping back to the setjmp below. Nothing in this frame has a
+// destructor and nothing is changed after the setjmp, so the jump skips no cleanup: the caller owns the file,
+// the structs and the row pointers.
+bool WriteImage(png_structp png, png_infop info, FILE* out, png_bytepp rows, int width, int height)
 {
-    PutBigEndian(out, size);
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size > 0)
-        out.insert(out.end(), data, data + size);
-    const unsigned long crc = crc32(0L, out.data() + start, static_cast<uInt>(size + 4));
-    PutBigEndian(out, crc);
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, out);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A run of shots writes dozens of full-window images: speed matters more than size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
 }
 }
 
 bool WritePng(const std::string& path, const unsigned char* rgb, int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (rgb == nullptr || width <= 0 || height <= 0)
         return false;
-    // Every row starts with filter type 0 (none).
+    // libpng only reads through the row pointers, whatever their type says.
     const size_t row = size_t(width) * 3;
-    std::vector<unsigned char> raw;
-    raw.reserve((row + 1) * height);
+    std::vector<png_bytep> rows(height);
     for (int y = 0; y < height; y++)
-    {
-        raw.push_back(0);
-        raw.insert(raw.end(), rgb + row * y, rgb + row * (y + 1));
-    }
-    uLongf packed_size = compressBound(raw.size());
-    std::vector<unsigned char> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), raw.size(), Z_BEST_SPEED) != Z_OK)
+        rows[y] = const_cast<png_bytep>(rgb + row * y);
+
+    PngWriteStructs structs;
+    if (!structs.Ready())
         return false;
-
-    std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<unsigned char> header;
-    PutBigEndian(header, width);
-    PutBigEndian(header, height);
-    header.push_back(8); // bit depth
-    header.push_back(2); // colour type: RGB
-    header.push_back(0); // deflate
-    header.push_back(0); // adaptive filtering
-    header.push_back(0); // no interlace
-    PutChunk(file, "IHDR", header.data(), header.size());
-    PutChunk(file, "IDAT", packed.data(), packed_size);
-    PutChunk(file, "IEND", nullptr, 0);
-
     FILE* out = fopen(path.c_str(), "wb");
     if (out == nullptr)
         return false;
-    const bool written = fwrite(file.data(), 1, file.size(), out) == file.size();
+    const bool written = WriteImage(structs.GetPng(), structs.GetInfo(), out, rows.data(), width, height);
+    // Buffered bytes that cannot reach the disk show up only here.
     return fclose(out) == 0 && written;
 }
