@@ -33,9 +33,7 @@ const char PASSWORD[] = "pw";
 
 std::string PilotName(int pilot)
 {
-    char name[16];
-    snprintf(name, sizeof(name), "pilot%02d", pilot);
-    return name;
+    return "pilot" + std::string(pilot < 10 ? "0" : "") + std::to_string(pilot);
 }
 
 // A ship's gauge that a save prints and a load reads back exactly.

@@ -9,7 +9,6 @@
 #include "Platform/Clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -18,12 +17,6 @@ namespace
 constexpr unsigned long long REPLY_GRACE_MS = 10000;
 // Credits a pilot keeps for weapons when it thinks of a bigger ship.
 constexpr int WEAPON_MONEY = 5000;
-
-unsigned long long NowUs()
-{
-    using namespace std::chrono;
-    return (unsigned long long)duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The weapons a pilot fits, by its seed: Flares first, then one of the others.
 constexpr char secondary_choices[] = {WEAPON_LIGHTBEAMS, WEAPON_HOMING_MISSILE, WEAPON_ANTARES_DRONE};
