@@ -63,7 +63,9 @@ struct ParticleGlowShape
     float reach, spread, base_alpha;
 };
 
-// How one kind of explosion particle starts.
+// How each kind of explosion particle starts. Only trails differ in how long they last.
+namespace
+{
 struct ParticleBurstKind
 {
     char type;
@@ -75,24 +77,31 @@ struct ParticleBurstKind
     bool speed_squared; // most particles are slow, a few fast
 };
 
-// How each kind of explosion particle starts. Only trails differ in how long they last.
-namespace
-{
 constexpr Range ONE = {1, 0};
 constexpr Range SPREAD_SCALE = {0.7f, 0.6f};
 constexpr Range FAST = {5, 20};
 constexpr Range SLOW = {5, 5};
 
-const ParticleBurstKind FLARES = {PARTICLE_FLARES, 0.25f, 0.075f, ONE, SPREAD_SCALE, FAST, true};
-const ParticleBurstKind SMOKE = {PARTICLE_SMOKE, 1, 0.05f, ONE, {0.5f, 1}, FAST, true};
-const ParticleBurstKind TRAIL = {PARTICLE_TRAIL, 1, 0.05f, {0.7f, 0.6f}, {0.2f, 1.8f}, FAST, true};
-const ParticleBurstKind TOXIC = {PARTICLE_TOXIC, 0.2f, 0.075f, ONE, SPREAD_SCALE, SLOW, true};
-const ParticleBurstKind GERM = {PARTICLE_GERM, 0.2f, 0.075f, ONE, SPREAD_SCALE, SLOW, true};
-const ParticleBurstKind THORN = {PARTICLE_THORN, 0.2f, 0.075f, ONE, SPREAD_SCALE, SLOW, true};
-const ParticleBurstKind FUZZY = {PARTICLE_FUZZY, 0.2f, 0.1f, ONE, SPREAD_SCALE, SLOW, true};
-const ParticleBurstKind FLAME = {PARTICLE_FLAME, 0.35f, 0.04f, ONE, {1, 0.5f}, {2, 4}, false};
-const ParticleBurstKind NOVA = {PARTICLE_NOVA, 0.5f, 0.04f, ONE, {0.9f, 0.2f}, {1, 0}, false};
-const ParticleBurstKind CLUSTER_CHILD = {PARTICLE_CLUSTER_CHILD, 0.25f, 0.075f, ONE, SPREAD_SCALE, FAST, true};
+const ParticleBurstKind burst_kinds[] = {
+    {PARTICLE_FLARES, 0.25f, 0.075f, ONE, SPREAD_SCALE, FAST, true},
+    {PARTICLE_SMOKE, 1, 0.05f, ONE, {0.5f, 1}, FAST, true},
+    {PARTICLE_TRAIL, 1, 0.05f, {0.7f, 0.6f}, {0.2f, 1.8f}, FAST, true},
+    {PARTICLE_TOXIC, 0.2f, 0.075f, ONE, SPREAD_SCALE, SLOW, true},
+    {PARTICLE_GERM, 0.2f, 0.075f, ONE, SPREAD_SCALE, SLOW, true},
+    {PARTICLE_THORN, 0.2f, 0.075f, ONE, SPREAD_SCALE, SLOW, true},
+    {PARTICLE_FUZZY, 0.2f, 0.1f, ONE, SPREAD_SCALE, SLOW, true},
+    {PARTICLE_FLAME, 0.35f, 0.04f, ONE, {1, 0.5f}, {2, 4}, false},
+    {PARTICLE_NOVA, 0.5f, 0.04f, ONE, {0.9f, 0.2f}, {1, 0}, false},
+    {PARTICLE_CLUSTER_CHILD, 0.25f, 0.075f, ONE, SPREAD_SCALE, FAST, true},
+};
+
+const ParticleBurstKind* FindBurstKind(char particle_type)
+{
+    for (const ParticleBurstKind& kind : burst_kinds)
+        if (kind.type == particle_type)
+            return &kind;
+    return nullptr;
+}
 } // namespace
 
 unsigned int NextRandom(int& counter, int wrap, unsigned int identity)
@@ -171,9 +180,17 @@ void Particle::NewGlow(const ParticleGlowShape& shape, float new_scale, float no
     life_drop = 0;
 }
 
-void Particle::NewBurst(const ParticleBurstKind& kind, float px, float py, float pz, float nx, float ny, float nz,
-                        float new_scale, float bias)
+void Particle::NewExplosionParticle(char particle_type, float px, float py, float pz, float nx, float ny, float nz,
+                                    float new_scale, float bias)
 {
+    const ParticleBurstKind* found = FindBurstKind(particle_type);
+    if (found == nullptr)
+    {
+        printf("Unknown particle type in new explosion particle.\n");
+        PauseConsole();
+        return;
+    }
+    const ParticleBurstKind& kind = *found;
     const float rx = Random() - 0.5f, ry = Random() - 0.5f, rz = Random() - 0.5f;
     const float u = Random();
     const float s = kind.speed.At(kind.speed_squared ? u * u : u);
@@ -186,66 +203,6 @@ void Particle::NewBurst(const ParticleBurstKind& kind, float px, float py, float
     scale = new_scale * kind.scale_factor.At(Random());
     alpha = kind.alpha;
     life_drop = kind.life_drop * kind.drop_factor.At(Random());
-}
-
-void Particle::NewExplosionFlaresParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                          float bias)
-{
-    NewBurst(FLARES, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionSmokeParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                         float bias)
-{
-    NewBurst(SMOKE, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionTrailParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                         float bias)
-{
-    NewBurst(TRAIL, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionToxicParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                         float bias)
-{
-    NewBurst(TOXIC, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionFlameParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                         float bias)
-{
-    NewBurst(FLAME, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionNovaParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                        float bias)
-{
-    NewBurst(NOVA, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionClusterChildParticle(float px, float py, float pz, float nx, float ny, float nz,
-                                                float new_scale, float bias)
-{
-    NewBurst(CLUSTER_CHILD, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionFuzzyParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                         float bias)
-{
-    NewBurst(FUZZY, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionThornParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                         float bias)
-{
-    NewBurst(THORN, px, py, pz, nx, ny, nz, new_scale, bias);
-}
-
-void Particle::NewExplosionGermParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                        float bias)
-{
-    NewBurst(GERM, px, py, pz, nx, ny, nz, new_scale, bias);
 }
 
 void Particle::Age(float ticks)

@@ -2,7 +2,6 @@
 
 class Displayable;
 struct ParticleGlowShape;
-struct ParticleBurstKind;
 
 // Particle kinds.
 constexpr char PARTICLE_AFTERBURNER = 0; // ships, missiles and drones: one frame of engine glow
@@ -50,28 +49,10 @@ public:
     void NewThornicleAfterburnerParticle(float new_scale, float nozzle_x, float nozzle_y, float nozzle_z,
                                          const Displayable* object);
 
-    // Explosion particles at a world point, thrown out in a random direction; `bias` adds a push against the
-    // explosion's normal (nx, ny, nz).
-    void NewExplosionFlaresParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                    float bias);
-    void NewExplosionSmokeParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                   float bias);
-    void NewExplosionTrailParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                   float bias);
-    void NewExplosionToxicParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                   float bias);
-    void NewExplosionFlameParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                   float bias);
-    void NewExplosionNovaParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                  float bias);
-    void NewExplosionClusterChildParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                          float bias);
-    void NewExplosionFuzzyParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                   float bias);
-    void NewExplosionThornParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                   float bias);
-    void NewExplosionGermParticle(float px, float py, float pz, float nx, float ny, float nz, float new_scale,
-                                  float bias);
+    // An explosion particle of one of the burst kinds (flares to germ; not glow) at a world point, thrown out in a
+    // random direction; `bias` adds a push against the explosion's normal (nx, ny, nz).
+    void NewExplosionParticle(char particle_type, float px, float py, float pz, float nx, float ny, float nz,
+                              float new_scale, float bias);
 
     // Its life moves on by `ticks`, each tick by its kind's rule, a part of a tick by a part of that rule:
     // any steps adding up to the same time come to the same place, size and brightness. Glow dies.
@@ -97,8 +78,6 @@ private:
     float Random();
     void NewGlow(const ParticleGlowShape& shape, float new_scale, float nozzle_x, float nozzle_y, float nozzle_z,
                  const Displayable* object);
-    void NewBurst(const ParticleBurstKind& kind, float px, float py, float pz, float nx, float ny, float nz,
-                  float new_scale, float bias);
     // The texture and colour of its kind; false for a kind that does not exist.
     bool GetLook(const ParticleTextures& textures, unsigned int& texture, float& r, float& g, float& b) const;
 

@@ -42,21 +42,129 @@ const Nozzle nozzles[] = {
     {OBJECT_SPACESHIP, SHIP_MAMMOTH, AFTERBURNER, 100, 0.45f, -84.5f, -116, 0},
 };
 
-// The explosion particle kinds, by the names the explosion table uses.
-constexpr auto FLARES = &Particle::NewExplosionFlaresParticle;
-constexpr auto SMOKE = &Particle::NewExplosionSmokeParticle;
-constexpr auto TRAIL = &Particle::NewExplosionTrailParticle;
-constexpr auto TOXIC = &Particle::NewExplosionToxicParticle;
-constexpr auto FLAME = &Particle::NewExplosionFlameParticle;
-constexpr auto NOVA = &Particle::NewExplosionNovaParticle;
-constexpr auto CLUSTER_CHILD = &Particle::NewExplosionClusterChildParticle;
-constexpr auto FUZZY = &Particle::NewExplosionFuzzyParticle;
-constexpr auto THORN = &Particle::NewExplosionThornParticle;
-constexpr auto GERM = &Particle::NewExplosionGermParticle;
-
 constexpr float NO_NORMAL[3] = {0, 0, 0};
 // The Lair bursts at six points this far out from its centre, one on each side.
 constexpr float LAIR_REACH = 750;
+
+// Explosions that last start bright and turn to smoke as their health runs out: a burst shows only while the
+// health is above, not above, or below its mark.
+enum class When : char
+{
+    ALWAYS,
+    ABOVE,
+    NOT_ABOVE,
+    BELOW
+};
+
+// Thrown against the explosion's normal, or alike in every direction.
+constexpr bool NORMAL = true;
+constexpr bool ROUND = false;
+constexpr bool ON_SIX_SIDES = true;
+
+// One particle of an explosion's tick.
+struct ExplosionBurst
+{
+    char particle_type; // PARTICLE_AFTERBURNER (never part of an explosion) ends a row
+    bool along_normal;
+    float scale, bias;
+    When when = When::ALWAYS;
+    float mark = 0;
+    bool on_six_sides = false; // one at each of the six points around the centre instead
+};
+
+constexpr char END_OF_ROW = PARTICLE_AFTERBURNER;
+constexpr int MOST_BURSTS = 6;
+
+// What each explosion kind emits once a tick, in this order.
+struct ExplosionLook
+{
+    char kind;
+    ExplosionBurst bursts[MOST_BURSTS];
+};
+
+// Short names for the table below.
+constexpr char FLARES = PARTICLE_FLARES;
+constexpr char SMOKE = PARTICLE_SMOKE;
+constexpr char TRAIL = PARTICLE_TRAIL;
+constexpr char TOXIC = PARTICLE_TOXIC;
+constexpr char FLAME = PARTICLE_FLAME;
+constexpr char NOVA = PARTICLE_NOVA;
+constexpr char CLUSTER_CHILD = PARTICLE_CLUSTER_CHILD;
+constexpr char FUZZY = PARTICLE_FUZZY;
+constexpr char THORN = PARTICLE_THORN;
+constexpr char GERM = PARTICLE_GERM;
+constexpr When ABOVE = When::ABOVE;
+constexpr When NOT_ABOVE = When::NOT_ABOVE;
+constexpr When BELOW = When::BELOW;
+
+const ExplosionLook explosion_looks[] = {
+    {EXPLOSION_FLARE, {{FLARES, NORMAL, 3, 0.5f}, {FLARES, NORMAL, 5, 0}}},
+    {EXPLOSION_METEOR,
+     {{FLARES, ROUND, 20, 0, ABOVE, 0.25f},
+      {SMOKE, ROUND, 16, 1, NOT_ABOVE, 0.25f},
+      {SMOKE, ROUND, 10, 4},
+      {TRAIL, ROUND, 3, 5, ABOVE, 0},
+      {TRAIL, ROUND, 3, 5, ABOVE, 0}}},
+    {EXPLOSION_SHIP,
+     {{FLARES, ROUND, 20, 0, ABOVE, 0.25f},
+      {FLAME, NORMAL, 4, 0.2f, ABOVE, 0.25f},
+      {TRAIL, ROUND, 4, 12, ABOVE, 0.25f},
+      {NOVA, ROUND, 10, 0, ABOVE, 0.8f},
+      {SMOKE, ROUND, 4, 0.5f, NOT_ABOVE, 0.25f}}},
+    {EXPLOSION_THORNBACK,
+     {{FLARES, ROUND, 20, 2, ABOVE, 0},
+      {SMOKE, ROUND, 6, 1, ABOVE, 0},
+      {TRAIL, ROUND, 2, 5, ABOVE, 0},
+      {SMOKE, ROUND, 10, 0, NOT_ABOVE, 0},
+      {FLAME, NORMAL, 2.5f, 0.5f}}},
+    {EXPLOSION_THORNBACK_SHOT, {{TOXIC, NORMAL, 2.5f, 0.1f}, {TOXIC, NORMAL, 1.5f, 0.9f}}},
+    {EXPLOSION_HOMING_MISSILE, {{FLAME, NORMAL, 2, 0.5f}, {FLARES, NORMAL, 3, 0.5f}, {TRAIL, ROUND, 3, 8}}},
+    {EXPLOSION_ANTARES_DRONE, {{FLARES, NORMAL, 12, 0}, {FLAME, NORMAL, 6, 0}}},
+    {EXPLOSION_LIGHTBEAMS, {{CLUSTER_CHILD, NORMAL, 3, 0.5f}, {CLUSTER_CHILD, NORMAL, 5, 0}}},
+    {EXPLOSION_BREEDER,
+     {{FLARES, ROUND, 15, 0, ABOVE, 0},
+      {FLAME, NORMAL, 3, 0.1f, ABOVE, 0},
+      {TRAIL, ROUND, 3, 7, ABOVE, 0},
+      {SMOKE, ROUND, 10, 0, NOT_ABOVE, 0}}},
+    {EXPLOSION_BREED,
+     {{FLARES, ROUND, 6, 0, ABOVE, 0}, {FLAME, NORMAL, 2, 0.1f, ABOVE, 0}, {SMOKE, ROUND, 5, 0.1f, NOT_ABOVE, 0}}},
+    {EXPLOSION_DRONE, {{FLAME, NORMAL, 2, 0.5f, ABOVE, 0}, {SMOKE, ROUND, 3, 0.1f, NOT_ABOVE, 0}}},
+    {EXPLOSION_PICKUP, {{SMOKE, ROUND, 10, 4}}},
+    {EXPLOSION_THORNBACK_KING,
+     {{FLARES, ROUND, 30, 2, ABOVE, 0},
+      {NOVA, ROUND, 20, 0, ABOVE, 0.85f},
+      {TRAIL, ROUND, 5, 14},
+      {FLAME, NORMAL, 8, 0.5f},
+      {SMOKE, ROUND, 8, 0}}},
+    {EXPLOSION_BREED_SHOT, {{FUZZY, NORMAL, 1, 0.5f}, {FUZZY, NORMAL, 2, 0}}},
+    {EXPLOSION_BREEDER_SHOT, {{GERM, NORMAL, 3, 0.5f}, {GERM, NORMAL, 4, 0}}},
+    {EXPLOSION_KING_SHOT, {{FLAME, NORMAL, 1.8f, 0, BELOW, 0.5f}, {THORN, NORMAL, 3, 1}, {THORN, NORMAL, 4, 0}}},
+    // The Lair burns on all six sides.
+    {EXPLOSION_LAIR,
+     {{FLAME, ROUND, 10, 4, ABOVE, 0, ON_SIX_SIDES},
+      {TRAIL, ROUND, 2, 14, ABOVE, 0, ON_SIX_SIDES},
+      {SMOKE, ROUND, 10, 2, NOT_ABOVE, 0}}},
+};
+
+const ExplosionLook* FindExplosionLook(char kind)
+{
+    for (const ExplosionLook& look : explosion_looks)
+        if (look.kind == kind)
+            return &look;
+    return nullptr;
+}
+
+bool Shows(const ExplosionBurst& burst, float health)
+{
+    switch (burst.when)
+    {
+    case When::ABOVE: return health > burst.mark;
+    case When::NOT_ABOVE: return !(health > burst.mark);
+    case When::BELOW: return health < burst.mark;
+    case When::ALWAYS: break;
+    }
+    return true;
+}
 } // namespace
 
 void Particles::Initialize(ClientGameData* data)
@@ -117,8 +225,8 @@ void Particles::LeaveTrailSmoke()
         Particle* smoke = NewParticle();
         if (smoke == nullptr)
             break;
-        smoke->NewExplosionSmokeParticle(trail.GetX(), trail.GetY(), trail.GetZ(), 0, 0, 0,
-                                         TRAIL_SMOKE_SCALE * trail.GetScale(), 0);
+        smoke->NewExplosionParticle(PARTICLE_SMOKE, trail.GetX(), trail.GetY(), trail.GetZ(), 0, 0, 0,
+                                    TRAIL_SMOKE_SCALE * trail.GetScale(), 0);
     }
 }
 
@@ -191,147 +299,38 @@ void Particles::AddEngineGlow(const Displayable* object)
     }
 }
 
-void Particles::Burst(BurstCreator creator, const float* point, const float* normal, float scale, float bias)
+void Particles::Burst(char particle_type, const float* point, const float* normal, float scale, float bias)
 {
     Particle* particle = NewParticle();
     if (particle != nullptr)
-        (particle->*creator)(point[0], point[1], point[2], normal[0], normal[1], normal[2], scale, bias);
+        particle->NewExplosionParticle(particle_type, point[0], point[1], point[2], normal[0], normal[1], normal[2],
+                                       scale, bias);
 }
 
 void Particles::AddExplosion(const Displayable* explosion)
 {
+    const ExplosionLook* look = FindExplosionLook(explosion->GetSubType());
+    if (look == nullptr)
+        FatalExit(1, "Unknown explosion type in particles.\n");
     const float p[3] = {explosion->GetX(), explosion->GetY(), explosion->GetZ()};
     const float n[3] = {explosion->GetNx(), explosion->GetNy(), explosion->GetNz()};
-    const float* o = NO_NORMAL;
-    // Explosions that last start bright and turn to smoke as their health runs out.
-    const float h = explosion->GetHealth();
-    switch (explosion->GetSubType())
+    for (const ExplosionBurst& burst : look->bursts)
     {
-    case 71: // a Flare
-        Burst(FLARES, p, n, 3, 0.5f);
-        Burst(FLARES, p, n, 5, 0);
-        break;
-    case 72: // a meteor
-        if (h > 0.25f)
-            Burst(FLARES, p, o, 20, 0);
-        else
-            Burst(SMOKE, p, o, 16, 1);
-        Burst(SMOKE, p, o, 10, 4);
-        if (h > 0)
+        if (burst.particle_type == END_OF_ROW)
+            break;
+        if (!Shows(burst, explosion->GetHealth()))
+            continue;
+        const float* normal = burst.along_normal ? n : NO_NORMAL;
+        if (!burst.on_six_sides)
         {
-            Burst(TRAIL, p, o, 3, 5);
-            Burst(TRAIL, p, o, 3, 5);
+            Burst(burst.particle_type, p, normal, burst.scale, burst.bias);
+            continue;
         }
-        break;
-    case 73: // a player's ship
-        if (h > 0.25f)
+        for (int side = 0; side < 6; side++)
         {
-            Burst(FLARES, p, o, 20, 0);
-            Burst(FLAME, p, n, 4, 0.2f);
-            Burst(TRAIL, p, o, 4, 12);
-            if (h > 0.8f)
-                Burst(NOVA, p, o, 10, 0);
+            float at[3] = {p[0], p[1], p[2]};
+            at[side / 2] += side % 2 == 0 ? LAIR_REACH : -LAIR_REACH;
+            Burst(burst.particle_type, at, normal, burst.scale, burst.bias);
         }
-        else
-            Burst(SMOKE, p, o, 4, 0.5f);
-        break;
-    case 74: // a Thornback
-        if (h > 0)
-        {
-            Burst(FLARES, p, o, 20, 2);
-            Burst(SMOKE, p, o, 6, 1);
-            Burst(TRAIL, p, o, 2, 5);
-        }
-        else
-            Burst(SMOKE, p, o, 10, 0);
-        Burst(FLAME, p, n, 2.5f, 0.5f);
-        break;
-    case 75: // a Thornback shot
-        Burst(TOXIC, p, n, 2.5f, 0.1f);
-        Burst(TOXIC, p, n, 1.5f, 0.9f);
-        break;
-    case 76: // a Homing Missile
-        Burst(FLAME, p, n, 2, 0.5f);
-        Burst(FLARES, p, n, 3, 0.5f);
-        Burst(TRAIL, p, o, 3, 8);
-        break;
-    case 77: // an Antares Drone
-        Burst(FLARES, p, n, 12, 0);
-        Burst(FLAME, p, n, 6, 0);
-        break;
-    case 78: // Lightbeams
-        Burst(CLUSTER_CHILD, p, n, 3, 0.5f);
-        Burst(CLUSTER_CHILD, p, n, 5, 0);
-        break;
-    case 79: // a Breeder
-        if (h > 0)
-        {
-            Burst(FLARES, p, o, 15, 0);
-            Burst(FLAME, p, n, 3, 0.1f);
-            Burst(TRAIL, p, o, 3, 7);
-        }
-        else
-            Burst(SMOKE, p, o, 10, 0);
-        break;
-    case 80: // a Breed
-        if (h > 0)
-        {
-            Burst(FLARES, p, o, 6, 0);
-            Burst(FLAME, p, n, 2, 0.1f);
-        }
-        else
-            Burst(SMOKE, p, o, 5, 0.1f);
-        break;
-    case 81: // a Drone
-        if (h > 0)
-            Burst(FLAME, p, n, 2, 0.5f);
-        else
-            Burst(SMOKE, p, o, 3, 0.1f);
-        break;
-    case 82: // a pickup taken
-        Burst(SMOKE, p, o, 10, 4);
-        break;
-    case 83: // a Thornback King
-        if (h > 0)
-            Burst(FLARES, p, o, 30, 2);
-        if (h > 0.85f)
-            Burst(NOVA, p, o, 20, 0);
-        Burst(TRAIL, p, o, 5, 14);
-        Burst(FLAME, p, n, 8, 0.5f);
-        Burst(SMOKE, p, o, 8, 0);
-        break;
-    case 84: // a Breed shot
-        Burst(FUZZY, p, n, 1, 0.5f);
-        Burst(FUZZY, p, n, 2, 0);
-        break;
-    case 85: // a Breeder shot
-        Burst(GERM, p, n, 3, 0.5f);
-        Burst(GERM, p, n, 4, 0);
-        break;
-    case 86: // a Thornback King shot
-        if (h < 0.5f)
-            Burst(FLAME, p, n, 1.8f, 0);
-        Burst(THORN, p, n, 3, 1);
-        Burst(THORN, p, n, 4, 0);
-        break;
-    case 87: // the Thornback Lair: fire on all six sides
-        if (h > 0)
-        {
-            float sides[6][3];
-            for (int side = 0; side < 6; side++)
-            {
-                for (int axis = 0; axis < 3; axis++)
-                    sides[side][axis] = p[axis];
-                sides[side][side / 2] += side % 2 == 0 ? LAIR_REACH : -LAIR_REACH;
-            }
-            for (const float* side : sides)
-                Burst(FLAME, side, o, 10, 4);
-            for (const float* side : sides)
-                Burst(TRAIL, side, o, 2, 14);
-        }
-        else
-            Burst(SMOKE, p, o, 10, 2);
-        break;
-    default: FatalExit(1, "Unknown explosion type in particles.\n");
     }
 }

@@ -32,8 +32,6 @@ public:
     const ParticleTextures& GetTextures() const { return textures; }
 
 private:
-    using BurstCreator = void (Particle::*)(float, float, float, float, float, float, float, float);
-
     // The first dead entry from the start of the pool, or null when the pool is full. The caller fills it.
     Particle* NewParticle();
     void LeaveTrailSmoke();
@@ -41,7 +39,7 @@ private:
     void Emit(bool explosions);
     void AddEngineGlow(const Displayable* object);
     void AddExplosion(const Displayable* explosion);
-    void Burst(BurstCreator creator, const float* point, const float* normal, float scale, float bias);
+    void Burst(char particle_type, const float* point, const float* normal, float scale, float bias);
 
     ClientGameData* my_game_data = nullptr;
     Particle particles[PARTICLE_POOL_SIZE];

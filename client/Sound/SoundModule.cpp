@@ -75,26 +75,33 @@ int EngineSound(char ship_type)
     }
 }
 
-// By explosion code: 72 a meteor, 73 a player's ship, 74 a Thornback, 76 a homing missile, 77 a drone's weapon,
-// 79 a Breeder, 80 a Breed, 81 a Drone, 83 the Thornback King, 86 the King's shot, 87 the lair. The other shots,
-// lightbeams and pickups end silently.
+// The sound each explosion kind ends with. The other shots, lightbeams and pickups end silently.
+struct ExplosionSoundRow
+{
+    char kind;
+    int sound;
+};
+
+const ExplosionSoundRow explosion_sounds[] = {
+    {EXPLOSION_METEOR, SOUND_METEOR_EXPLOSION},
+    {EXPLOSION_SHIP, SOUND_SHIP_EXPLOSION},
+    {EXPLOSION_THORNBACK, SOUND_CREATURE_EXPLOSION},
+    {EXPLOSION_HOMING_MISSILE, SOUND_ROCKET_EXPLOSION},
+    {EXPLOSION_ANTARES_DRONE, SOUND_ROCKET_EXPLOSION},
+    {EXPLOSION_BREEDER, SOUND_CREATURE_EXPLOSION},
+    {EXPLOSION_BREED, SOUND_CREATURE_EXPLOSION},
+    {EXPLOSION_DRONE, SOUND_CREATURE_EXPLOSION},
+    {EXPLOSION_THORNBACK_KING, SOUND_MOTHER_EXPLOSION},
+    {EXPLOSION_KING_SHOT, SOUND_ROCKET_EXPLOSION},
+    {EXPLOSION_LAIR, SOUND_MOTHER_EXPLOSION},
+};
+
 int ExplosionSound(char explosion_type)
 {
-    switch (explosion_type)
-    {
-    case 73: return SOUND_SHIP_EXPLOSION;
-    case 72: return SOUND_METEOR_EXPLOSION;
-    case 76:
-    case 77:
-    case 86: return SOUND_ROCKET_EXPLOSION;
-    case 74:
-    case 79:
-    case 80:
-    case 81: return SOUND_CREATURE_EXPLOSION;
-    case 83:
-    case 87: return SOUND_MOTHER_EXPLOSION;
-    default: return NO_SOUND;
-    }
+    for (const ExplosionSoundRow& row : explosion_sounds)
+        if (row.kind == explosion_type)
+            return row.sound;
+    return NO_SOUND;
 }
 } // namespace
 

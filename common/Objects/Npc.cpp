@@ -1,5 +1,6 @@
 #include "Objects/Npc.h"
 
+#include "Objects/ExplosionKinds.h"
 #include "Objects/ObjectCodes.h"
 
 Npc::Npc(unsigned int owner, unsigned int id, char npc_type, float x, float y, float z)
@@ -11,13 +12,5 @@ Npc::Npc(unsigned int owner, unsigned int id, char npc_type, float x, float y, f
 
 char Npc::DeathExplosion(char npc_type)
 {
-    switch (npc_type)
-    {
-    case NPC_THORNBACK: return 74;
-    case NPC_DRONE: return 81;
-    case NPC_BREEDER: return 79;
-    case NPC_BREED: return 80;
-    case NPC_THORNBACK_KING: return 83;
-    default: return 0;
-    }
+    return ExplosionFrom(OBJECT_NPC, npc_type);
 }

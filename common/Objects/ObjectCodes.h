@@ -36,9 +36,26 @@ constexpr char STILL_SHIELD = 57;
 constexpr char STILL_TRITIUM = 58;
 constexpr char STILL_LAIR = 59;
 
-// Explosions
-constexpr char EXPLOSION_FIRST = 71;
-constexpr char EXPLOSION_LAST = 87;
+// Explosions, named for what blew up or hit
+constexpr char EXPLOSION_FLARE = 71;
+constexpr char EXPLOSION_METEOR = 72;
+constexpr char EXPLOSION_SHIP = 73;
+constexpr char EXPLOSION_THORNBACK = 74;
+constexpr char EXPLOSION_THORNBACK_SHOT = 75;
+constexpr char EXPLOSION_HOMING_MISSILE = 76;
+constexpr char EXPLOSION_ANTARES_DRONE = 77;
+constexpr char EXPLOSION_LIGHTBEAMS = 78;
+constexpr char EXPLOSION_BREEDER = 79;
+constexpr char EXPLOSION_BREED = 80;
+constexpr char EXPLOSION_DRONE = 81;
+constexpr char EXPLOSION_PICKUP = 82;
+constexpr char EXPLOSION_THORNBACK_KING = 83;
+constexpr char EXPLOSION_BREED_SHOT = 84;
+constexpr char EXPLOSION_BREEDER_SHOT = 85;
+constexpr char EXPLOSION_KING_SHOT = 86;
+constexpr char EXPLOSION_LAIR = 87;
+constexpr char EXPLOSION_FIRST = EXPLOSION_FLARE;
+constexpr char EXPLOSION_LAST = EXPLOSION_LAIR;
 
 // Creatures
 constexpr char NPC_THORNBACK = 91;

@@ -2,6 +2,7 @@
 
 #include "GameData/ServerGameData.h"
 #include "Objects/Explosion.h"
+#include "Objects/ExplosionKinds.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
@@ -52,34 +53,10 @@ void ExplodeInPlace(char type, Object* parent)
 
 char WeaponHitExplosion(char weapon_type)
 {
-    switch (weapon_type)
-    {
-    case WEAPON_FLARE: return 71;
-    case WEAPON_THORNBACK_SHOT: return 75;
-    case WEAPON_HOMING_MISSILE: return 76;
-    case WEAPON_ANTARES_DRONE: return 77;
-    case WEAPON_LIGHTBEAMS: return 78;
-    case WEAPON_BREEDER_SHOT: return 85;
-    case WEAPON_KING_SHOT: return 86;
-    case WEAPON_BREED_SHOT: return 84;
-    default: FatalExit(1, "Unknown weapon sub type in process colission.\n");
-    }
-}
-
-// 0 for the two bases, which never die.
-char StillDeathExplosion(char still_type)
-{
-    switch (still_type)
-    {
-    case STILL_LARGE_METEOR:
-    case STILL_SMALL_METEOR: return 72;
-    case STILL_CREDITS:
-    case STILL_HEALTH:
-    case STILL_SHIELD:
-    case STILL_TRITIUM: return 82;
-    case STILL_LAIR: return 87;
-    default: return 0;
-    }
+    const char explosion = ExplosionFrom(OBJECT_WEAPON, weapon_type);
+    if (explosion == 0)
+        FatalExit(1, "Unknown weapon sub type in process colission.\n");
+    return explosion;
 }
 
 void HitByProjectile(dContact& contact, Object* effect, Weapon* weapon)
@@ -100,8 +77,9 @@ void HitStillObject(Object* effect, StillObject* still)
     // A still object at exactly 0 health takes no more damage.
     if (still->GetHealth() != 0)
         still->SetHealth(still->GetHealth() - damage);
-    const char explosion = StillDeathExplosion(still->GetType());
-    const bool taken = explosion == 82;
+    // 0 for the two bases, which never die.
+    const char explosion = ExplosionFrom(OBJECT_STILL, still->GetType());
+    const bool taken = explosion == EXPLOSION_PICKUP;
     if (!still->IsAlive() || !(taken || (still->GetHealth() <= 0 && explosion != 0)))
         return;
     ExplodeInPlace(explosion, still);
@@ -124,7 +102,7 @@ void HitSpaceship(Object* effect, Spaceship* ship)
     }
     if (ship->GetHealth() > 0 || !ship->IsAlive())
         return;
-    ExplodeInPlace(73, ship);
+    ExplodeInPlace(ExplosionFrom(OBJECT_SPACESHIP, ship->GetShipType()), ship);
     ship->Kill();
     HandleDeaths(effect, ship);
 }

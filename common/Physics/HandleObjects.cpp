@@ -1,5 +1,6 @@
 #include "GameData/ServerGameData.h"
 #include "Objects/Explosion.h"
+#include "Objects/ExplosionKinds.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
@@ -12,59 +13,19 @@
 
 namespace
 {
-struct ExplosionRule
-{
-    bool follows_parent;
-    bool drops_to_zero; // the first pass takes health straight to 0
-    float rate_while_burning;
-    float rate_while_fading;
-    float radius;
-};
-
-ExplosionRule ExplosionRuleFor(char explosion_type)
-{
-    const ExplosionRule shot = {false, true, 0, 0.2f, 40};
-    switch (explosion_type)
-    {
-    case 71: return shot;                            // Flare
-    case 72: return {true, false, 0.4f, 0.1f, 100};  // meteor
-    case 73: return {true, false, 0.075f, 0.1f, 120}; // ship
-    case 74: return {true, false, 0.1f, 0.1f, 100};  // Thornback
-    case 75: return shot;                            // Thornback shot
-    case 76: return shot;                            // Homing Missile
-    case 77: return shot;                            // Antares Drone weapon
-    case 78: return shot;                            // Lightbeams
-    case 79: return {true, false, 0.1f, 0.1f, 100};  // Breeder
-    case 80: return {true, false, 0.1f, 0.1f, 100};  // Breed
-    case 81: return {true, false, 0.1f, 0.1f, 100};  // Drone
-    case 82: return {false, false, 0.4f, 0.1f, 100}; // pickup taken
-    case 83: return {true, false, 0.05f, 0.1f, 100}; // Thornback King
-    case 84: return shot;                            // Breed shot
-    case 85: return shot;                            // Breeder shot
-    case 86: return {false, true, 0, 0.1f, 40};      // Thornback King shot
-    case 87: return {true, false, 0.02f, 0.05f, 100}; // Thornback Lair
-    default: FatalExit(1, "Unknown explosion type in handle objects.\n");
-    }
-}
-
-struct WeaponRule
-{
-    float health_per_tick;
-    char explosion_type;
-};
-
-WeaponRule WeaponRuleFor(char weapon_type)
+// How much of its flight time a weapon uses up each tick.
+float FlightTimePerTick(char weapon_type)
 {
     switch (weapon_type)
     {
-    case WEAPON_FLARE: return {0.0125f, 71};
-    case WEAPON_THORNBACK_SHOT: return {0.0125f, 75};
-    case WEAPON_HOMING_MISSILE: return {0.0075f, 76};
-    case WEAPON_ANTARES_DRONE: return {0.005f, 77};
-    case WEAPON_LIGHTBEAMS: return {0.025f, 78};
-    case WEAPON_BREEDER_SHOT: return {0.0125f, 85};
-    case WEAPON_KING_SHOT: return {0.005f, 86};
-    case WEAPON_BREED_SHOT: return {0.01f, 84};
+    case WEAPON_FLARE: return 0.0125f;
+    case WEAPON_THORNBACK_SHOT: return 0.0125f;
+    case WEAPON_HOMING_MISSILE: return 0.0075f;
+    case WEAPON_ANTARES_DRONE: return 0.005f;
+    case WEAPON_LIGHTBEAMS: return 0.025f;
+    case WEAPON_BREEDER_SHOT: return 0.0125f;
+    case WEAPON_KING_SHOT: return 0.005f;
+    case WEAPON_BREED_SHOT: return 0.01f;
     default: FatalExit(1, "Unknown weapon type in handle objects. :%d\n", weapon_type);
     }
 }
@@ -82,7 +43,10 @@ bool HandleExplosion(Explosion* explosion)
 {
     float health = explosion->GetHealth();
     explosion->SetFrame(char(explosion->GetFrame() + 1));
-    const ExplosionRule rule = ExplosionRuleFor(explosion->GetExplosionType());
+    const ExplosionKind* kind = FindExplosionKind(explosion->GetExplosionType());
+    if (kind == nullptr)
+        FatalExit(1, "Unknown explosion type in handle objects.\n");
+    const ExplosionDecay& rule = kind->decay;
     Object* parent = explosion->GetParent();
     if (rule.follows_parent && parent != nullptr)
     {
@@ -118,15 +82,15 @@ void HandleWeapon(Weapon* weapon)
     case WEAPON_KING_SHOT: weapon->HandleHoming(); break;
     case WEAPON_BREED_SHOT: weapon->HandleFuzzy(); break;
     }
-    const WeaponRule rule = WeaponRuleFor(weapon->GetWeaponType());
+    const float flight_time_per_tick = FlightTimePerTick(weapon->GetWeaponType());
     if (weapon->GetHealth() > 0)
-        weapon->SetHealth(weapon->GetHealth() - rule.health_per_tick);
+        weapon->SetHealth(weapon->GetHealth() - flight_time_per_tick);
     else if (weapon->IsAlive())
     {
         // Out of flight time. A weapon that hit something is already dead and has its hit explosion.
         weapon->SetHealth(0);
         weapon->Kill();
-        Explode(weapon, rule.explosion_type);
+        Explode(weapon, ExplosionFrom(OBJECT_WEAPON, weapon->GetWeaponType()));
     }
 }
 

@@ -104,24 +104,24 @@ TEST_F(ParticlePool, AFullPoolEmitsNothingUntilParticlesDie)
     const auto cheetah = Ship(SHIP_CHEETAH, 15000); // 350 glow particles a frame
     for (int frame = 0; frame < 14; frame++)
         pool->AddParticles(cheetah.get());
-    const auto flare = Explosion(71, 1); // two flares
+    const auto flare = Explosion(EXPLOSION_FLARE, 1); // two flares
     for (int i = 0; i < 49; i++)
         pool->AddParticles(flare.get());
     ASSERT_EQ(CountAlive(*pool), 4998);
 
     // Room for the first two of the King's five only, in the order it emits them.
-    pool->AddParticles(Explosion(83, 0.9f).get());
+    pool->AddParticles(Explosion(EXPLOSION_THORNBACK_KING, 0.9f).get());
     EXPECT_EQ(pool->GetParticle(4998).GetType(), PARTICLE_FLARES);
     EXPECT_EQ(pool->GetParticle(4999).GetType(), PARTICLE_NOVA);
     const Census full = Count(*pool);
     pool->AddParticles(cheetah.get());
-    pool->AddParticles(Explosion(87, 1).get());
+    pool->AddParticles(Explosion(EXPLOSION_LAIR, 1).get());
     EXPECT_EQ(Count(*pool), full) << Describe(Count(*pool));
 
     // The glow lives one frame: its entries are free again, the first ones first.
     pool->Age(1);
     EXPECT_EQ(CountAlive(*pool), 2 * 49 + 2);
-    pool->AddParticles(Explosion(77, 1).get());
+    pool->AddParticles(Explosion(EXPLOSION_ANTARES_DRONE, 1).get());
     EXPECT_EQ(pool->GetParticle(0).GetType(), PARTICLE_FLARES);
     EXPECT_EQ(pool->GetParticle(1).GetType(), PARTICLE_FLAME);
 }
@@ -130,7 +130,7 @@ TEST_F(ParticlePool, ANewParticleTakesTheFirstDeadEntryFromTheStart)
 {
     const auto cheetah = Ship(SHIP_CHEETAH, 0);
     pool->AddParticles(cheetah.get());                     // glow in 0..349
-    pool->AddParticles(Explosion(77, 1).get());            // flares 350, flame 351
+    pool->AddParticles(Explosion(EXPLOSION_ANTARES_DRONE, 1).get()); // flares 350, flame 351
     pool->Age(1);                                      // the glow dies
     pool->AddParticles(Shot(WEAPON_HOMING_MISSILE).get()); // 80 glow particles in 0..79
     pool->AddParticles(cheetah.get());                     // 270 in 80..349, then 80 from 352 on
@@ -153,7 +153,7 @@ TEST_F(ParticlePool, EachTickAgesTheOldParticlesThenExplosionsEmitAndEveryEngine
 {
     data->PutMyShip(Ship(SHIP_CHEETAH, 0).release());
     data->PutObject(Shot(WEAPON_HOMING_MISSILE).release());
-    data->PutObject(Explosion(77, 1, 5000, 0, 0).release());
+    data->PutObject(Explosion(EXPLOSION_ANTARES_DRONE, 1, 5000, 0, 0).release());
     pool->Advance(1);
     EXPECT_EQ(Count(*pool), (Census{{PARTICLE_AFTERBURNER, 350 + 80}, {PARTICLE_FLARES, 1}, {PARTICLE_FLAME, 1}}));
     // The explosion as the tick ends; then the glow, my ship's first (its main nozzle, then the side ones), then
@@ -172,7 +172,7 @@ TEST_F(ParticlePool, EachTickAgesTheOldParticlesThenExplosionsEmitAndEveryEngine
 
 TEST_F(ParticlePool, ATrailLeavesSmokeAtEightyPercentOfItsScaleEveryTick)
 {
-    pool->AddParticles(Explosion(76, 1, 100, 200, 300).get()); // flame 0, flares 1, trail 2
+    pool->AddParticles(Explosion(EXPLOSION_HOMING_MISSILE, 1, 100, 200, 300).get()); // flame 0, flares 1, trail 2
     ASSERT_EQ(pool->GetParticle(2).GetType(), PARTICLE_TRAIL);
     for (int frame = 0; frame < 3; frame++)
     {
@@ -183,8 +183,8 @@ TEST_F(ParticlePool, ATrailLeavesSmokeAtEightyPercentOfItsScaleEveryTick)
         // entry's random stream is that of its place in the pool.)
         Particle expected;
         expected.Initialize(3 + frame);
-        expected.NewExplosionSmokeParticle(trail.GetX(), trail.GetY(), trail.GetZ(), 0, 0, 0, 0.8f * trail.GetScale(),
-                                           0);
+        expected.NewExplosionParticle(PARTICLE_SMOKE, trail.GetX(), trail.GetY(), trail.GetZ(), 0, 0, 0,
+                                      0.8f * trail.GetScale(), 0);
         expected.Age(1);
         const Particle& smoke = pool->GetParticle(3 + frame);
         SCOPED_TRACE(frame);
@@ -317,12 +317,9 @@ TEST_F(ParticlePool, EachEngineGlowsBehindItsNozzles)
 
 // ---- Explosion particles ----
 
-using BurstCreator = void (Particle::*)(float, float, float, float, float, float, float, float);
-
 struct BurstKind
 {
     const char* name;
-    BurstCreator creator;
     char type;
     float alpha;
     float least_drop, most_drop;
@@ -331,17 +328,16 @@ struct BurstKind
 };
 
 const BurstKind burst_kinds[] = {
-    {"flares", &Particle::NewExplosionFlaresParticle, PARTICLE_FLARES, 0.25f, 0.075f, 0.075f, 0.7f, 1.3f, 25},
-    {"smoke", &Particle::NewExplosionSmokeParticle, PARTICLE_SMOKE, 1, 0.05f, 0.05f, 0.5f, 1.5f, 25},
-    {"trail", &Particle::NewExplosionTrailParticle, PARTICLE_TRAIL, 1, 0.035f, 0.065f, 0.2f, 2, 25},
-    {"toxic", &Particle::NewExplosionToxicParticle, PARTICLE_TOXIC, 0.2f, 0.075f, 0.075f, 0.7f, 1.3f, 10},
-    {"flame", &Particle::NewExplosionFlameParticle, PARTICLE_FLAME, 0.35f, 0.04f, 0.04f, 1, 1.5f, 6},
-    {"nova", &Particle::NewExplosionNovaParticle, PARTICLE_NOVA, 0.5f, 0.04f, 0.04f, 0.9f, 1.1f, 1},
-    {"cluster child", &Particle::NewExplosionClusterChildParticle, PARTICLE_CLUSTER_CHILD, 0.25f, 0.075f, 0.075f, 0.7f,
-     1.3f, 25},
-    {"fuzzy", &Particle::NewExplosionFuzzyParticle, PARTICLE_FUZZY, 0.2f, 0.1f, 0.1f, 0.7f, 1.3f, 10},
-    {"thorn", &Particle::NewExplosionThornParticle, PARTICLE_THORN, 0.2f, 0.075f, 0.075f, 0.7f, 1.3f, 10},
-    {"germ", &Particle::NewExplosionGermParticle, PARTICLE_GERM, 0.2f, 0.075f, 0.075f, 0.7f, 1.3f, 10},
+    {"flares", PARTICLE_FLARES, 0.25f, 0.075f, 0.075f, 0.7f, 1.3f, 25},
+    {"smoke", PARTICLE_SMOKE, 1, 0.05f, 0.05f, 0.5f, 1.5f, 25},
+    {"trail", PARTICLE_TRAIL, 1, 0.035f, 0.065f, 0.2f, 2, 25},
+    {"toxic", PARTICLE_TOXIC, 0.2f, 0.075f, 0.075f, 0.7f, 1.3f, 10},
+    {"flame", PARTICLE_FLAME, 0.35f, 0.04f, 0.04f, 1, 1.5f, 6},
+    {"nova", PARTICLE_NOVA, 0.5f, 0.04f, 0.04f, 0.9f, 1.1f, 1},
+    {"cluster child", PARTICLE_CLUSTER_CHILD, 0.25f, 0.075f, 0.075f, 0.7f, 1.3f, 25},
+    {"fuzzy", PARTICLE_FUZZY, 0.2f, 0.1f, 0.1f, 0.7f, 1.3f, 10},
+    {"thorn", PARTICLE_THORN, 0.2f, 0.075f, 0.075f, 0.7f, 1.3f, 10},
+    {"germ", PARTICLE_GERM, 0.2f, 0.075f, 0.075f, 0.7f, 1.3f, 10},
 };
 
 TEST(ExplosionParticle, EachKindStartsWithItsBrightnessLifeDropSizeAndSpeed)
@@ -355,7 +351,7 @@ TEST(ExplosionParticle, EachKindStartsWithItsBrightnessLifeDropSizeAndSpeed)
         {
             Particle particle;
             particle.Initialize(i);
-            (particle.*kind.creator)(10, 20, 30, 0, 0, 0, 4, 0);
+            particle.NewExplosionParticle(kind.type, 10, 20, 30, 0, 0, 0, 4, 0);
             ASSERT_EQ(particle.GetType(), kind.type);
             EXPECT_EQ(particle.GetX(), 10);
             EXPECT_EQ(particle.GetY(), 20);
@@ -390,7 +386,7 @@ TEST(ExplosionParticle, BiasThrowsParticlesAgainstTheNormal)
     {
         Particle nova;
         nova.Initialize(i);
-        nova.NewExplosionNovaParticle(0, 0, 0, 0, 0, 1, 1, 2);
+        nova.NewExplosionParticle(PARTICLE_NOVA, 0, 0, 0, 0, 0, 1, 1, 2);
         EXPECT_GE(nova.GetFx(), -1.5f);
         EXPECT_LT(nova.GetFx(), 1.5f);
         EXPECT_GE(nova.GetFz(), -3.5f);
@@ -406,30 +402,28 @@ TEST(ParticleUpdate, EachKindFadesGrowsAndMovesByItsOwnRule)
     const struct
     {
         const char* name;
-        BurstCreator creator;
+        char type;
         Rule alpha;
         Growth scale;
         float braking; // the velocity is divided by this after the move
     } cases[] = {
-        {"flares", &Particle::NewExplosionFlaresParticle, [](float life) { return life * 0.25f; },
-         [](float scale, float) { return scale; }, 1},
-        {"cluster child", &Particle::NewExplosionClusterChildParticle, [](float life) { return life * 0.25f; },
-         [](float scale, float) { return scale; }, 1},
-        {"smoke", &Particle::NewExplosionSmokeParticle, late_fade, [](float scale, float) { return scale * 1.025f; },
+        {"flares", PARTICLE_FLARES, [](float life) { return life * 0.25f; }, [](float scale, float) { return scale; },
          1},
-        {"trail", &Particle::NewExplosionTrailParticle, late_fade, [](float scale, float) { return scale / 1.025f; },
-         1.025f},
-        {"toxic", &Particle::NewExplosionToxicParticle, [](float life) { return life * 0.2f; },
+        {"cluster child", PARTICLE_CLUSTER_CHILD, [](float life) { return life * 0.25f; },
+         [](float scale, float) { return scale; }, 1},
+        {"smoke", PARTICLE_SMOKE, late_fade, [](float scale, float) { return scale * 1.025f; }, 1},
+        {"trail", PARTICLE_TRAIL, late_fade, [](float scale, float) { return scale / 1.025f; }, 1.025f},
+        {"toxic", PARTICLE_TOXIC, [](float life) { return life * 0.2f; },
          [](float scale, float) { return scale * 1.04f; }, 1},
-        {"fuzzy", &Particle::NewExplosionFuzzyParticle, [](float life) { return life * 0.2f; },
+        {"fuzzy", PARTICLE_FUZZY, [](float life) { return life * 0.2f; },
          [](float scale, float) { return scale * 1.04f; }, 1},
-        {"thorn", &Particle::NewExplosionThornParticle, [](float life) { return life * 0.2f; },
+        {"thorn", PARTICLE_THORN, [](float life) { return life * 0.2f; },
          [](float scale, float) { return scale * 1.04f; }, 1},
-        {"germ", &Particle::NewExplosionGermParticle, [](float life) { return life * 0.2f; },
+        {"germ", PARTICLE_GERM, [](float life) { return life * 0.2f; },
          [](float scale, float) { return scale * 1.04f; }, 1},
-        {"flame", &Particle::NewExplosionFlameParticle, [](float life) { return life * 0.35f; },
+        {"flame", PARTICLE_FLAME, [](float life) { return life * 0.35f; },
          [](float scale, float) { return scale * 1.03f; }, 1},
-        {"nova", &Particle::NewExplosionNovaParticle, [](float life) { return (1 - (1 - life) * (1 - life)) * 0.5f; },
+        {"nova", PARTICLE_NOVA, [](float life) { return (1 - (1 - life) * (1 - life)) * 0.5f; },
          [](float scale, float life) { return scale + life * life; }, 1},
     };
     for (const auto& c : cases)
@@ -437,7 +431,7 @@ TEST(ParticleUpdate, EachKindFadesGrowsAndMovesByItsOwnRule)
         SCOPED_TRACE(c.name);
         Particle particle;
         particle.Initialize(7);
-        (particle.*c.creator)(10, 20, 30, 0, 0, 1, 2, 0.5f);
+        particle.NewExplosionParticle(c.type, 10, 20, 30, 0, 0, 1, 2, 0.5f);
         for (int frame = 0; frame < 2; frame++)
         {
             const Particle before = particle;
@@ -478,7 +472,7 @@ TEST(ParticleUpdate, ParticlesDieWhenTheirLifeRunsOut)
 {
     Particle flares;
     flares.Initialize(3);
-    flares.NewExplosionFlaresParticle(0, 0, 0, 0, 0, 0, 1, 0);
+    flares.NewExplosionParticle(PARTICLE_FLARES, 0, 0, 0, 0, 0, 0, 1, 0);
     int ticks = 0;
     while (flares.IsAlive() && ticks < 100)
     {
@@ -496,52 +490,52 @@ TEST_F(ParticlePool, ExplosionsEmitByTheirCodeAndRemainingHealth)
                N = PARTICLE_NOVA, C = PARTICLE_CLUSTER_CHILD, Z = PARTICLE_FUZZY, R = PARTICLE_THORN, G = PARTICLE_GERM;
     const struct
     {
-        int code;
+        char code;
         float health;
         Census expected;
     } cases[] = {
-        {71, 1, {{F, 2}}},
-        {72, 0.5f, {{F, 1}, {S, 1}, {T, 2}}},
-        {72, 0.25f, {{S, 2}, {T, 2}}},
-        {72, 0, {{S, 2}}},
-        {73, 0.9f, {{F, 1}, {L, 1}, {T, 1}, {N, 1}}},
-        {73, 0.8f, {{F, 1}, {L, 1}, {T, 1}}},
-        {73, 0.25f, {{S, 1}}},
-        {74, 0.1f, {{F, 1}, {S, 1}, {T, 1}, {L, 1}}},
-        {74, 0, {{S, 1}, {L, 1}}},
-        {75, 1, {{X, 2}}},
-        {76, 1, {{L, 1}, {F, 1}, {T, 1}}},
-        {77, 1, {{F, 1}, {L, 1}}},
-        {78, 1, {{C, 2}}},
-        {79, 0.5f, {{F, 1}, {L, 1}, {T, 1}}},
-        {79, 0, {{S, 1}}},
-        {80, 0.5f, {{F, 1}, {L, 1}}},
-        {80, -0.1f, {{S, 1}}},
-        {81, 0.5f, {{L, 1}}},
-        {81, 0, {{S, 1}}},
-        {82, 1, {{S, 1}}},
-        {83, 0.9f, {{F, 1}, {N, 1}, {T, 1}, {L, 1}, {S, 1}}},
-        {83, 0.85f, {{F, 1}, {T, 1}, {L, 1}, {S, 1}}},
-        {83, 0, {{T, 1}, {L, 1}, {S, 1}}},
-        {84, 1, {{Z, 2}}},
-        {85, 1, {{G, 2}}},
-        {86, 0.4f, {{L, 1}, {R, 2}}},
-        {86, 0.5f, {{R, 2}}},
-        {87, 1, {{L, 6}, {T, 6}}},
-        {87, 0, {{S, 1}}},
+        {EXPLOSION_FLARE, 1, {{F, 2}}},
+        {EXPLOSION_METEOR, 0.5f, {{F, 1}, {S, 1}, {T, 2}}},
+        {EXPLOSION_METEOR, 0.25f, {{S, 2}, {T, 2}}},
+        {EXPLOSION_METEOR, 0, {{S, 2}}},
+        {EXPLOSION_SHIP, 0.9f, {{F, 1}, {L, 1}, {T, 1}, {N, 1}}},
+        {EXPLOSION_SHIP, 0.8f, {{F, 1}, {L, 1}, {T, 1}}},
+        {EXPLOSION_SHIP, 0.25f, {{S, 1}}},
+        {EXPLOSION_THORNBACK, 0.1f, {{F, 1}, {S, 1}, {T, 1}, {L, 1}}},
+        {EXPLOSION_THORNBACK, 0, {{S, 1}, {L, 1}}},
+        {EXPLOSION_THORNBACK_SHOT, 1, {{X, 2}}},
+        {EXPLOSION_HOMING_MISSILE, 1, {{L, 1}, {F, 1}, {T, 1}}},
+        {EXPLOSION_ANTARES_DRONE, 1, {{F, 1}, {L, 1}}},
+        {EXPLOSION_LIGHTBEAMS, 1, {{C, 2}}},
+        {EXPLOSION_BREEDER, 0.5f, {{F, 1}, {L, 1}, {T, 1}}},
+        {EXPLOSION_BREEDER, 0, {{S, 1}}},
+        {EXPLOSION_BREED, 0.5f, {{F, 1}, {L, 1}}},
+        {EXPLOSION_BREED, -0.1f, {{S, 1}}},
+        {EXPLOSION_DRONE, 0.5f, {{L, 1}}},
+        {EXPLOSION_DRONE, 0, {{S, 1}}},
+        {EXPLOSION_PICKUP, 1, {{S, 1}}},
+        {EXPLOSION_THORNBACK_KING, 0.9f, {{F, 1}, {N, 1}, {T, 1}, {L, 1}, {S, 1}}},
+        {EXPLOSION_THORNBACK_KING, 0.85f, {{F, 1}, {T, 1}, {L, 1}, {S, 1}}},
+        {EXPLOSION_THORNBACK_KING, 0, {{T, 1}, {L, 1}, {S, 1}}},
+        {EXPLOSION_BREED_SHOT, 1, {{Z, 2}}},
+        {EXPLOSION_BREEDER_SHOT, 1, {{G, 2}}},
+        {EXPLOSION_KING_SHOT, 0.4f, {{L, 1}, {R, 2}}},
+        {EXPLOSION_KING_SHOT, 0.5f, {{R, 2}}},
+        {EXPLOSION_LAIR, 1, {{L, 6}, {T, 6}}},
+        {EXPLOSION_LAIR, 0, {{S, 1}}},
     };
     for (const auto& c : cases)
     {
         pool->Initialize(data.get());
-        pool->AddParticles(Explosion(char(c.code), c.health).get());
+        pool->AddParticles(Explosion(c.code, c.health).get());
         EXPECT_EQ(Count(*pool), c.expected)
-            << "code " << c.code << " at health " << c.health << ": " << Describe(Count(*pool));
+            << "code " << int(c.code) << " at health " << c.health << ": " << Describe(Count(*pool));
     }
 }
 
 TEST_F(ParticlePool, TheLairBurnsOnAllSixSides)
 {
-    pool->AddParticles(Explosion(87, 1, 100, 200, 300).get());
+    pool->AddParticles(Explosion(EXPLOSION_LAIR, 1, 100, 200, 300).get());
     const std::set<std::vector<float>> sides = {{850, 200, 300},  {-650, 200, 300}, {100, 950, 300},
                                                 {100, -550, 300}, {100, 200, 1050}, {100, 200, -450}};
     std::set<std::vector<float>> flames, trails;
@@ -620,8 +614,9 @@ void ExpectedColour(char kind, float life, float* rgb)
 TEST_F(ParticlePool, EveryLivingParticleIsDrawnFacingTheCameraInItsKindsColour)
 {
     // One of every kind, aged a tick so that colours that follow the life show it; then fresh glow.
-    for (int code : {73, 72, 75, 78, 84, 85, 86})
-        pool->AddParticles(Explosion(char(code), code == 72 ? 0.0f : 0.9f).get());
+    for (char code : {EXPLOSION_SHIP, EXPLOSION_METEOR, EXPLOSION_THORNBACK_SHOT, EXPLOSION_LIGHTBEAMS,
+                      EXPLOSION_BREED_SHOT, EXPLOSION_BREEDER_SHOT, EXPLOSION_KING_SHOT})
+        pool->AddParticles(Explosion(code, code == EXPLOSION_METEOR ? 0.0f : 0.9f).get());
     pool->Age(1);
     pool->AddParticles(Shot(WEAPON_HOMING_MISSILE).get());
     pool->AddParticles(Shot(WEAPON_KING_SHOT).get());
@@ -670,7 +665,8 @@ TEST_F(ParticlePool, EveryLivingParticleIsDrawnFacingTheCameraInItsKindsColour)
 
 TEST_F(ParticlePool, ParticlesAddLightAndLeaveTheDrawingStateAsTheyFoundIt)
 {
-    pool->AddParticles(Explosion(71, 1).get()); // two flares (0.9, 0.9, 0.5) at alpha 0.25, over the whole view
+    // Two flares (0.9, 0.9, 0.5) at alpha 0.25, over the whole view.
+    pool->AddParticles(Explosion(EXPLOSION_FLARE, 1).get());
 
     EnsureGlContext();
     glPushAttrib(GL_ALL_ATTRIB_BITS);

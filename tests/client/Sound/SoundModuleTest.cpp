@@ -123,23 +123,23 @@ TEST(SoundModule, ObjectsCallForTheirSounds)
         {"meteor", [](SoundTestWorld& world) { return world.PutStill(STILL_LARGE_METEOR); }, {}},
         {"Thornback flying", [](SoundTestWorld& world) { return world.PutNpc(NPC_THORNBACK, 1); }, {}},
         {"Thornback firing", [](SoundTestWorld& world) { return world.PutNpc(NPC_THORNBACK, 2); }, {12}},
-        {"flare ends", Explosion(71), {}},
-        {"meteor destroyed", Explosion(72), {21}},
-        {"ship destroyed", Explosion(73), {20}},
-        {"Thornback dies", Explosion(74), {23}},
-        {"Thornback shot ends", Explosion(75), {}},
-        {"homing missile ends", Explosion(76), {22}},
-        {"drone weapon ends", Explosion(77), {22}},
-        {"lightbeams end", Explosion(78), {}},
-        {"Breeder dies", Explosion(79), {23}},
-        {"Breed dies", Explosion(80), {23}},
-        {"Drone dies", Explosion(81), {23}},
-        {"pickup taken", Explosion(82), {}},
-        {"Thornback King dies", Explosion(83), {24}},
-        {"Breed shot ends", Explosion(84), {}},
-        {"Breeder shot ends", Explosion(85), {}},
-        {"King's shot ends", Explosion(86), {22}},
-        {"lair destroyed", Explosion(87), {24}},
+        {"flare ends", Explosion(EXPLOSION_FLARE), {}},
+        {"meteor destroyed", Explosion(EXPLOSION_METEOR), {21}},
+        {"ship destroyed", Explosion(EXPLOSION_SHIP), {20}},
+        {"Thornback dies", Explosion(EXPLOSION_THORNBACK), {23}},
+        {"Thornback shot ends", Explosion(EXPLOSION_THORNBACK_SHOT), {}},
+        {"homing missile ends", Explosion(EXPLOSION_HOMING_MISSILE), {22}},
+        {"drone weapon ends", Explosion(EXPLOSION_ANTARES_DRONE), {22}},
+        {"lightbeams end", Explosion(EXPLOSION_LIGHTBEAMS), {}},
+        {"Breeder dies", Explosion(EXPLOSION_BREEDER), {23}},
+        {"Breed dies", Explosion(EXPLOSION_BREED), {23}},
+        {"Drone dies", Explosion(EXPLOSION_DRONE), {23}},
+        {"pickup taken", Explosion(EXPLOSION_PICKUP), {}},
+        {"Thornback King dies", Explosion(EXPLOSION_THORNBACK_KING), {24}},
+        {"Breed shot ends", Explosion(EXPLOSION_BREED_SHOT), {}},
+        {"Breeder shot ends", Explosion(EXPLOSION_BREEDER_SHOT), {}},
+        {"King's shot ends", Explosion(EXPLOSION_KING_SHOT), {22}},
+        {"lair destroyed", Explosion(EXPLOSION_LAIR), {24}},
     };
     SoundTestWorld world;
     world.StartSound();
@@ -166,7 +166,7 @@ TEST(SoundModule, AHeldEventPlaysOnceAndAgainWhenItsFrameCounterStartsOver)
         {"ship fires flares", Ship(SHIP_CHEETAH, 1), 10},
         {"ship fires a missile", Ship(SHIP_CHEETAH, 2), 11},
         {"Thornback fires", [](SoundTestWorld& world) { return world.PutNpc(NPC_THORNBACK, 2); }, 12},
-        {"ship explodes", Explosion(73), 20},
+        {"ship explodes", Explosion(EXPLOSION_SHIP), 20},
     };
     for (const Event& test : cases)
     {
@@ -318,7 +318,7 @@ TEST(SoundModule, EachFrameTheChannelsAndTheListenerFollowWhereTheObjectsAreDraw
     float before[9];
     SoundChannels::GetListener(before, before + 3, before + 6);
     world.Data().EraseAllData();
-    world.PutExplosion(73, 0, -3000, 250, 40);
+    world.PutExplosion(EXPLOSION_SHIP, 0, -3000, 250, 40);
     sound.FollowFrame();
     float after[9];
     SoundChannels::GetListener(after, after + 3, after + 6);
@@ -455,7 +455,7 @@ TEST(SoundModule, WithoutAnAudioDeviceEveryRequestIsIgnored)
     const float level[4] = {1, 0, 0, 0};
     world.PutMyShip(SHIP_CHEETAH, level);
     world.PutShip(SHIP_MAMMOTH, 0, 0, 0, 0, 2);
-    world.PutExplosion(73, 0);
+    world.PutExplosion(EXPLOSION_SHIP, 0);
     world.PutWeapon(WEAPON_HOMING_MISSILE);
     sound.LoadSounds();
     sound.HandleSounds();

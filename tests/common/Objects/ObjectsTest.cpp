@@ -164,9 +164,10 @@ TEST_F(ServerObjects, NewStillObjectDriftsAndSpinsAsMade)
 TEST_F(ServerObjects, NewExplosionHasUnitRadiusAndHealthAndItsNormal)
 {
     StillObject* meteor = Put(new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-    Explosion* explosion = Put(new Explosion(0, data->GetNextID(), 72, meteor, 100, -200, 300.5f, 0.6f, -0.8f, 0));
+    Explosion* explosion =
+        Put(new Explosion(0, data->GetNextID(), EXPLOSION_METEOR, meteor, 100, -200, 300.5f, 0.6f, -0.8f, 0));
     EXPECT_EQ(explosion->GetObjectType(), OBJECT_EXPLOSION);
-    EXPECT_EQ(explosion->GetExplosionType(), 72);
+    EXPECT_EQ(explosion->GetExplosionType(), EXPLOSION_METEOR);
     EXPECT_EQ(explosion->GetRadius(), 1.0f);
     EXPECT_EQ(explosion->GetHealth(), 1.0f);
     EXPECT_EQ(explosion->GetFrame(), 0);

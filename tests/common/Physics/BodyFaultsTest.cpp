@@ -48,7 +48,8 @@ struct Scene : GameState
             return Put(new Weapon(PILOT, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 10000, 0, nullptr));
         case OBJECT_STILL:
             return Put(new StillObject(0, data->GetNextID(), STILL_LARGE_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-        case OBJECT_EXPLOSION: return Put(new Explosion(0, data->GetNextID(), 71, nullptr, 0, 0, 0, 0, 0, 1));
+        case OBJECT_EXPLOSION:
+            return Put(new Explosion(0, data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 1));
         default: return Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
         }
     }
@@ -60,7 +61,7 @@ struct Scene : GameState
 
     Explosion* ExplosionFollowing(Object* parent)
     {
-        return Put(new Explosion(0, data->GetNextID(), 73, parent, 0, 0, 0, 0, 0, 0));
+        return Put(new Explosion(0, data->GetNextID(), EXPLOSION_SHIP, parent, 0, 0, 0, 0, 0, 0));
     }
 
     bool Holds(const Object* wanted) const

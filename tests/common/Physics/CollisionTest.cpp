@@ -310,7 +310,7 @@ TEST_F(Collisions, ShieldTakesWholeHitsThenTheHullUntilTheShipDies)
     EXPECT_FALSE(ship->IsAlive());
     ASSERT_EQ(Explosions().size(), 1u);
     Explosion* explosion = Explosions()[0];
-    EXPECT_EQ(explosion->GetExplosionType(), 73);
+    EXPECT_EQ(explosion->GetExplosionType(), EXPLOSION_SHIP);
     EXPECT_EQ(explosion->GetParent(), ship);
     EXPECT_EQ(explosion->GetOwner(), 0u);
     ExpectSingle(explosion->physics.GetPosition(), {30000, 0, 0});
@@ -331,8 +331,14 @@ TEST_F(Collisions, AProjectileThatHitsEndsInItsExplosionAtTheContact)
     {
         char weapon, explosion;
     } cases[] = {
-        {WEAPON_FLARE, 71},      {WEAPON_THORNBACK_SHOT, 75}, {WEAPON_HOMING_MISSILE, 76}, {WEAPON_ANTARES_DRONE, 77},
-        {WEAPON_LIGHTBEAMS, 78}, {WEAPON_BREEDER_SHOT, 85},   {WEAPON_KING_SHOT, 86},      {WEAPON_BREED_SHOT, 84},
+        {WEAPON_FLARE, EXPLOSION_FLARE},
+        {WEAPON_THORNBACK_SHOT, EXPLOSION_THORNBACK_SHOT},
+        {WEAPON_HOMING_MISSILE, EXPLOSION_HOMING_MISSILE},
+        {WEAPON_ANTARES_DRONE, EXPLOSION_ANTARES_DRONE},
+        {WEAPON_LIGHTBEAMS, EXPLOSION_LIGHTBEAMS},
+        {WEAPON_BREEDER_SHOT, EXPLOSION_BREEDER_SHOT},
+        {WEAPON_KING_SHOT, EXPLOSION_KING_SHOT},
+        {WEAPON_BREED_SHOT, EXPLOSION_BREED_SHOT},
     };
     StillObject* meteor = Still(STILL_LARGE_METEOR, 0);
     for (const auto& c : cases)
@@ -363,7 +369,7 @@ TEST_F(Collisions, AProjectileThatHitsEndsInItsExplosionAtTheContact)
 TEST_F(Collisions, AnExplosionDoesNotSetOffAProjectile)
 {
     Weapon* weapon = Shot(1, WEAPON_FLARE, 0);
-    Explosion* blast = Put(new Explosion(0, data->GetNextID(), 71, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 0));
     Hit(blast, weapon);
     EXPECT_TRUE(weapon->IsAlive());
     EXPECT_EQ(weapon->GetHealth(), 1.0f);
@@ -398,7 +404,7 @@ TEST_F(Collisions, AShotMeetingAMeteorHurtsItAndBursts)
     EXPECT_FALSE(flare->IsAlive());
     ASSERT_EQ(Explosions().size(), 1u);
     Explosion* burst = Explosions()[0];
-    EXPECT_EQ(burst->GetExplosionType(), 71);
+    EXPECT_EQ(burst->GetExplosionType(), EXPLOSION_FLARE);
     // On the line between the two centres, facing along it.
     const double* at = burst->physics.GetPosition();
     EXPECT_GE(at[0], 0);
@@ -449,7 +455,7 @@ TEST(Pickups, AShipFlyingThroughTakesItOnFirstTouchWithoutSlowingDown)
         EXPECT_EQ(pilot->GetCredits(), 300 + c.credits);
         ASSERT_EQ(arena.Explosions().size(), 1u);
         Explosion* taken = arena.Explosions()[0];
-        EXPECT_EQ(taken->GetExplosionType(), 82);
+        EXPECT_EQ(taken->GetExplosionType(), EXPLOSION_PICKUP);
         ExpectSingle(taken->physics.GetPosition(), {100, 0, 0});
         ExpectNormal(taken, 0, 0, 0);
 
@@ -504,10 +510,10 @@ TEST_F(Collisions, StillObjectsLoseHealthAndDieByKind)
         {"headquarters", STILL_QUASAR_HQ, 0.001f, 0.001f - 0.004f, 0},
         {"Sylan Mother", STILL_SYLAN_MOTHER, 0.001f, 0.001f - 0.004f, 0},
         {"headquarters at exactly 0", STILL_QUASAR_HQ, 0, 0, 0},
-        {"large meteor", STILL_LARGE_METEOR, 1, 1 - 4 / 1.2f, 72},
-        {"small meteor", STILL_SMALL_METEOR, 1, 1 - 4 / 0.8f, 72},
-        {"meteor at exactly 0 takes nothing but breaks", STILL_LARGE_METEOR, 0, 0, 72},
-        {"lair", STILL_LAIR, 0.03f, 0.03f - 0.04f, 87},
+        {"large meteor", STILL_LARGE_METEOR, 1, 1 - 4 / 1.2f, EXPLOSION_METEOR},
+        {"small meteor", STILL_SMALL_METEOR, 1, 1 - 4 / 0.8f, EXPLOSION_METEOR},
+        {"meteor at exactly 0 takes nothing but breaks", STILL_LARGE_METEOR, 0, 0, EXPLOSION_METEOR},
+        {"lair", STILL_LAIR, 0.03f, 0.03f - 0.04f, EXPLOSION_LAIR},
         {"lair standing", STILL_LAIR, 1, 1 - 0.04f, 0},
     };
     double x = 0;
@@ -559,16 +565,16 @@ TEST(Deaths, ExperienceAndRewardsByWhatDied)
         int xp, credits;
         bool reward_certain; // almost every such death drops a pickup
     } cases[] = {
-        {"Thornback", OBJECT_NPC, NPC_THORNBACK, 0, 74, 100, 0, false},
-        {"Breeder", OBJECT_NPC, NPC_BREEDER, 0, 79, 200, 0, false},
-        {"Breed", OBJECT_NPC, NPC_BREED, 0, 80, 80, 0, false},
-        {"Drone", OBJECT_NPC, NPC_DRONE, 0, 81, 150, 0, false},
-        {"Thornback King", OBJECT_NPC, NPC_THORNBACK_KING, 0, 83, 5000, 0, true},
-        {"small meteor", OBJECT_STILL, STILL_SMALL_METEOR, 0, 72, 2, 0, false},
-        {"large meteor", OBJECT_STILL, STILL_LARGE_METEOR, 0, 72, 1, 0, false},
-        {"Tritium", OBJECT_STILL, STILL_TRITIUM, 0, 82, 1000, 2000, false},
-        {"credits worth 0.15", OBJECT_STILL, STILL_CREDITS, 0.15f, 82, 1, 1500, false},
-        {"Thornback Lair", OBJECT_STILL, STILL_LAIR, 0, 87, 5000, 0, false},
+        {"Thornback", OBJECT_NPC, NPC_THORNBACK, 0, EXPLOSION_THORNBACK, 100, 0, false},
+        {"Breeder", OBJECT_NPC, NPC_BREEDER, 0, EXPLOSION_BREEDER, 200, 0, false},
+        {"Breed", OBJECT_NPC, NPC_BREED, 0, EXPLOSION_BREED, 80, 0, false},
+        {"Drone", OBJECT_NPC, NPC_DRONE, 0, EXPLOSION_DRONE, 150, 0, false},
+        {"Thornback King", OBJECT_NPC, NPC_THORNBACK_KING, 0, EXPLOSION_THORNBACK_KING, 5000, 0, true},
+        {"small meteor", OBJECT_STILL, STILL_SMALL_METEOR, 0, EXPLOSION_METEOR, 2, 0, false},
+        {"large meteor", OBJECT_STILL, STILL_LARGE_METEOR, 0, EXPLOSION_METEOR, 1, 0, false},
+        {"Tritium", OBJECT_STILL, STILL_TRITIUM, 0, EXPLOSION_PICKUP, 1000, 2000, false},
+        {"credits worth 0.15", OBJECT_STILL, STILL_CREDITS, 0.15f, EXPLOSION_PICKUP, 1, 1500, false},
+        {"Thornback Lair", OBJECT_STILL, STILL_LAIR, 0, EXPLOSION_LAIR, 5000, 0, false},
     };
     // The killer sits where the coordinates add up to 0.5; rewards drop there, not where the victim was.
     const Vector killer_at = {-300, 200, 100.5};
@@ -1018,7 +1024,7 @@ TEST_F(CollisionsDeathTest, KindsWithoutARuleEndTheServer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Spaceship* ship = Ship(1, SHIP_CHEETAH, 0);
-    Explosion* blast = Put(new Explosion(0, data->GetNextID(), 73, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_SHIP, nullptr, 0, 0, 0, 0, 0, 0));
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
@@ -1043,7 +1049,7 @@ TEST_F(CollisionsDeathTest, AnExplosionHitIsReportedAndPassedOver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Spaceship* ship = Ship(1, SHIP_CHEETAH, 0);
-    Explosion* blast = Put(new Explosion(0, data->GetNextID(), 73, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_SHIP, nullptr, 0, 0, 0, 0, 0, 0));
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();

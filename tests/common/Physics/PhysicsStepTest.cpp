@@ -221,9 +221,14 @@ TEST(HandleObjects, WeaponFlightTimeAndItsExplosion)
         int passes; // the pass on which the explosion appears
         char explosion;
     } weapons[] = {
-        {WEAPON_FLARE, 82, 71},          {WEAPON_THORNBACK_SHOT, 82, 75}, {WEAPON_HOMING_MISSILE, 135, 76},
-        {WEAPON_ANTARES_DRONE, 202, 77}, {WEAPON_LIGHTBEAMS, 42, 78},     {WEAPON_BREEDER_SHOT, 82, 85},
-        {WEAPON_KING_SHOT, 202, 86},     {WEAPON_BREED_SHOT, 102, 84},
+        {WEAPON_FLARE, 82, EXPLOSION_FLARE},
+        {WEAPON_THORNBACK_SHOT, 82, EXPLOSION_THORNBACK_SHOT},
+        {WEAPON_HOMING_MISSILE, 135, EXPLOSION_HOMING_MISSILE},
+        {WEAPON_ANTARES_DRONE, 202, EXPLOSION_ANTARES_DRONE},
+        {WEAPON_LIGHTBEAMS, 42, EXPLOSION_LIGHTBEAMS},
+        {WEAPON_BREEDER_SHOT, 82, EXPLOSION_BREEDER_SHOT},
+        {WEAPON_KING_SHOT, 202, EXPLOSION_KING_SHOT},
+        {WEAPON_BREED_SHOT, 102, EXPLOSION_BREED_SHOT},
     };
     for (const auto& weapon : weapons)
     {
@@ -273,7 +278,7 @@ TEST(UpdateTheWorld, LightbeamsThatHitNothingExplodeOnThe42ndTickWhereTheyAre)
     const std::vector<Explosion*> explosions = world.Explosions();
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_EQ(world.Objects().size(), 1u);
-    EXPECT_EQ(explosions[0]->GetExplosionType(), 78);
+    EXPECT_EQ(explosions[0]->GetExplosionType(), EXPLOSION_LIGHTBEAMS);
     ExpectPosition(explosions[0]->physics, double(float(end[0])), double(float(end[1])), double(float(end[2])));
 }
 
@@ -371,7 +376,8 @@ TEST(HandleHoming, TargetKinds)
         {"npc", [](Scene& w) { return w.Put(new Npc(0, w.data->GetNextID(), NPC_BREED, -20000, 0, 0)); }, true},
         {"still object", [](Scene& w) { return w.Meteor(-20000, 0, 0); }, true},
         {"explosion",
-         [](Scene& w) { return w.Put(new Explosion(0, w.data->GetNextID(), 72, nullptr, -20000, 0, 0, 0, 0, 0)); },
+         [](Scene& w)
+         { return w.Put(new Explosion(0, w.data->GetNextID(), EXPLOSION_METEOR, nullptr, -20000, 0, 0, 0, 0, 0)); },
          false},
         {"another weapon", [](Scene& w) { return w.Shot(WEAPON_FLARE, -20000, 0, 0); }, false},
         {"none", [](Scene&) { return nullptr; }, false},
@@ -426,7 +432,8 @@ TEST(HandleObjects, FlareExplosionRemovesItsParentAtOnceAndFadesInFiveMorePasses
     Weapon* flare = world.Shot(WEAPON_FLARE, 0, 0, 0);
     flare->SetHealth(0);
     flare->Kill();
-    Explosion* explosion = world.Put(new Explosion(0, world.data->GetNextID(), 71, flare, 0, 0, 0, 1, 0, 0));
+    Explosion* explosion =
+        world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_FLARE, flare, 0, 0, 0, 1, 0, 0));
 
     HandleObjects();
     EXPECT_EQ(world.Objects(), std::vector<Object*>{explosion});
@@ -454,11 +461,23 @@ TEST(HandleObjects, ExplosionLifeByType)
         int parent_pass; // the pass that removes the parent
         int last_pass;   // the pass that removes the explosion
     } rows[] = {
-        {71, false, 40, 1, 6},   {72, true, 100, 3, 11},  {73, true, 120, 14, 24}, {74, true, 100, 10, 20},
-        {75, false, 40, 1, 6},   {76, false, 40, 1, 6},   {77, false, 40, 1, 6},   {78, false, 40, 1, 6},
-        {79, true, 100, 10, 20}, {80, true, 100, 10, 20}, {81, true, 100, 10, 20}, {82, false, 100, 3, 11},
-        {83, true, 100, 20, 30}, {84, false, 40, 1, 6},   {85, false, 40, 1, 6},   {86, false, 40, 1, 11},
-        {87, true, 100, 51, 71},
+        {EXPLOSION_FLARE, false, 40, 1, 6},
+        {EXPLOSION_METEOR, true, 100, 3, 11},
+        {EXPLOSION_SHIP, true, 120, 14, 24},
+        {EXPLOSION_THORNBACK, true, 100, 10, 20},
+        {EXPLOSION_THORNBACK_SHOT, false, 40, 1, 6},
+        {EXPLOSION_HOMING_MISSILE, false, 40, 1, 6},
+        {EXPLOSION_ANTARES_DRONE, false, 40, 1, 6},
+        {EXPLOSION_LIGHTBEAMS, false, 40, 1, 6},
+        {EXPLOSION_BREEDER, true, 100, 10, 20},
+        {EXPLOSION_BREED, true, 100, 10, 20},
+        {EXPLOSION_DRONE, true, 100, 10, 20},
+        {EXPLOSION_PICKUP, false, 100, 3, 11},
+        {EXPLOSION_THORNBACK_KING, true, 100, 20, 30},
+        {EXPLOSION_BREED_SHOT, false, 40, 1, 6},
+        {EXPLOSION_BREEDER_SHOT, false, 40, 1, 6},
+        {EXPLOSION_KING_SHOT, false, 40, 1, 11},
+        {EXPLOSION_LAIR, true, 100, 51, 71},
     };
     for (const auto& row : rows)
     {
@@ -503,7 +522,7 @@ TEST(UpdateTheWorld, ShipExplosionFollowsTheShipWhileItExists)
         world.Put(new Spaceship(world.data->GetUserData(4), 4, 4, SHIP_BLACKBIRD, 0, 0, 0, 0, 0, 0, 0, 0, 0));
     ship->Kill();
     ship->physics.SetLinearVelocity(300, -100, 50);
-    Explosion* explosion = world.Put(new Explosion(0, world.data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
+    Explosion* explosion = world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_SHIP, ship, 0, 0, 0, 0, 0, 0));
     for (int tick = 1; tick <= 13; tick++)
     {
         world.physics.UpdateTheWorld();
@@ -526,7 +545,8 @@ TEST(HandleObjects, RemovingAnExplosionRestartsThePass)
 {
     Scene world;
     Weapon* before = world.Shot(WEAPON_FLARE, 0, 0, 0);
-    Explosion* fading = world.Put(new Explosion(0, world.data->GetNextID(), 71, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* fading =
+        world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 0));
     fading->SetHealth(-0.9f);
     Weapon* after = world.Shot(WEAPON_FLARE, 0, 0, 0);
 
@@ -544,7 +564,8 @@ TEST(HandleObjects, ExplosionAndMissileOutliveATargetThatLeftTheWorld)
     Spaceship* ship =
         world.Put(new Spaceship(world.data->GetUserData(7), 7, 7, SHIP_CHEETAH, -20000, 0, 0, 0, 0, 0, 0, 0, 0));
     ship->Kill();
-    Explosion* explosion = world.Put(new Explosion(0, world.data->GetNextID(), 73, ship, -20000, 0, 0, 0, 0, 0));
+    Explosion* explosion =
+        world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_SHIP, ship, -20000, 0, 0, 0, 0, 0));
     Weapon* missile = world.Shot(WEAPON_HOMING_MISSILE, 0, 0, 0, ship);
     HandleObjects();
     world.data->DeleteAllObjectsOfUser(7);
@@ -580,7 +601,7 @@ TEST(HandleObjects, DroneDecaysForTwoThousandPassesThenExplodes)
     EXPECT_FALSE(drone->IsAlive());
     const std::vector<Explosion*> explosions = world.Explosions();
     ASSERT_EQ(explosions.size(), 1u);
-    EXPECT_EQ(explosions[0]->GetExplosionType(), 81);
+    EXPECT_EQ(explosions[0]->GetExplosionType(), EXPLOSION_DRONE);
     EXPECT_EQ(explosions[0]->GetParent(), drone);
     EXPECT_EQ(explosions[0]->GetOwner(), 0u);
     ExpectPosition(explosions[0]->physics, 250, -125, 62.5);
@@ -595,7 +616,11 @@ TEST(HandleObjects, NpcWithoutHealthExplodesByItsKindOnce)
     {
         char npc;
         char explosion;
-    } kinds[] = {{NPC_THORNBACK, 74}, {NPC_DRONE, 81}, {NPC_BREEDER, 79}, {NPC_BREED, 80}, {NPC_THORNBACK_KING, 83}};
+    } kinds[] = {{NPC_THORNBACK, EXPLOSION_THORNBACK},
+                 {NPC_DRONE, EXPLOSION_DRONE},
+                 {NPC_BREEDER, EXPLOSION_BREEDER},
+                 {NPC_BREED, EXPLOSION_BREED},
+                 {NPC_THORNBACK_KING, EXPLOSION_THORNBACK_KING}};
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(int(kind.npc));
