@@ -112,7 +112,8 @@ BENCHMARK(BM_FlightFrameNearTheHeadquarters)->Unit(benchmark::kMillisecond)->Min
 void BM_FlightFrameWithEveryParticleAlive(benchmark::State& state)
 {
     ClientGameData* client = my_game_data_for_bench;
-    const char codes[] = {72, 73, 74, 76, 79, 80, 81, 83};
+    const char codes[] = {EXPLOSION_METEOR,  EXPLOSION_SHIP,  EXPLOSION_THORNBACK, EXPLOSION_HOMING_MISSILE,
+                          EXPLOSION_BREEDER, EXPLOSION_BREED, EXPLOSION_DRONE,     EXPLOSION_THORNBACK_KING};
     for (int i = 0; i < 100; i++)
     {
         const float angle = float(i) * 2.4f, distance = 6000 + float(i % 15) * 1000;

@@ -230,10 +230,10 @@ TEST_F(FlightFrames, TheSameTimeLeavesTheSameExplosionParticlesAtAnyFrameRate)
         NewGraphics();
         data->EraseAllData();
         Displayable* missile_end = new Displayable(0, 40000);
-        missile_end->CreateExplosion(76, 1000, 0, 0, 0, 0, 1, 100, 1, 0);
+        missile_end->CreateExplosion(EXPLOSION_HOMING_MISSILE, 1000, 0, 0, 0, 0, 1, 100, 1, 0);
         data->PutObject(missile_end);
         Displayable* king_end = new Displayable(0, 40001);
-        king_end->CreateExplosion(83, -1000, 500, 0, 0, 0, 1, 100, 0.9f, 0);
+        king_end->CreateExplosion(EXPLOSION_THORNBACK_KING, -1000, 500, 0, 0, 0, 1, 100, 0.9f, 0);
         data->PutObject(king_end);
 
         RunFrames(pace, 30.5f, [&](float ticks, float) { graphics->AdvanceFlight(ticks); });

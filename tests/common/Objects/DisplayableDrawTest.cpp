@@ -124,7 +124,7 @@ TEST(DisplayableFrames, DirectionsAndPointsTurnIntoTheWorldFrame)
 TEST(DisplayableFrames, PositionAndNormalAreTheRecordedOnes)
 {
     Displayable object(0, 1);
-    object.CreateExplosion(75, 1, 2, 3, 0.6f, 0, -0.8f, 50, 1, 0);
+    object.CreateExplosion(EXPLOSION_THORNBACK_SHOT, 1, 2, 3, 0.6f, 0, -0.8f, 50, 1, 0);
     Vector position, normal;
     object.GetPosition(position[0], position[1], position[2]);
     object.GetNormal(normal[0], normal[1], normal[2]);

@@ -278,12 +278,12 @@ std::vector<Fill> Fills()
     }
     {
         Shown explosion;
-        explosion.type = 6, explosion.sub_type = 87;
+        explosion.type = 6, explosion.sub_type = EXPLOSION_LAIR;
         explosion.x = 21, explosion.y = 22, explosion.z = 23;
         explosion.Nx = 0.6f, explosion.Ny = 0, explosion.Nz = -0.8f;
         explosion.radius = 100, explosion.health = -0.25f, explosion.frame = 17;
         fills.push_back({"explosion",
-                         [](Displayable& d) { d.CreateExplosion(87, 21, 22, 23, 0.6f, 0, -0.8f, 100, -0.25f, 17); },
+                         [](Displayable& d) { d.CreateExplosion(EXPLOSION_LAIR, 21, 22, 23, 0.6f, 0, -0.8f, 100, -0.25f, 17); },
                          explosion});
     }
     {
@@ -336,7 +336,7 @@ TEST(Displayable, ExplosionHasNoStateWhateverTheFieldHolds)
     Displayable record(0, 10001);
     record.CreateNpc(NPC_BREED, 0, 0, 0, 1, 0, 0, 0, 5, 1, 2, 3);
     ASSERT_EQ(record.GetState(), 2);
-    record.CreateExplosion(80, 0, 0, 0, 0, 0, 0, 100, 0.5f, 4);
+    record.CreateExplosion(EXPLOSION_BREED, 0, 0, 0, 0, 0, 0, 100, 0.5f, 4);
     EXPECT_EQ(record.GetState(), 0);
     EXPECT_EQ(record.GetFrame(), 4);
 }
