@@ -6,6 +6,7 @@
 #   scripts/with-xvfb.sh bench/flight-fps.sh [seconds] [one-way delay ms]
 set -euo pipefail
 cd "$(dirname "$0")/../build"
+source ../bench/delay-proxy.sh
 seconds=${1:-30}
 delay=${2:-0}
 work=$(mktemp -d)
@@ -18,11 +19,9 @@ server=$!
 game_port=$port
 proxy=
 if [[ "$delay" -gt 0 ]]; then
-    game_port=$((port + 1))
-    while (exec 3<>"/dev/tcp/127.0.0.1/$game_port") 2>/dev/null; do game_port=$((game_port + 1)); done
-    ./korvane-delay-proxy --server-port "$port" --one-way-ms "$delay" --port "$game_port" >"$work/proxy.log" 2>&1 &
-    proxy=$!
-    for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$game_port") 2>/dev/null && break; sleep 0.1; done
+    start_delay_proxy "$port" "$delay"
+    game_port=$proxy_port
+    proxy=$proxy_pid
 fi
 ./korvane-client --windowed --port "$game_port" >"$work/client.log" 2>&1 &
 client=$!

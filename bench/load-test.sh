@@ -8,6 +8,7 @@
 #   [delay_ms=D] [window=N] bench/load-test.sh [pilots] [seconds] [idle connections]
 set -euo pipefail
 cd "$(dirname "$0")/../build"
+source ../bench/delay-proxy.sh
 pilots=${1:-50}
 seconds=${2:-60}
 idle=${3:-0}
@@ -37,11 +38,9 @@ trap 'kill $holder $proxy $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"'
 sleep 1
 pilot_port=$port
 if [[ "${delay_ms:-0}" -gt 0 ]]; then
-    pilot_port=$((port + 1))
-    while (exec 3<>"/dev/tcp/127.0.0.1/$pilot_port") 2>/dev/null; do pilot_port=$((pilot_port + 1)); done
-    ./korvane-delay-proxy --server-port "$port" --one-way-ms "$delay_ms" --port "$pilot_port" >"$work/proxy.log" 2>&1 &
-    proxy=$!
-    for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$pilot_port") 2>/dev/null && break; sleep 0.1; done
+    start_delay_proxy "$port" "$delay_ms"
+    pilot_port=$proxy_port
+    proxy=$proxy_pid
 fi
 
 if [[ "$idle" -gt 0 ]]; then

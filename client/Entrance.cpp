@@ -68,7 +68,7 @@ void Accepted()
 void AwaitCredentialsReply(int waiting_option, Interface* menu, int menu_option, const char* refusal,
                            char* cleared_field, char* also_cleared)
 {
-    if (!PollForReply(CREDENTIALS_REPLY_DEADLINE_MS))
+    if (!PollForReply(AwaitedReply::CREDENTIALS))
     {
         glutPostRedisplay();
         Arm(waiting_option);

@@ -24,12 +24,18 @@ private:
     unsigned long long since_ms = 0;
 };
 
+// What the client waits for: any reply, or the answer to a login or sign-up, which the server gives only after a
+// deliberately slow check (and perhaps a delay for an address where passwords keep failing).
+enum class AwaitedReply
+{
+    ORDINARY,    // up to REPLY_DEADLINE_MS; a request that went alone measures the round trip
+    CREDENTIALS, // up to CREDENTIALS_REPLY_DEADLINE_MS; its time measures the check, not the distance
+};
+
 // One look for the next reply while the client waits (from a timer): true when it has come (my_client holds
-// it). Ends the game with a message when the connection is lost, or when the server has not answered for
-// `deadline_ms`. A reply to a request that went alone measures the round trip for `request_window`, unless the
-// wait is for a login or sign-up (CREDENTIALS_REPLY_DEADLINE_MS), which the server answers only after a
-// deliberately slow check.
-bool PollForReply(unsigned long long deadline_ms = REPLY_DEADLINE_MS);
+// it). Ends the game with a message when the connection is lost, or when the server has not answered in time.
+// A reply to a request that went alone measures the round trip for `request_window`.
+bool PollForReply(AwaitedReply awaited = AwaitedReply::ORDINARY);
 
 // How many update requests the flight keeps in flight, from the round trips measured on the way.
 class RequestWindow;
