@@ -6,7 +6,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ClientGameData.h"
-#include "GameData/ShipPrediction.h"
+#include "Flight/ShipPrediction.h"
 #include "Graphics/GraphicsModule.h"
 #include "Input/InputModule.h"
 #include "Network/NetworkClient.h"
@@ -100,7 +100,7 @@ void ReadObjects(bool find_my_ship)
         if (find_my_ship && object->GetOwner() == me && displayable->GetType() == OBJECT_SPACESHIP)
         {
             if (my_game_data->MyShip() != nullptr)
-                object->Destroy(); // a second ship of mine would be a server fault: keep the first
+                Displayable::Destroy(object); // a second ship of mine would be a server fault: keep the first
             else
                 my_game_data->PutMyShip(displayable);
         }

@@ -6,7 +6,7 @@
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
 #include "Objects/StillObject.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>

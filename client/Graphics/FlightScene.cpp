@@ -1,13 +1,13 @@
 // The world in flight: the chase camera, the sky box and the sun, the objects.
 #include "Graphics/GraphicsModule.h"
 
+#include "Flight/ShipHandling.h"
 #include "GameData/ClientGameData.h"
 #include "Graphics/ScreenSize.h"
 #include "Library/Billboard.h"
 #include "Library/GameTextures.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
-#include "Objects/Spaceship.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -79,7 +79,7 @@ void GraphicsModule::FollowMyShip(float ticks)
     const Displayable* ship = my_game_data->MyShip();
     if (ship == nullptr)
         return;
-    const float top_speed = Spaceship::GetShipMaximumSpeed(ship->GetSubType());
+    const float top_speed = ShipHandling::GetShipMaximumSpeed(ship->GetSubType());
     const float speed_ratio = top_speed > 0 ? ship->GetSpeed() / top_speed : 0.0f;
 
     // The faster the ship, the harder and quicker the camera shakes: at least a sample of the curves a tick.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameData/ShipPrediction.h"
+#include "Flight/ShipPrediction.h"
 
 #include <string>
 

@@ -59,7 +59,8 @@ public:
     // and shop records (what DecodeModule::GetHangarReply reads after the header).
     void PutHangarReply(unsigned int user_id, int available_mission, const UserData* user, const HangarData* hangar,
                         const ItemDatabase* items);
-    // One object's snapshot record; nothing for kinds that have none.
+    // One world object's snapshot record; nothing for kinds that have none. Defined with the world's objects
+    // (simulation/Encode-Decode/WorldRecords.cpp): only a program that simulates a world encodes them.
     void PutObject(Object* object);
 
     char* GetBuffer() { return buffer; }

@@ -50,11 +50,11 @@ void ClientGameData::EraseAllData()
     while (object != nullptr)
     {
         Object* next = object->GetNext();
-        object->Destroy();
+        Displayable::Destroy(object);
         object = next;
     }
     if (my_ship != nullptr)
-        my_ship->Destroy();
+        Displayable::Destroy(my_ship);
     my_ship = nullptr;
     head = last = iterator = nullptr;
 }

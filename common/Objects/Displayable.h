@@ -11,6 +11,8 @@ public:
     ~Displayable();
     Displayable(const Displayable&) = delete;
     Displayable& operator=(const Displayable&) = delete;
+    // Frees a record held as an Object: every object a client holds is a Displayable.
+    static void Destroy(Object* record) { delete static_cast<Displayable*>(record); }
 
     // One fill per mirrored kind; `name` (a malloc'ed text) is taken over.
     void CreateSpaceship(char* name, char ship_type, float x, float y, float z, float qw, float qx, float qy, float qz,

@@ -1,7 +1,8 @@
 #pragma once
 
 // What every object of the world shares: its place in a list, its owner, its id and its kind.
-// The concrete classes derive from it without virtual functions; code switches on the type code.
+// The concrete classes derive from it without virtual functions; code switches on the type code. The world's
+// objects are freed by DestroyWorldObject (simulation), a client's records by Displayable::Destroy.
 class Object
 {
 public:
@@ -15,9 +16,6 @@ public:
     void SetNext(Object* object) { next = object; }
     unsigned int GetCreateTime() const { return create_time; }
     void SetCreateTime(unsigned int time) { create_time = time; }
-
-    // Frees the object through its concrete class. It must already be out of its list.
-    void Destroy();
 
 private:
     Object* next = nullptr;

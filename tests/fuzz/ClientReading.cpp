@@ -85,7 +85,7 @@ void ReadObjects(DecodeModule* decode, ClientGameData* game, bool find_my_ship)
         if (find_my_ship && object->GetOwner() == me && displayable->GetType() == OBJECT_SPACESHIP)
         {
             if (game->MyShip() != nullptr)
-                object->Destroy();
+                Displayable::Destroy(object);
             else
                 game->PutMyShip(displayable);
         }

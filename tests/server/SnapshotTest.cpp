@@ -1,6 +1,7 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Network/NetworkConstants.h"
+#include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
@@ -60,7 +61,7 @@ protected:
         while (Object* record = decode.GetNextObject())
         {
             ids.push_back(record->GetID());
-            record->Destroy();
+            Displayable::Destroy(record);
         }
         free(encode.GetBuffer());
         return ids;

@@ -27,7 +27,7 @@ struct HangarReply
 
 struct ObjectDeleter
 {
-    void operator()(Object* object) const { object->Destroy(); }
+    void operator()(Object* object) const { Displayable::Destroy(object); }
 };
 
 // A flight reply as a client sees it: HEADER_UPDATE carries everything, HEADER_DEAD only the objects.

@@ -93,7 +93,7 @@ TEST_F(ChaseCamera, ShakesOnlyWithSpeedAndWithinItsAmplitude)
         graphics->AdvanceFlight(1);
     ExpectAt(graphics->GetCamera(), 0, -380, 90, 0.01f);
 
-    Fly(Spaceship::GetShipMaximumSpeed(SHIP_CHEETAH));
+    Fly(ShipHandling::GetShipMaximumSpeed(SHIP_CHEETAH));
     float largest = 0;
     for (int frame = 0; frame < 300; frame++)
     {

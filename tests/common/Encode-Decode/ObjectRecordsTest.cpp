@@ -120,7 +120,7 @@ struct Decoded
     ~Decoded()
     {
         if (object != nullptr)
-            object->Destroy();
+            Displayable::Destroy(object);
     }
     Decoded(const Decoded&) = delete;
     Decoded& operator=(const Decoded&) = delete;

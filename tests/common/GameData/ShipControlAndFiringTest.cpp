@@ -196,7 +196,7 @@ TEST_F(Pilots, TopSpeedGrowsWithTheSpeedSkill)
         const float below = float(c.top) - 100;
         ship->SetSpeed(below);
         data->HandleUserData();
-        const float cruise = Spaceship::GetShipStabilizeSpeed(c.ship);
+        const float cruise = ShipHandling::GetShipStabilizeSpeed(c.ship);
         EXPECT_FLOAT_EQ(ship->GetSpeed(), below + (cruise - below) / 40);
         // Thrust held for long ends at the cap and stays there.
         user->SetKeyboardState(4);

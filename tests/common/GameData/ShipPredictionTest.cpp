@@ -1,10 +1,10 @@
-#include "GameData/ShipPrediction.h"
+#include "Flight/ShipPrediction.h"
 
 #include "GameData/ServerGameData.h"
 #include "GameData/UserData.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
 #include "GameStateTest.h"
 

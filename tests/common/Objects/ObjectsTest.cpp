@@ -6,6 +6,7 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
+#include "Objects/WorldObjects.h"
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
@@ -348,12 +349,12 @@ TEST(Displayable, DestroyReleasesTheNameItTookOver)
     Displayable* record = new Displayable(2, 2);
     record->CreateSpaceship(name, SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(record->GetName(), name); // taken over, not copied
-    static_cast<Object*>(record)->Destroy();
+    Displayable::Destroy(record);
 
     Displayable* nameless = new Displayable(0, 10001);
     nameless->CreateWeapon(WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0);
     EXPECT_EQ(nameless->GetName(), nullptr);
-    static_cast<Object*>(nameless)->Destroy();
+    Displayable::Destroy(nameless);
 }
 
 TEST(Displayable, ASecondShipFillReleasesTheFirstName)
@@ -374,7 +375,7 @@ TEST(ObjectDeathTest, DestroyingAnObjectOfNoKnownTypeEndsTheProgram)
             {
                 ReportFatalOnStderr();
                 Object plain(0, 10000, type);
-                plain.Destroy();
+                DestroyWorldObject(&plain);
             },
             ::testing::ExitedWithCode(1), "Undefined object type in Object::Destroy");
     }

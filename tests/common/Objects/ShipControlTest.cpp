@@ -64,9 +64,9 @@ TEST(ShipPerformance, TopSpeedCruiseLevelAndSettlingByShip)
     for (const auto& s : ships)
     {
         SCOPED_TRACE(int(s.ship));
-        EXPECT_EQ(Spaceship::GetShipMaximumSpeed(s.ship), s.maximum);
-        EXPECT_EQ(Spaceship::GetShipStabilizeSpeed(s.ship), s.cruise);
-        EXPECT_EQ(Spaceship::GetShipStabilizeRatio(s.ship), s.ratio);
+        EXPECT_EQ(ShipHandling::GetShipMaximumSpeed(s.ship), s.maximum);
+        EXPECT_EQ(ShipHandling::GetShipStabilizeSpeed(s.ship), s.cruise);
+        EXPECT_EQ(ShipHandling::GetShipStabilizeRatio(s.ship), s.ratio);
     }
 }
 
@@ -76,9 +76,9 @@ TEST(ShipPerformance, EveryLookupOfAnotherShipCodeComplains)
     {
         SCOPED_TRACE(int(code));
         ::testing::internal::CaptureStdout();
-        Spaceship::GetShipMaximumSpeed(code);
-        Spaceship::GetShipStabilizeSpeed(code);
-        Spaceship::GetShipStabilizeRatio(code);
+        ShipHandling::GetShipMaximumSpeed(code);
+        ShipHandling::GetShipStabilizeSpeed(code);
+        ShipHandling::GetShipStabilizeRatio(code);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
                   "Unknown ship type\nUnknown ship type\nUnknown ship type\n");
     }

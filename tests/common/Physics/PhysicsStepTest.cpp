@@ -6,7 +6,7 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"

@@ -1,4 +1,4 @@
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
@@ -7,6 +7,7 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
+#include "Physics/BodyShapes.h"
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
@@ -132,7 +133,7 @@ TEST_F(Bodies, InitializeSetsOrientationBeforeTheBodyFramePushes)
 {
     Object* owner = Make(OBJECT_SPACESHIP, SHIP_BLACKBIRD);
     Physics body;
-    body.Initialize(owner, 1, 2, 3, 0, 1, 0, 0, 4, 5, 6, 0.5, 0, 0, 0, 5, 0, 0, 0, 1);
+    body.Initialize(owner, BodyShapeOf(owner), 1, 2, 3, 0, 1, 0, 0, 4, 5, 6, 0.5, 0, 0, 0, 5, 0, 0, 0, 1);
     ExpectNear(body.GetPosition(), 1, 2, 3);
     ExpectNear(body.GetLinearVelocity(), 4, 5, 6);
     ExpectNear(body.GetAngularVelocity(), 0.5, 0, 0);
@@ -295,7 +296,7 @@ TEST_F(BodiesDeathTest, KindsOutsideTheTableEndTheServer)
          {
              Object plain(0, 10000, 3);
              Physics body;
-             body.Initialize(&plain, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+             body.Initialize(&plain, BodyShapeOf(&plain), 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
          },
          "Undefined object type in physics\n"},
     };

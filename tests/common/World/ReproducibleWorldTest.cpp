@@ -2,7 +2,7 @@
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectPhysics.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 #include "World/World.h"
 
 #include "GameStateTest.h"

@@ -1,5 +1,6 @@
 #include "Objects/Weapon.h"
 
+#include "Physics/BodyShapes.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
 
@@ -11,7 +12,7 @@ Weapon::Weapon(unsigned int owner, unsigned int id, char weapon_type, float x, f
                float Ry, float Rz, float Lx, float Ly, float Lz, Object* locked)
     : Object(owner, id, OBJECT_WEAPON), weapon_type(weapon_type), locked(locked)
 {
-    physics.Initialize(this, x, y, z, Ra, Rx, Ry, Rz, Lx, Ly, Lz, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    physics.Initialize(this, BodyShapeOf(this), x, y, z, Ra, Rx, Ry, Rz, Lx, Ly, Lz, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "Objects/Spaceship.h"
 
+#include "Physics/BodyShapes.h"
 #include "Objects/ObjectCodes.h"
 
 Spaceship::Spaceship(UserData* my_user, unsigned int owner, unsigned int id, char ship_type, float x, float y, float z,
@@ -9,5 +10,5 @@ Spaceship::Spaceship(UserData* my_user, unsigned int owner, unsigned int id, cha
       pri_weapon_count(pri_weapon_count), sec_weapon_count(sec_weapon_count), pri_weapon_type(pri_weapon_type),
       sec_weapon_type(sec_weapon_type)
 {
-    physics.Initialize(this, x, y, z, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    physics.Initialize(this, BodyShapeOf(this), x, y, z, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }

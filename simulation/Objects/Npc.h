@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Objects/Object.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 #include "GameData/ServerGameData.h"
 
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
 #include <algorithm>
 #include <cstring>

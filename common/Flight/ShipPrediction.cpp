@@ -1,7 +1,7 @@
-#include "GameData/ShipPrediction.h"
+#include "Flight/ShipPrediction.h"
 
 #include "GameData/HangarData.h"
-#include "Physics/PhysicsModule.h"
+#include "Flight/FlightStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,8 +269,8 @@ void ShipPrediction::Run(Motion* motion, const ShipControls& controls)
     // The server's order: keys, the drive, steering; then damping and the step.
     motion->handling.Keys(controls.keyboard_state, *body);
     motion->handling.Drive(ship_type, speed_skill, *body);
-    Spaceship::Handling::MouseX(controls.mouse_x, *body);
-    Spaceship::Handling::MouseY(controls.mouse_y, *body);
+    ShipHandling::MouseX(controls.mouse_x, *body);
+    ShipHandling::MouseY(controls.mouse_y, *body);
     DampMotion(*body);
     dWorldQuickStep(world, STEP_SECONDS);
 

@@ -1,5 +1,6 @@
 #include "Objects/Npc.h"
 
+#include "Physics/BodyShapes.h"
 #include "Objects/ExplosionKinds.h"
 #include "Objects/ObjectCodes.h"
 
@@ -7,7 +8,7 @@ Npc::Npc(unsigned int owner, unsigned int id, char npc_type, float x, float y, f
     : Object(owner, id, OBJECT_NPC), npc_type(npc_type), guard_x(x), guard_y(y), guard_z(z)
 {
     courage = Courage();
-    physics.Initialize(this, x, y, z, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    physics.Initialize(this, BodyShapeOf(this), x, y, z, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 char Npc::DeathExplosion(char npc_type)

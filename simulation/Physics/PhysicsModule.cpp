@@ -7,7 +7,7 @@
 #include "Objects/StillObject.h"
 #include "Physics/BodyFaults.h"
 #include "Physics/ListOrderCollide.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
 ServerGameData* game_data;
 
@@ -28,26 +28,6 @@ PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
         contact_joints = dJointGroupCreate(0);
     }
     game_data = data;
-}
-
-dWorldID CreateDynamicsWorld()
-{
-    // The library is set up once for the whole process, and stays up: worlds come and go in it.
-    static const bool library_ready = [] {
-        dInitODE();
-        return true;
-    }();
-    (void)library_ready;
-    return dWorldCreate();
-}
-
-void DampMotion(Physics& physics)
-{
-    const double factor = MOTION_KEPT_PER_TICK;
-    const double* v = physics.GetLinearVelocity();
-    physics.SetLinearVelocity(float(v[0] * factor), float(v[1] * factor), float(v[2] * factor));
-    const double* w = physics.GetAngularVelocity();
-    physics.SetAngularVelocity(float(w[0] * factor), float(w[1] * factor), float(w[2] * factor));
 }
 
 namespace

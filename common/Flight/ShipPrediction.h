@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/Spaceship.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
+#include "Flight/ShipHandling.h"
 
 #include <deque>
 #include <memory>
@@ -67,7 +67,7 @@ private:
         double rotation[4] = {1, 0, 0, 0};
         double velocity[3] = {0, 0, 0};
         double spin[3] = {0, 0, 0};
-        Spaceship::Handling handling;
+        ShipHandling handling;
     };
     // Where a ship is and how it is turned, at full precision.
     struct Place

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Objects/Object.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
-struct Vertex
+// A blast's direction.
+struct BlastNormal
 {
     float x, y, z;
 };
@@ -25,7 +26,7 @@ public:
     float GetRadius() const { return radius; }
     void SetRadius(float value) { radius = value; }
     // The direction of the blast; (0, 0, 0) for deaths.
-    Vertex* GetNormal() { return &n; }
+    BlastNormal* GetNormal() { return &n; }
     Object* GetParent() const { return parent; }
     void SetParent(Object* object) { parent = object; }
 
@@ -34,6 +35,6 @@ private:
     char frame = 0; // ticks since creation
     float health = 1.0f;
     float radius = 1.0f;
-    Vertex n;
+    BlastNormal n;
     Object* parent; // not owned; destroyed by the physics step
 };

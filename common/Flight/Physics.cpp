@@ -1,11 +1,6 @@
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
-#include "Objects/Explosion.h"
-#include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
-#include "Objects/Spaceship.h"
-#include "Objects/StillObject.h"
-#include "Objects/Weapon.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>
@@ -37,56 +32,6 @@ dGeomID NewSphere(double radius)
     return dCreateSphere(space_id, radius);
 }
 
-struct BodySize
-{
-    double radius;
-    float mass; // the game's masses are single-precision constants
-};
-
-BodySize SpaceshipSize(char ship_type)
-{
-    switch (ship_type)
-    {
-    case SHIP_CHEETAH: return {120, 1};
-    case SHIP_BLACKBIRD: return {100, 1};
-    case SHIP_MAMMOTH: return {120, 1};
-    default: FatalExit(1, "Wrong sub type in spaceship\n");
-    }
-}
-
-BodySize StillObjectSize(char still_type)
-{
-    switch (still_type)
-    {
-    case STILL_LARGE_METEOR: return {150, 2};
-    case STILL_SMALL_METEOR: return {90, 1.6f};
-    case STILL_QUASAR_HQ: return {7700, 50000};
-    case STILL_SYLAN_MOTHER: return {13000, 50000};
-    case STILL_CREDITS:
-    case STILL_HEALTH:
-    case STILL_SHIELD:
-    case STILL_TRITIUM: return {40, 2};
-    case STILL_LAIR: return {1700, 1000};
-    default: FatalExit(1, "Wrong sub type in still object: %d\n", still_type);
-    }
-}
-
-BodySize WeaponSize(char weapon_type)
-{
-    switch (weapon_type)
-    {
-    case WEAPON_FLARE: return {35, 0.0002f};
-    case WEAPON_THORNBACK_SHOT: return {35, 0.0002f};
-    case WEAPON_HOMING_MISSILE: return {45, 0.0003f};
-    case WEAPON_ANTARES_DRONE: return {40, 0.0002f};
-    case WEAPON_LIGHTBEAMS: return {40, 0.0002f};
-    case WEAPON_BREEDER_SHOT: return {40, 0.0002f};
-    case WEAPON_KING_SHOT: return {40, 0.0004f};
-    case WEAPON_BREED_SHOT: return {20, 0.0002f};
-    default: FatalExit(1, "Wrong sub type in laser\n");
-    }
-}
-
 // A body's mass keeps the library's default shape of inertia, scaled to the object's weight.
 void Weigh(dBodyID body, float kilos)
 {
@@ -95,19 +40,6 @@ void Weigh(dBodyID body, float kilos)
     dBodyGetMass(body, &mass);
     dMassAdjust(&mass, kilos);
     dBodySetMass(body, &mass);
-}
-
-BodySize NpcSize(char npc_type)
-{
-    switch (npc_type)
-    {
-    case NPC_THORNBACK: return {90, 1};
-    case NPC_DRONE: return {60, 1};
-    case NPC_BREEDER: return {140, 1};
-    case NPC_BREED: return {80, 1};
-    case NPC_THORNBACK_KING: return {260, 1};
-    default: FatalExit(1, "Wrong sub type in npcs\n");
-    }
 }
 }
 
@@ -129,37 +61,16 @@ Physics::~Physics()
         dBodyDestroy(body_id);
 }
 
-void Physics::Initialize(void* parent, double x, double y, double z, double Ra, double Rx, double Ry, double Rz,
-                         double Lx, double Ly, double Lz, double Ax, double Ay, double Az, double Fx, double Fy,
-                         double Fz, double Tx, double Ty, double Tz)
+void Physics::Initialize(void* parent, const BodyShape& shape, double x, double y, double z, double Ra, double Rx,
+                         double Ry, double Rz, double Lx, double Ly, double Lz, double Ax, double Ay, double Az,
+                         double Fx, double Fy, double Fz, double Tx, double Ty, double Tz)
 {
     body_id = dBodyCreate(world_id);
-
-    Object* object = static_cast<Object*>(parent);
-    BodySize size {0, 0};
-    switch (object->GetObjectType())
-    {
-    case OBJECT_SPACESHIP: size = SpaceshipSize(static_cast<Spaceship*>(object)->GetShipType()); break;
-    case OBJECT_STILL: size = StillObjectSize(static_cast<StillObject*>(object)->GetType()); break;
-    case OBJECT_WEAPON: size = WeaponSize(static_cast<Weapon*>(object)->GetWeaponType()); break;
-    case OBJECT_NPC: size = NpcSize(static_cast<Npc*>(object)->GetType()); break;
-    case OBJECT_EXPLOSION:
-    {
-        Explosion* explosion = static_cast<Explosion*>(object);
-        if (explosion->GetExplosionType() < EXPLOSION_FIRST || explosion->GetExplosionType() > EXPLOSION_LAST)
-            FatalExit(1, "Wrong sub type in explosion\n");
-        // An explosion's reach is its radius field; its sphere never collides and its mass stays 1.
-        geom_id = NewSphere(explosion->GetRadius());
+    geom_id = NewSphere(shape.radius);
+    if (shape.collides)
+        Weigh(body_id, shape.mass);
+    else
         dGeomDisable(geom_id);
-        break;
-    }
-    default: FatalExit(1, "Undefined object type in physics\n");
-    }
-    if (object->GetObjectType() != OBJECT_EXPLOSION)
-    {
-        geom_id = NewSphere(size.radius);
-        Weigh(body_id, size.mass);
-    }
 
     SetPosition(x, y, z);
     SetRotation(Ra, Rx, Ry, Rz);
@@ -172,10 +83,21 @@ void Physics::Initialize(void* parent, double x, double y, double z, double Ra, 
     dGeomSetBody(geom_id, body_id);
 }
 
+BodyShape ShipShape(char ship_type)
+{
+    switch (ship_type)
+    {
+    case SHIP_CHEETAH: return {120, 1};
+    case SHIP_BLACKBIRD: return {100, 1};
+    case SHIP_MAMMOTH: return {120, 1};
+    default: FatalExit(1, "Wrong sub type in spaceship\n");
+    }
+}
+
 void Physics::InitializeShip(dWorldID world, char ship_type)
 {
     body_id = dBodyCreate(world);
-    Weigh(body_id, SpaceshipSize(ship_type).mass);
+    Weigh(body_id, ShipShape(ship_type).mass);
 }
 
 void Physics::SetPosition(double x, double y, double z)

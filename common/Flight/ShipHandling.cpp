@@ -1,5 +1,6 @@
+#include "Flight/ShipHandling.h"
+
 #include "Objects/ObjectCodes.h"
-#include "Objects/Spaceship.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,23 +21,12 @@ bool HoldKey(bool pressed, int* counter, int limit)
     return true;
 }
 
-bool FireControl(bool pressed, int interval, int* counter)
-{
-    if (pressed && *counter > interval)
-    {
-        *counter = 0;
-        return true;
-    }
-    (*counter)++;
-    return false;
-}
-
 // The steering movement the ship takes (see MAX_STEERING).
 float SaneSteering(float movement)
 {
     if (!std::isfinite(movement))
         return 0;
-    return std::max(-Spaceship::MAX_STEERING, std::min(movement, Spaceship::MAX_STEERING));
+    return std::max(-ShipHandling::MAX_STEERING, std::min(movement, ShipHandling::MAX_STEERING));
 }
 
 struct ShipPerformance
@@ -60,31 +50,31 @@ ShipPerformance PerformanceOf(char ship_type)
 }
 }
 
-void Spaceship::Handling::KeyboardLeft(bool pressed, Physics& body)
+void ShipHandling::KeyboardLeft(bool pressed, Physics& body)
 {
     if (HoldKey(pressed, &left, 8))
         body.AddRelativeMoment(0, -2.0 * left, 0);
 }
 
-void Spaceship::Handling::KeyboardRight(bool pressed, Physics& body)
+void ShipHandling::KeyboardRight(bool pressed, Physics& body)
 {
     if (HoldKey(pressed, &right, 8))
         body.AddRelativeMoment(0, 2.0 * right, 0);
 }
 
-void Spaceship::Handling::KeyboardThrust(bool pressed)
+void ShipHandling::KeyboardThrust(bool pressed)
 {
     if (HoldKey(pressed, &thrust, 600))
         speed += 25.0f * float(thrust);
 }
 
-void Spaceship::Handling::KeyboardBrake(bool pressed)
+void ShipHandling::KeyboardBrake(bool pressed)
 {
     if (HoldKey(pressed, &brake, 100))
         speed -= 80.0f * float(brake);
 }
 
-void Spaceship::Handling::Keys(char keys, Physics& body)
+void ShipHandling::Keys(char keys, Physics& body)
 {
     KeyboardLeft(keys & 1, body);
     KeyboardRight(keys & 2, body);
@@ -92,7 +82,7 @@ void Spaceship::Handling::Keys(char keys, Physics& body)
     KeyboardBrake(keys & 8);
 }
 
-void Spaceship::Handling::Drive(char ship_type, int speed_skill, Physics& body)
+void ShipHandling::Drive(char ship_type, int speed_skill, Physics& body)
 {
     // A negative skill, from a hand-edited account, counts as none: it would make the top speed not a number,
     // and so no limit at all.
@@ -106,37 +96,27 @@ void Spaceship::Handling::Drive(char ship_type, int speed_skill, Physics& body)
     body.AddRelativeForce(0, speed, 0);
 }
 
-void Spaceship::Handling::MouseX(float x, Physics& body)
+void ShipHandling::MouseX(float x, Physics& body)
 {
     body.AddRelativeMoment(0, 0, -120.0f * SaneSteering(x));
 }
 
-void Spaceship::Handling::MouseY(float y, Physics& body)
+void ShipHandling::MouseY(float y, Physics& body)
 {
     body.AddRelativeMoment(120.0f * SaneSteering(y), 0, 0);
 }
 
-bool Spaceship::LeftMouseClick(bool pressed, int interval)
-{
-    return FireControl(pressed, interval, &left_mouse_click);
-}
-
-bool Spaceship::RightMouseClick(bool pressed, int interval)
-{
-    return FireControl(pressed, interval, &right_mouse_click);
-}
-
-float Spaceship::GetShipMaximumSpeed(char ship_type)
+float ShipHandling::GetShipMaximumSpeed(char ship_type)
 {
     return PerformanceOf(ship_type).maximum_speed;
 }
 
-float Spaceship::GetShipStabilizeSpeed(char ship_type)
+float ShipHandling::GetShipStabilizeSpeed(char ship_type)
 {
     return PerformanceOf(ship_type).stabilize_speed;
 }
 
-float Spaceship::GetShipStabilizeRatio(char ship_type)
+float ShipHandling::GetShipStabilizeRatio(char ship_type)
 {
     return PerformanceOf(ship_type).stabilize_ratio;
 }

@@ -4,7 +4,7 @@
 #include "Objects/Object.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
-#include "Physics/Physics.h"
+#include "Flight/Physics.h"
 
 #include <cmath>
 #include <cstdio>

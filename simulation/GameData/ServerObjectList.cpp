@@ -7,7 +7,8 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
-#include "Physics/Physics.h"
+#include "Objects/WorldObjects.h"
+#include "Flight/Physics.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ ServerGameData::~ServerGameData()
     while (head != nullptr)
     {
         Object* next = head->GetNext();
-        head->Destroy();
+        DestroyWorldObject(head);
         head = next;
     }
 }
@@ -131,7 +132,7 @@ void ServerGameData::Unlink(Object* object, Object* previous)
             break;
         }
     }
-    object->Destroy();
+    DestroyWorldObject(object);
 }
 
 void ServerGameData::DeleteAllObjectsOfUser(unsigned int user_id)

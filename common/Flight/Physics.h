@@ -33,7 +33,19 @@ private:
     static int depth;
 };
 
-// One object's rigid body and collision sphere, sized and weighted by the object's kind.
+// The collision sphere and weight of one kind of object. A blast's sphere (`collides` false) never touches
+// anything, and its body keeps the library's mass of 1.
+struct BodyShape
+{
+    double radius;
+    float mass; // the game's masses are single-precision constants
+    bool collides = true;
+};
+
+// The hull of each ship; a type the game does not know is a fatal error.
+BodyShape ShipShape(char ship_type);
+
+// One object's rigid body and collision sphere.
 class Physics
 {
 public:
@@ -43,11 +55,11 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    // `parent` is the owning object, whose type and subtype choose radius and mass. The force and torque
-    // are given in the body frame.
-    void Initialize(void* parent, double x, double y, double z, double Ra, double Rx, double Ry, double Rz, double Lx,
-                    double Ly, double Lz, double Ax, double Ay, double Az, double Fx, double Fy, double Fz, double Tx,
-                    double Ty, double Tz);
+    // A body in the world's space for `parent`, the owning object its sphere reports in contacts, shaped as its
+    // kind is. The force and torque are given in the body frame.
+    void Initialize(void* parent, const BodyShape& shape, double x, double y, double z, double Ra, double Rx, double Ry,
+                    double Rz, double Lx, double Ly, double Lz, double Ax, double Ay, double Az, double Fx, double Fy,
+                    double Fz, double Tx, double Ty, double Tz);
     // A ship's body alone in `world`, weighed as the server weighs its ships, with no collision sphere: a model
     // of one ship that the client runs ahead of the server. Its place and motion are the caller's to set.
     void InitializeShip(dWorldID world, char ship_type);
