@@ -6,7 +6,7 @@
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
 
-#include "../../common/Objects/DrawCapture.h"
+#include "../../graphics/Objects/DrawCapture.h"
 #include "FatalOnStderr.h"
 #include "GlContext.h"
 
