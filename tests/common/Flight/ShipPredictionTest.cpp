@@ -7,11 +7,11 @@
 #include "Flight/Physics.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -22,43 +22,39 @@ namespace
 // The ship as the server's body has it, at full precision.
 struct Truth
 {
-    double position[3];
-    double rotation[4];
+    Vector position;
+    Quaternion rotation;
 };
 
-// The turn between two rotations, whatever the sign of either quaternion.
-double AngleBetween(const double* a, const double* b)
+Vector PositionOf(const ShipPose& pose)
 {
-    double r[4];
-    dQMultiply2(r, b, a);
-    return 2 * std::atan2(std::sqrt(r[1] * r[1] + r[2] * r[2] + r[3] * r[3]), std::fabs(r[0]));
+    return {pose.x, pose.y, pose.z};
 }
 
 // A pose's quaternion; its length does not change the angles measured.
-std::array<double, 4> RotationOf(const ShipPose& pose)
+Quaternion RotationOf(const ShipPose& pose)
 {
     return {pose.qw, pose.qx, pose.qy, pose.qz};
 }
 
 double Angle(const ShipPose& a, const ShipPose& b)
 {
-    return AngleBetween(RotationOf(a).data(), RotationOf(b).data());
+    return AngleBetween(RotationOf(a), RotationOf(b));
 }
 
 double Angle(const ShipPose& pose, const Truth& truth)
 {
-    return AngleBetween(RotationOf(pose).data(), truth.rotation);
+    return AngleBetween(RotationOf(pose), truth.rotation);
 }
 
 double Distance(const ShipPose& a, const ShipPose& b)
 {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    return Distance(PositionOf(a), PositionOf(b));
 }
 
 double Distance(const ShipPose& pose, const Truth& truth)
 {
-    const double d[3] = {pose.x - truth.position[0], pose.y - truth.position[1], pose.z - truth.position[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return Distance(PositionOf(pose), truth.position);
 }
 
 ShipPose Negated(ShipPose pose)
@@ -73,14 +69,13 @@ ShipPose Negated(ShipPose pose)
 // A turn of `angle` about the unit axis (x, y, z) from `pose`'s rotation, in the world frame.
 ShipPose Turned(ShipPose pose, double angle, double x, double y, double z)
 {
-    const double turn[4] = {std::cos(angle / 2), x * std::sin(angle / 2), y * std::sin(angle / 2),
-                            z * std::sin(angle / 2)};
-    double turned[4];
-    dQMultiply0(turned, turn, RotationOf(pose).data());
-    pose.qw = float(turned[0]);
-    pose.qx = float(turned[1]);
-    pose.qy = float(turned[2]);
-    pose.qz = float(turned[3]);
+    const Quaternion turn = {std::cos(angle / 2), x * std::sin(angle / 2), y * std::sin(angle / 2),
+                             z * std::sin(angle / 2)};
+    const Quaternion turned = Product(turn, RotationOf(pose));
+    pose.qw = float(turned.w);
+    pose.qx = float(turned.x);
+    pose.qy = float(turned.y);
+    pose.qz = float(turned.z);
     return pose;
 }
 
@@ -108,10 +103,7 @@ struct Flight
 
 Truth TruthOf(Spaceship* ship)
 {
-    Truth truth;
-    std::copy(ship->physics.GetPosition(), ship->physics.GetPosition() + 3, truth.position);
-    std::copy(ship->physics.GetRotation(), ship->physics.GetRotation() + 4, truth.rotation);
-    return truth;
+    return {ship->physics.GetPosition(), ship->physics.GetRotation()};
 }
 
 ShipPose SnapshotOf(Spaceship* ship)

@@ -1,5 +1,7 @@
 #include "Objects/Distances.h"
 
+#include "VectorChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,8 +51,7 @@ TEST(Distances, NearerThanAgreesWithTheRootForPointsScatteredRoundTheReach)
         const double reach = reaches[i % 5];
         const double a[3] = {place(random), place(random), place(random)};
         double d[3] = {direction(random), direction(random), direction(random)};
-        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const double scale = reach * (1 + wobble(random)) / length;
+        const double scale = reach * (1 + wobble(random)) / Length(d);
         const double b[3] = {a[0] + d[0] * scale, a[1] + d[1] * scale, a[2] + d[2] * scale};
         const bool expected = MeasuredWithTheRoot(a, b, reach);
         ASSERT_EQ(IsNearerThan(a, b, reach), expected) << "case " << i;

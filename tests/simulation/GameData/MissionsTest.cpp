@@ -11,6 +11,7 @@
 #include "World/World.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -442,8 +443,7 @@ TEST_F(MissionsTest, TritiumGatheringFromAcceptanceToReward)
     data->HandleUserMission(PLAYER, false);
     Object* meteor = FindByID(user->GetMissionObject());
     ASSERT_NE(meteor, nullptr);
-    const double* at = GetPhysics(meteor)->GetPosition();
-    const double meteor_at[3] = {at[0], at[1], at[2]};
+    const Vector meteor_at = GetPhysics(meteor)->GetPosition();
 
     // Whoever breaks the meteor, the Tritium floats free where it was.
     HandleDeaths(Ship(PLAYER + 1), meteor);
@@ -452,9 +452,7 @@ TEST_F(MissionsTest, TritiumGatheringFromAcceptanceToReward)
     ASSERT_NE(tritium, nullptr);
     EXPECT_EQ(tritium->GetObjectType(), OBJECT_STILL);
     EXPECT_EQ(SubtypeOf(tritium), STILL_TRITIUM);
-    const double* tritium_at = GetPhysics(tritium)->GetPosition();
-    for (int k = 0; k < 3; k++)
-        EXPECT_NEAR(tritium_at[k], meteor_at[k], 0.01);
+    EXPECT_TRUE(VectorNear(GetPhysics(tritium)->GetPosition(), meteor_at, 0.01));
 
     HandleDeaths(Ship(PLAYER), tritium);
     EXPECT_EQ(user->GetMissionState(), 5);
@@ -474,8 +472,7 @@ TEST_F(MissionsTest, LairFallsThenItsKing)
     Object* lair = FindByID(user->GetMissionObject());
     ASSERT_NE(lair, nullptr);
     ASSERT_EQ(SubtypeOf(lair), STILL_LAIR);
-    const double* at = GetPhysics(lair)->GetPosition();
-    const double lair_at[3] = {at[0], at[1], at[2]};
+    const Vector lair_at = GetPhysics(lair)->GetPosition();
 
     HandleDeaths(Ship(PLAYER), lair);
     EXPECT_EQ(user->GetMissionState(), 6);
@@ -484,9 +481,7 @@ TEST_F(MissionsTest, LairFallsThenItsKing)
     EXPECT_EQ(king->GetObjectType(), OBJECT_NPC);
     EXPECT_EQ(SubtypeOf(king), NPC_THORNBACK_KING);
     EXPECT_EQ(king->GetOwner(), 0u);
-    const double* king_at = GetPhysics(king)->GetPosition();
-    for (int k = 0; k < 3; k++)
-        EXPECT_NEAR(king_at[k], lair_at[k], 0.01);
+    EXPECT_TRUE(VectorNear(GetPhysics(king)->GetPosition(), lair_at, 0.01));
 
     // Landing now pays nothing.
     data->HandleUserMission(PLAYER, true);

@@ -6,6 +6,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,6 @@
 
 namespace
 {
-struct Vector
-{
-    double x, y, z;
-};
-
-// Launch points and velocities are handed to the new bodies in single precision.
-void ExpectSingle(const double* actual, const Vector& expected)
-{
-    const double e[3] = {expected.x, expected.y, expected.z};
-    for (int k = 0; k < 3; k++)
-        EXPECT_NEAR(actual[k], e[k], std::fabs(e[k]) * FLT_EPSILON + 1e-9) << "component " << k;
-}
-
-// Forces and torques are summed in double precision from exact values.
-void ExpectExact(const double* actual, const Vector& expected)
-{
-    EXPECT_NEAR(actual[0], expected.x, 1e-9);
-    EXPECT_NEAR(actual[1], expected.y, 1e-9);
-    EXPECT_NEAR(actual[2], expected.z, 1e-9);
-}
-
 class Pilots : public GameStateTest
 {
 protected:
@@ -125,7 +105,7 @@ TEST_F(Pilots, SpeedSettlesTowardsTheShipsCruiseLevel)
             SCOPED_TRACE(::testing::Message() << "ship " << int(ships[i].ship) << " tick " << tick);
             Spaceship* ship = fleet[i];
             // Pushed along its own forward axis by exactly its speed.
-            ExpectExact(Force(ship), {0, ship->GetSpeed(), 0});
+            EXPECT_TRUE(VectorNear(Force(ship), {0, ship->GetSpeed(), 0}, EXACT));
             ClearPushes(ship);
             if (tick == 1)
             {
@@ -164,7 +144,7 @@ TEST_F(Pilots, OneTickOfEachKeyFromSpeed1000)
         user->SetKeyboardState(c.keys);
         data->HandleUserData();
         EXPECT_EQ(ship->GetSpeed(), c.speed);
-        ExpectExact(Force(ship), {0, c.speed, 0});
+        EXPECT_TRUE(VectorNear(Force(ship), {0, c.speed, 0}, EXACT));
         data->DestroyObject(ship);
     }
 }
@@ -221,7 +201,7 @@ TEST_F(Pilots, BrakingStopsTheShipButNeverDrivesItBackwards)
         SCOPED_TRACE(tick);
         data->HandleUserData();
         ASSERT_GE(ship->GetSpeed(), 0);
-        ExpectExact(Force(ship), {0, ship->GetSpeed(), 0});
+        EXPECT_TRUE(VectorNear(Force(ship), {0, ship->GetSpeed(), 0}, EXACT));
         ClearPushes(ship);
     }
     EXPECT_EQ(ship->GetSpeed(), 0);
@@ -236,7 +216,7 @@ TEST_F(Pilots, DrivePushesAlongTheShipsOwnForwardAxis)
     Spaceship* ship = Ship();
     ship->physics.SetRotation(TURNED);
     data->HandleUserData();
-    ExpectExact(Force(ship), TurnedToWorld({0, 100, 0}));
+    EXPECT_TRUE(VectorNear(Force(ship), TurnedToWorld({0, 100, 0}), EXACT));
 }
 
 // ---- Controls of one client update ----
@@ -255,8 +235,8 @@ TEST_F(Pilots, SteeringAndFireActOnOneTickHeldKeysUntilReleased)
 
     data->HandleUserData();
     // Each ship follows its own pilot's controls.
-    ExpectExact(Torque(first), {-30, -2, -60});
-    ExpectExact(Torque(second), {0, 2, 120});
+    EXPECT_TRUE(VectorNear(Torque(first), {-30, -2, -60}, EXACT));
+    EXPECT_TRUE(VectorNear(Torque(second), {0, 2, 120}, EXACT));
     EXPECT_EQ(first->GetSpeed(), 25 + 3975 / 40.0f);
     EXPECT_EQ(second->GetSpeed(), 100);
     for (UserData* pilot : {user, other})
@@ -272,8 +252,8 @@ TEST_F(Pilots, SteeringAndFireActOnOneTickHeldKeysUntilReleased)
     ClearPushes(first);
     ClearPushes(second);
     data->HandleUserData();
-    ExpectExact(Torque(first), {0, -4, 0});
-    ExpectExact(Torque(second), {0, 4, 0});
+    EXPECT_TRUE(VectorNear(Torque(first), {0, -4, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(Torque(second), {0, 4, 0}, EXACT));
 }
 
 TEST_F(Pilots, AClickFiresOnceAndNotAgainWithoutANewUpdate)
@@ -433,18 +413,17 @@ TEST_F(Pilots, ProjectilesLeaveFromTheShipsFrameWithItsVelocity)
                 EXPECT_TRUE(weapon->IsAlive());
                 EXPECT_EQ(weapon->GetLocked(), nullptr);
                 const Vector offset = world(shot.points[i]);
-                ExpectSingle(weapon->physics.GetPosition(),
-                             {pose.position.x + offset.x, pose.position.y + offset.y, pose.position.z + offset.z});
-                ExpectSingle(weapon->physics.GetLinearVelocity(), expected_velocity);
-                ExpectSingle(weapon->physics.GetAngularVelocity(), {0, 0, 0});
-                for (int k = 0; k < 4; k++)
-                    EXPECT_EQ(weapon->physics.GetRotation()[k], ship->physics.GetRotation()[k]) << "quaternion " << k;
+                const Vector at = {pose.position.x + offset.x, pose.position.y + offset.y, pose.position.z + offset.z};
+                EXPECT_TRUE(VectorNearSingle(weapon->physics.GetPosition(), at));
+                EXPECT_TRUE(VectorNearSingle(weapon->physics.GetLinearVelocity(), expected_velocity));
+                EXPECT_TRUE(VectorNearSingle(weapon->physics.GetAngularVelocity(), {0, 0, 0}));
+                EXPECT_TRUE(QuaternionEq(weapon->physics.GetRotation(), ship->physics.GetRotation()));
             }
             // The kick back along the ship's own axis, and the muzzle effect from its first frame.
-            ExpectExact(Force(ship), world({0, -12000, 0}));
+            EXPECT_TRUE(VectorNear(Force(ship), world({0, -12000, 0}), EXACT));
             EXPECT_EQ(ship->GetShipState(), shot.state);
             EXPECT_EQ(ship->GetShipFrame(), 0);
-            ExpectExact(ship->physics.GetLinearVelocity(), pose.velocity);
+            EXPECT_TRUE(VectorNear(ship->physics.GetLinearVelocity(), pose.velocity, EXACT));
 
             for (Object* object : made)
                 data->DestroyObject(object);
@@ -519,17 +498,15 @@ TEST_F(Pilots, DronesLeaveFromAlternateSidesWhicheverShipLaunches)
         const double* at = drone->physics.GetPosition();
         double x = at[0], y = at[1], z = at[2];
         ship->physics.GetBodyCoordinates(x, y, z);
-        EXPECT_NEAR(std::fabs(x), 200, 1e-9);
-        EXPECT_NEAR(y, 400, 1e-9);
-        EXPECT_NEAR(z, 100, 1e-9);
+        EXPECT_TRUE(VectorNear({std::fabs(x), y, z}, {200, 400, 100}, EXACT));
         if (launch > 0)
         {
             EXPECT_EQ(x, -side);
         }
         side = x;
-        ExpectExact(drone->physics.GetLinearVelocity(), {0, 0, 0});
+        EXPECT_TRUE(VectorNear(drone->physics.GetLinearVelocity(), {0, 0, 0}, EXACT));
         // No recoil.
-        ExpectExact(Force(ship), {0, 0, 0});
+        EXPECT_TRUE(VectorNear(Force(ship), {0, 0, 0}, EXACT));
         EXPECT_EQ(ship->GetShipState(), 3);
         EXPECT_EQ(ship->GetShipFrame(), 0);
     }

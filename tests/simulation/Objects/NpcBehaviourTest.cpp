@@ -7,6 +7,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,6 @@ protected:
         npc->physics.SetTorque(0, 0, 0);
     }
 };
-
-void ExpectVector(const double* actual, double x, double y, double z, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual[0], x, tolerance);
-    EXPECT_NEAR(actual[1], y, tolerance);
-    EXPECT_NEAR(actual[2], z, tolerance);
-}
 
 void ExpectWithin(float value, float centre, float half_width)
 {
@@ -483,16 +477,16 @@ TEST_F(NpcTest, YawDeadZoneAndFullTurnForEveryKind)
         Npc* npc = Creature(c.npc, 500, -700, 900);
 
         npc->RotateToTarget(500 + 40, -700 + 5000, 900, 0, 0, 0);
-        ExpectVector(npc->physics.GetTorque(), 0, 0, 0);
+        EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, 0}, EXACT));
         npc->RotateToTarget(500 - 50, -700 + 5000, 900, 0, 0, 0);
-        ExpectVector(npc->physics.GetTorque(), 0, 0, 0);
+        EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, 0}, EXACT));
 
         npc->RotateToTarget(500 - 1000, -700 + 5000, 900, 0, 0, 0);
-        ExpectVector(npc->physics.GetTorque(), 0, 0, c.cap);
+        EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, c.cap}, EXACT));
         ClearDrive(npc);
 
         npc->RotateToTarget(500 + 1000, -700 + 5000, 900, 0, 0, 0);
-        ExpectVector(npc->physics.GetTorque(), 0, 0, -c.cap);
+        EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, -c.cap}, EXACT));
     }
 }
 
@@ -502,11 +496,11 @@ TEST_F(NpcTest, YawFollowsTheCreaturesOwnFrame)
     npc->physics.SetRotation(quarter_turn_z);
     // Straight along world +y lies on the creature's right once it faces world -x.
     npc->RotateToTarget(0, 1000, 0, 0, 0, 0);
-    ExpectVector(npc->physics.GetTorque(), 0, 0, -16, 1e-9);
+    EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, -16}, EXACT));
     ClearDrive(npc);
     // Dead ahead now is world -x.
     npc->RotateToTarget(-1000, 0, 0, 0, 0, 0);
-    ExpectVector(npc->physics.GetTorque(), 0, 0, 0, 1e-9);
+    EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, 0}, EXACT));
 }
 
 TEST_F(NpcTest, PitchAndRoll)
@@ -545,7 +539,7 @@ TEST_F(NpcTest, PitchAndRoll)
         const double u[3] = {c.no_reference ? 0 : at[0] + c.reference[0], c.no_reference ? 0 : at[1] + c.reference[1],
                              c.no_reference ? 0 : at[2] + c.reference[2]};
         npc->RotateToTarget(at[0] + c.point[0], at[1] + c.point[1], at[2] + c.point[2], u[0], u[1], u[2]);
-        ExpectVector(npc->physics.GetTorque(), c.torque[0], c.torque[1], c.torque[2]);
+        EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), c.torque, EXACT));
     }
 }
 
@@ -567,8 +561,8 @@ TEST_F(NpcTest, MoveToTargetDrivesAlongTheNoseOnly)
         SCOPED_TRACE(std::to_string(c.npc) + " " + std::to_string(c.bx) + " " + std::to_string(c.by));
         Npc* npc = Creature(c.npc, -400, 300, 20);
         npc->MoveToTarget(-400 + c.bx, 300 + c.by, 20 + 700);
-        ExpectVector(npc->physics.GetForce(), 0, c.force_y, 0);
-        ExpectVector(npc->physics.GetTorque(), 0, 0, 0);
+        EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {0, c.force_y, 0}, EXACT));
+        EXPECT_TRUE(VectorNear(npc->physics.GetTorque(), {0, 0, 0}, EXACT));
     }
 }
 
@@ -577,7 +571,7 @@ TEST_F(NpcTest, MoveToTargetPushesInTheCreaturesOwnFrame)
     Npc* npc = Creature(NPC_THORNBACK);
     npc->physics.SetRotation(quarter_turn_z);
     npc->MoveToTarget(-1000, 0, 0); // dead ahead: forward along the nose, which is world -x
-    ExpectVector(npc->physics.GetForce(), -8000, 0, 0, 1e-6);
+    EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {-8000, 0, 0}, 1e-6));
 }
 
 TEST_F(NpcTest, SlidingTowardsAndAway)
@@ -596,10 +590,10 @@ TEST_F(NpcTest, SlidingTowardsAndAway)
         SCOPED_TRACE(std::to_string(c.bx) + " " + std::to_string(c.by));
         Npc* npc = Creature(NPC_THORNBACK, 10, 20, 30);
         npc->MoveSlidingToTarget(10 + c.bx, 20 + c.by, 30 + 900);
-        ExpectVector(npc->physics.GetForce(), c.fx, c.fy, 0);
+        EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {c.fx, c.fy, 0}, EXACT));
         ClearDrive(npc);
         npc->MoveSlidingAwayFromTarget(10 + c.bx, 20 + c.by, 30 + 900);
-        ExpectVector(npc->physics.GetForce(), -c.fx, -c.fy, 0);
+        EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {-c.fx, -c.fy, 0}, EXACT));
     }
 }
 
@@ -613,8 +607,7 @@ TEST_F(NpcTest, FindPoint)
     EXPECT_NEAR(x, 100 + 4200, 0.01);
     EXPECT_NEAR(y, 200 + 5600, 0.01);
     EXPECT_NEAR(z, 300, 0.01);
-    const double* at = opponent->physics.GetPosition();
-    EXPECT_NEAR(std::hypot(x - at[0], y - at[1], z - at[2]), 3000, 0.01);
+    EXPECT_NEAR(Distance({x, y, z}, opponent->physics.GetPosition()), 3000, 0.01);
 
     npc->FindPoint(opponent->physics, 0, x, y, z);
     EXPECT_EQ(x, 6100.0f);
@@ -747,11 +740,8 @@ TEST_F(NpcTest, ShotsByKind)
         EXPECT_EQ(shot->GetWeaponType(), c.weapon);
         EXPECT_EQ(shot->GetOwner(), c.owner);
         EXPECT_EQ(shot->GetLocked(), c.homes ? static_cast<Object*>(target) : nullptr);
-        ExpectVector(shot->physics.GetPosition(), 1000 - c.muzzle_y, -2000, 500 + c.muzzle_z, 0.01);
-        const double* q = shot->physics.GetRotation();
-        const double* own = npc->physics.GetRotation();
-        for (int k = 0; k < 4; k++)
-            EXPECT_NEAR(q[k], own[k], 1e-6);
+        EXPECT_TRUE(VectorNear(shot->physics.GetPosition(), {1000 - c.muzzle_y, -2000, 500 + c.muzzle_z}, 0.01));
+        EXPECT_TRUE(QuaternionNear(shot->physics.GetRotation(), npc->physics.GetRotation(), 1e-6));
         const double* v = shot->physics.GetLinearVelocity();
         EXPECT_NEAR(v[0], -c.speed, 0.01);
         EXPECT_GE(v[1], c.side_min - 0.01);
@@ -792,7 +782,7 @@ TEST_F(NpcTest, AboutOneBreederShotInFiveHatchesABreedAboveIt)
                 breeds++;
                 EXPECT_EQ(breed->GetType(), NPC_BREED);
                 EXPECT_EQ(breed->GetOwner(), 0u);
-                ExpectVector(breed->physics.GetPosition(), at[0] + 200, at[1], at[2], 0.01);
+                EXPECT_TRUE(VectorNear(breed->physics.GetPosition(), {at[0] + 200, at[1], at[2]}, 0.01));
             }
         }
 
@@ -821,16 +811,16 @@ TEST_F(NpcTest, CreaturesPushEachOtherApartButNotDrones)
     a->Communicate();
     b->Communicate();
     // Each slides out to 2000 from the other: 500 further, 9 x 500 sideways.
-    ExpectVector(a->physics.GetForce(), -4500, 0, 0);
-    ExpectVector(b->physics.GetForce(), 4500, 0, 0);
+    EXPECT_TRUE(VectorNear(a->physics.GetForce(), {-4500, 0, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(b->physics.GetForce(), {4500, 0, 0}, EXACT));
 
     GameState other;
     Npc* thornback = other.Put(new Npc(0, other.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
     Npc* drone = other.Put(new Npc(7, other.data->GetNextID(), NPC_DRONE, 1500, 0, 0));
     thornback->Communicate();
     drone->Communicate();
-    ExpectVector(thornback->physics.GetForce(), 0, 0, 0);
-    ExpectVector(drone->physics.GetForce(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(thornback->physics.GetForce(), {0, 0, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(drone->physics.GetForce(), {0, 0, 0}, EXACT));
 }
 
 TEST_F(NpcTest, CreatureSpacingTable)
@@ -877,7 +867,7 @@ TEST_F(NpcTest, CreatureSpacingTable)
             break;
         }
         npc->Communicate();
-        ExpectVector(npc->physics.GetForce(), 0, c.force_y, 0);
+        EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {0, c.force_y, 0}, EXACT));
     }
 }
 
@@ -938,7 +928,7 @@ TEST_F(NpcTest, DroneSpacingTable)
             break;
         }
         drone->Communicate();
-        ExpectVector(drone->physics.GetForce(), 0, c.force_y, 0);
+        EXPECT_TRUE(VectorNear(drone->physics.GetForce(), {0, c.force_y, 0}, EXACT));
     }
 }
 
@@ -949,8 +939,8 @@ TEST_F(NpcTest, DronesOwnEntryDoesNotPushIt)
     const double* force = drone->physics.GetForce();
     for (int k = 0; k < 3; k++)
         EXPECT_TRUE(std::isfinite(force[k]));
-    ExpectVector(force, 0, 0, 0);
-    ExpectVector(drone->physics.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(force, {0, 0, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(drone->physics.GetTorque(), {0, 0, 0}, EXACT));
 }
 
 // --- The tick --------------------------------------------------------------------------------------------
@@ -1041,8 +1031,8 @@ TEST_F(NpcTest, FleeingCreatureDrivesAwayFromTheShip)
 
     ASSERT_EQ(thornback->GetAiState(), 2);
     // The flight point is 20000 from the ship on the creature's side: straight behind it.
-    ExpectVector(thornback->physics.GetForce(), 0, -8000, 0);
-    ExpectVector(thornback->physics.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(thornback->physics.GetForce(), {0, -8000, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(thornback->physics.GetTorque(), {0, 0, 0}, EXACT));
 }
 
 TEST_F(NpcTest, TargetLeavingTheWorldSendsTheCreatureBackToPatrol)

@@ -10,6 +10,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include "FatalOnStderr.h"
 
@@ -32,21 +33,6 @@ class ServerObjects : public GameStateTest
   protected:
 
 };
-
-void ExpectVector(const double* actual, double x, double y, double z)
-{
-    EXPECT_EQ(actual[0], x);
-    EXPECT_EQ(actual[1], y);
-    EXPECT_EQ(actual[2], z);
-}
-
-void ExpectQuaternion(const double* actual, double w, double x, double y, double z)
-{
-    EXPECT_EQ(actual[0], w);
-    EXPECT_EQ(actual[1], x);
-    EXPECT_EQ(actual[2], y);
-    EXPECT_EQ(actual[3], z);
-}
 
 TEST_F(ServerObjects, NewSpaceshipStartsIdleWhateverItsCreatorHolds)
 {
@@ -73,12 +59,12 @@ TEST_F(ServerObjects, NewSpaceshipStartsIdleWhateverItsCreatorHolds)
     EXPECT_TRUE(ship->IsAlive());
 
     // The coordinates arrive in single precision and are widened.
-    ExpectVector(ship->physics.GetPosition(), double(0.1f), -2.5, 40000);
-    ExpectQuaternion(ship->physics.GetRotation(), 1, 0, 0, 0);
-    ExpectVector(ship->physics.GetLinearVelocity(), 0, 0, 0);
-    ExpectVector(ship->physics.GetAngularVelocity(), 0, 0, 0);
-    ExpectVector(ship->physics.GetForce(), 0, 0, 0);
-    ExpectVector(ship->physics.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorEq(ship->physics.GetPosition(), {double(0.1f), -2.5, 40000}));
+    EXPECT_TRUE(QuaternionEq(ship->physics.GetRotation(), {1, 0, 0, 0}));
+    EXPECT_TRUE(VectorEq(ship->physics.GetLinearVelocity(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(ship->physics.GetAngularVelocity(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(ship->physics.GetForce(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(ship->physics.GetTorque(), {0, 0, 0}));
 
     ship->Kill();
     EXPECT_FALSE(ship->IsAlive());
@@ -112,10 +98,10 @@ TEST_F(ServerObjects, NewNpcGuardsWhereItWasMadeWithTheCourageOfItsKind)
         EXPECT_EQ(npc->GetSpeed(), 0.0f);
         EXPECT_TRUE(npc->IsAlive());
         EXPECT_EQ(npc->GetTarget(), nullptr);
-        ExpectVector(npc->physics.GetPosition(), x, double(-0.3f), 7.5);
-        ExpectQuaternion(npc->physics.GetRotation(), 1, 0, 0, 0);
-        ExpectVector(npc->physics.GetLinearVelocity(), 0, 0, 0);
-        ExpectVector(npc->physics.GetAngularVelocity(), 0, 0, 0);
+        EXPECT_TRUE(VectorEq(npc->physics.GetPosition(), {x, double(-0.3f), 7.5}));
+        EXPECT_TRUE(QuaternionEq(npc->physics.GetRotation(), {1, 0, 0, 0}));
+        EXPECT_TRUE(VectorEq(npc->physics.GetLinearVelocity(), {0, 0, 0}));
+        EXPECT_TRUE(VectorEq(npc->physics.GetAngularVelocity(), {0, 0, 0}));
     }
 }
 
@@ -132,17 +118,17 @@ TEST_F(ServerObjects, NewWeaponFliesWithFullHealthAsLaunched)
     EXPECT_EQ(homing->GetHealth(), 1.0f);
     EXPECT_TRUE(homing->IsAlive());
     EXPECT_EQ(homing->GetLocked(), target);
-    ExpectVector(homing->physics.GetPosition(), 10, 20, 30);
-    ExpectQuaternion(homing->physics.GetRotation(), 0, 0, 0, 1);
-    ExpectVector(homing->physics.GetLinearVelocity(), 1.5, -250, 0.25);
-    ExpectVector(homing->physics.GetAngularVelocity(), 0, 0, 0);
-    ExpectVector(homing->physics.GetForce(), 0, 0, 0);
-    ExpectVector(homing->physics.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorEq(homing->physics.GetPosition(), {10, 20, 30}));
+    EXPECT_TRUE(QuaternionEq(homing->physics.GetRotation(), {0, 0, 0, 1}));
+    EXPECT_TRUE(VectorEq(homing->physics.GetLinearVelocity(), {1.5, -250, 0.25}));
+    EXPECT_TRUE(VectorEq(homing->physics.GetAngularVelocity(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(homing->physics.GetForce(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(homing->physics.GetTorque(), {0, 0, 0}));
 
     EXPECT_EQ(unguided->GetLocked(), nullptr);
     EXPECT_EQ(unguided->GetHealth(), 1.0f);
-    ExpectQuaternion(unguided->physics.GetRotation(), 1, 0, 0, 0);
-    ExpectVector(unguided->physics.GetLinearVelocity(), 0, 600, 0);
+    EXPECT_TRUE(QuaternionEq(unguided->physics.GetRotation(), {1, 0, 0, 0}));
+    EXPECT_TRUE(VectorEq(unguided->physics.GetLinearVelocity(), {0, 600, 0}));
 }
 
 TEST_F(ServerObjects, NewStillObjectDriftsAndSpinsAsMade)
@@ -154,12 +140,12 @@ TEST_F(ServerObjects, NewStillObjectDriftsAndSpinsAsMade)
     EXPECT_EQ(meteor->GetHealth(), 1.0f);
     EXPECT_TRUE(meteor->IsAlive());
     EXPECT_EQ(meteor->GetValue(), 0.0f);
-    ExpectVector(meteor->physics.GetPosition(), -500, 250, 0.5);
-    ExpectQuaternion(meteor->physics.GetRotation(), 1, 0, 0, 0);
-    ExpectVector(meteor->physics.GetLinearVelocity(), 3, -4, 5);
-    ExpectVector(meteor->physics.GetAngularVelocity(), 0.25, 0, -0.5);
-    ExpectVector(meteor->physics.GetForce(), 0, 0, 0);
-    ExpectVector(meteor->physics.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorEq(meteor->physics.GetPosition(), {-500, 250, 0.5}));
+    EXPECT_TRUE(QuaternionEq(meteor->physics.GetRotation(), {1, 0, 0, 0}));
+    EXPECT_TRUE(VectorEq(meteor->physics.GetLinearVelocity(), {3, -4, 5}));
+    EXPECT_TRUE(VectorEq(meteor->physics.GetAngularVelocity(), {0.25, 0, -0.5}));
+    EXPECT_TRUE(VectorEq(meteor->physics.GetForce(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(meteor->physics.GetTorque(), {0, 0, 0}));
 }
 
 TEST_F(ServerObjects, NewExplosionHasUnitRadiusAndHealthAndItsNormal)
@@ -176,10 +162,10 @@ TEST_F(ServerObjects, NewExplosionHasUnitRadiusAndHealthAndItsNormal)
     EXPECT_EQ(explosion->GetNormal()->x, 0.6f);
     EXPECT_EQ(explosion->GetNormal()->y, -0.8f);
     EXPECT_EQ(explosion->GetNormal()->z, 0.0f);
-    ExpectVector(explosion->physics.GetPosition(), 100, -200, 300.5);
-    ExpectQuaternion(explosion->physics.GetRotation(), 1, 0, 0, 0);
-    ExpectVector(explosion->physics.GetLinearVelocity(), 0, 0, 0);
-    ExpectVector(explosion->physics.GetAngularVelocity(), 0, 0, 0);
+    EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), {100, -200, 300.5}));
+    EXPECT_TRUE(QuaternionEq(explosion->physics.GetRotation(), {1, 0, 0, 0}));
+    EXPECT_TRUE(VectorEq(explosion->physics.GetLinearVelocity(), {0, 0, 0}));
+    EXPECT_TRUE(VectorEq(explosion->physics.GetAngularVelocity(), {0, 0, 0}));
 }
 
 // ---- Displayable ----

@@ -4,6 +4,7 @@
 #include "Objects/Weapon.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@
 
 namespace
 {
-struct Vector
-{
-    double x, y, z;
-};
-
-// Torques are built in double precision from exact gains; only the frame turn can round.
-constexpr double EXACT = 1e-9;
-
 // One Cheetah at rest, unrotated unless a test turns it, so its own axes are the world's.
 class ShipControls : public GameStateTest
 {
@@ -32,8 +25,7 @@ protected:
     // The torque the calls since the last read have piled up, in world axes; cleared for the next tick.
     Vector TakeTorque()
     {
-        const dReal* t = dBodyGetTorque(ship->physics.GetBody());
-        const Vector torque = {t[0], t[1], t[2]};
+        const Vector torque = dBodyGetTorque(ship->physics.GetBody());
         ship->physics.SetTorque(0, 0, 0);
         return torque;
     }
@@ -42,13 +34,6 @@ protected:
     // world x, so a torque (tx, ty, tz) of the ship's own frame acts as (tz, tx, ty) in the world.
     void TurnShip() { ship->physics.SetRotation(0.5, 0.5, 0.5, 0.5); }
 };
-
-void ExpectTorque(const Vector& torque, double x, double y, double z)
-{
-    EXPECT_NEAR(torque.x, x, EXACT);
-    EXPECT_NEAR(torque.y, y, EXACT);
-    EXPECT_NEAR(torque.z, z, EXACT);
-}
 
 TEST(ShipPerformance, TopSpeedCruiseLevelAndSettlingByShip)
 {
@@ -112,9 +97,9 @@ TEST_F(ShipControls, HeldRollRampsUpOverEightTicksThenHolds)
         }
         // A released key pushes nothing and starts the ramp again.
         k.key(*ship, false);
-        ExpectTorque(TakeTorque(), 0, 0, 0);
+        EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, 0}, EXACT));
         k.key(*ship, true);
-        ExpectTorque(TakeTorque(), 0, k.sign * 2, 0);
+        EXPECT_TRUE(VectorNear(TakeTorque(), {0, k.sign * 2, 0}, EXACT));
         k.key(*ship, false);
     }
 }
@@ -125,7 +110,7 @@ TEST_F(ShipControls, BothRollKeysHeldCancelOut)
     {
         ship->KeyboardLeft(true);
         ship->KeyboardRight(true);
-        ExpectTorque(TakeTorque(), 0, 0, 0);
+        EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, 0}, EXACT));
     }
 }
 
@@ -133,15 +118,15 @@ TEST_F(ShipControls, RollAndSteeringTurnAboutTheShipsOwnAxes)
 {
     TurnShip();
     ship->KeyboardLeft(true);
-    ExpectTorque(TakeTorque(), 0, 0, -2);
+    EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, -2}, EXACT));
     ship->KeyboardLeft(true);
-    ExpectTorque(TakeTorque(), 0, 0, -4);
+    EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, -4}, EXACT));
     ship->KeyboardRight(true);
-    ExpectTorque(TakeTorque(), 0, 0, 2);
+    EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, 2}, EXACT));
     ship->MouseX(0.5f);
-    ExpectTorque(TakeTorque(), -60, 0, 0);
+    EXPECT_TRUE(VectorNear(TakeTorque(), {-60, 0, 0}, EXACT));
     ship->MouseY(0.25f);
-    ExpectTorque(TakeTorque(), 0, 30, 0);
+    EXPECT_TRUE(VectorNear(TakeTorque(), {0, 30, 0}, EXACT));
 }
 
 // ---- Steering ----
@@ -165,7 +150,7 @@ TEST_F(ShipControls, SteeringTorquesScaleWithTheMovement)
         SCOPED_TRACE(::testing::Message() << "mouse " << c.x << ", " << c.y);
         ship->MouseX(c.x);
         ship->MouseY(c.y);
-        ExpectTorque(TakeTorque(), c.tx, c.ty, c.tz);
+        EXPECT_TRUE(VectorNear(TakeTorque(), {c.tx, c.ty, c.tz}, EXACT));
     }
 }
 
@@ -190,9 +175,9 @@ TEST_F(ShipControls, SteeringBeyondTheLimitCountsAsTheLimitAndAnInfiniteOrNotANu
     {
         SCOPED_TRACE(::testing::Message() << "mouse " << c.movement);
         ship->MouseX(c.movement);
-        ExpectTorque(TakeTorque(), 0, 0, -120 * c.counted);
+        EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, -120 * c.counted}, EXACT));
         ship->MouseY(c.movement);
-        ExpectTorque(TakeTorque(), 120 * c.counted, 0, 0);
+        EXPECT_TRUE(VectorNear(TakeTorque(), {120 * c.counted, 0, 0}, EXACT));
     }
 }
 
@@ -259,7 +244,7 @@ TEST_F(ShipControls, ThrustAndBrakeRampUpToTheirLimits)
         EXPECT_EQ(ship->GetSpeed(), held + k.gain);
         k.key(*ship, false);
     }
-    ExpectTorque(TakeTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(TakeTorque(), {0, 0, 0}, EXACT));
 }
 
 TEST_F(ShipControls, ThrustAndBrakeTogetherAddBothRamps)

@@ -13,6 +13,7 @@
 #include "World/World.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include "FatalOnStderr.h"
 
@@ -30,26 +31,6 @@
 
 namespace
 {
-struct Vector
-{
-    double x, y, z;
-};
-
-// Positions and velocities handed over in single precision.
-void ExpectSingle(const double* actual, const Vector& expected)
-{
-    const double e[3] = {expected.x, expected.y, expected.z};
-    for (int k = 0; k < 3; k++)
-        EXPECT_NEAR(actual[k], e[k], std::fabs(e[k]) * FLT_EPSILON + 1e-9) << "component " << k;
-}
-
-void ExpectNear(const double* actual, const Vector& expected, double tolerance)
-{
-    EXPECT_NEAR(actual[0], expected.x, tolerance);
-    EXPECT_NEAR(actual[1], expected.y, tolerance);
-    EXPECT_NEAR(actual[2], expected.z, tolerance);
-}
-
 void ExpectNormal(Explosion* explosion, float x, float y, float z)
 {
     EXPECT_EQ(explosion->GetNormal()->x, x);
@@ -313,7 +294,7 @@ TEST_F(Collisions, ShieldTakesWholeHitsThenTheHullUntilTheShipDies)
     EXPECT_EQ(explosion->GetExplosionType(), EXPLOSION_SHIP);
     EXPECT_EQ(explosion->GetParent(), ship);
     EXPECT_EQ(explosion->GetOwner(), 0u);
-    ExpectSingle(explosion->physics.GetPosition(), {30000, 0, 0});
+    EXPECT_TRUE(VectorNearSingle(explosion->physics.GetPosition(), {30000, 0, 0}));
     ExpectNormal(explosion, 0, 0, 0);
     EXPECT_EQ(User(1)->GetExperience(), 7 + 500 + 1000);
     EXPECT_EQ(User(3)->GetExperience(), 5000);
@@ -357,7 +338,7 @@ TEST_F(Collisions, AProjectileThatHitsEndsInItsExplosionAtTheContact)
         EXPECT_EQ(explosion->GetParent(), weapon);
         EXPECT_EQ(explosion->GetOwner(), 0u);
         EXPECT_EQ(explosion->GetID(), before + 1);
-        ExpectSingle(explosion->physics.GetPosition(), {10, -20.5, 30.25});
+        EXPECT_TRUE(VectorNearSingle(explosion->physics.GetPosition(), {10, -20.5, 30.25}));
         ExpectNormal(explosion, 0, 0.6f, -0.8f);
         // It is spent: a second touch makes nothing more.
         Hit(meteor, weapon);
@@ -456,7 +437,7 @@ TEST(Pickups, AShipFlyingThroughTakesItOnFirstTouchWithoutSlowingDown)
         ASSERT_EQ(arena.Explosions().size(), 1u);
         Explosion* taken = arena.Explosions()[0];
         EXPECT_EQ(taken->GetExplosionType(), EXPLOSION_PICKUP);
-        ExpectSingle(taken->physics.GetPosition(), {100, 0, 0});
+        EXPECT_TRUE(VectorNearSingle(taken->physics.GetPosition(), {100, 0, 0}));
         ExpectNormal(taken, 0, 0, 0);
 
         // Still touching it until its explosion clears it away: nothing more is given.
@@ -485,7 +466,7 @@ TEST_F(Collisions, ProjectilesAndCreaturesPassThroughPickups)
         EXPECT_TRUE(pickup->IsAlive());
         EXPECT_EQ(pickup->GetHealth(), 1.0f);
         EXPECT_EQ(pickup->GetValue(), 0.3f);
-        ExpectSingle(pickup->physics.GetLinearVelocity(), {0, 0, 0});
+        EXPECT_TRUE(VectorNearSingle(pickup->physics.GetLinearVelocity(), {0, 0, 0}));
     }
     EXPECT_TRUE(flare->IsAlive());
     EXPECT_EQ(flare->physics.GetLinearVelocity()[0], -1000.0);
@@ -535,7 +516,7 @@ TEST_F(Collisions, StillObjectsLoseHealthAndDieByKind)
         Explosion* explosion = Explosions().back();
         EXPECT_EQ(explosion->GetExplosionType(), c.explosion);
         EXPECT_EQ(explosion->GetParent(), still);
-        ExpectSingle(explosion->physics.GetPosition(), {x, 0, 0});
+        EXPECT_TRUE(VectorNearSingle(explosion->physics.GetPosition(), {x, 0, 0}));
         ExpectNormal(explosion, 0, 0, 0);
         // Dead already: another hit neither kills it again nor rewards again.
         const int xp = User(1)->GetExperience();
@@ -601,13 +582,15 @@ TEST(Deaths, ExperienceAndRewardsByWhatDied)
         Explosion* explosion = arena.Explosions()[0];
         EXPECT_EQ(explosion->GetExplosionType(), c.explosion);
         EXPECT_EQ(explosion->GetParent(), victim);
-        ExpectSingle(explosion->physics.GetPosition(), {5000, 0, 0});
+        EXPECT_TRUE(VectorNearSingle(explosion->physics.GetPosition(), {5000, 0, 0}));
         ExpectNormal(explosion, 0, 0, 0);
         const std::vector<StillObject*> drops = arena.Pickups();
         EXPECT_LE(arena.Count(), before + 2);
         for (StillObject* drop : drops)
             if (drop != victim)
-                ExpectSingle(drop->physics.GetPosition(), killer_at);
+            {
+                EXPECT_TRUE(VectorNearSingle(drop->physics.GetPosition(), killer_at));
+            }
         if (c.reward_certain)
         {
             ASSERT_EQ(drops.size(), 1u);
@@ -804,15 +787,15 @@ TEST(Deaths, MissionObjectsMoveTheMissionOn)
                 made = object;
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetOwner(), 0u);
-        ExpectSingle(GetPhysics(made)->GetPosition(), {5000, -250, 125.5});
+        EXPECT_TRUE(VectorNearSingle(GetPhysics(made)->GetPosition(), {5000, -250, 125.5}));
         if (c.next == TRITIUM)
         {
             ASSERT_EQ(made->GetObjectType(), OBJECT_STILL);
             StillObject* tritium = static_cast<StillObject*>(made);
             EXPECT_EQ(tritium->GetType(), STILL_TRITIUM);
             EXPECT_TRUE(tritium->IsAlive());
-            ExpectSingle(tritium->physics.GetLinearVelocity(), {0, 0, 0});
-            ExpectSingle(tritium->physics.GetAngularVelocity(), {0.1f, 0.1f, 0.1f});
+            EXPECT_TRUE(VectorNearSingle(tritium->physics.GetLinearVelocity(), {0, 0, 0}));
+            EXPECT_TRUE(VectorNearSingle(tritium->physics.GetAngularVelocity(), {0.1f, 0.1f, 0.1f}));
         }
         else
         {
@@ -953,10 +936,10 @@ TEST_F(Rewards, APickupFloatsSpinningWhereItWasDropped)
     EXPECT_EQ(pickup->GetOwner(), 0u);
     EXPECT_TRUE(pickup->IsAlive());
     EXPECT_EQ(pickup->GetHealth(), 1.0f);
-    ExpectSingle(pickup->physics.GetPosition(), {10.2, -20.3, 30.4});
+    EXPECT_TRUE(VectorNearSingle(pickup->physics.GetPosition(), {10.2, -20.3, 30.4}));
     EXPECT_EQ(pickup->physics.GetPosition()[0], double(10.2f));
-    ExpectSingle(pickup->physics.GetLinearVelocity(), {0, 0, 0});
-    ExpectSingle(pickup->physics.GetAngularVelocity(), {0, 0, 1});
+    EXPECT_TRUE(VectorNearSingle(pickup->physics.GetLinearVelocity(), {0, 0, 0}));
+    EXPECT_TRUE(VectorNearSingle(pickup->physics.GetAngularVelocity(), {0, 0, 1}));
 }
 
 // ---- Bounces ----
@@ -972,8 +955,8 @@ TEST_F(Collisions, SolidObjectsBounceElasticallyAndWithoutFriction)
 
     // The contact solver is iterative: good to single precision of the speeds involved.
     const double tolerance = 1000 * FLT_EPSILON;
-    ExpectNear(moving->physics.GetLinearVelocity(), {0, 300, 0}, tolerance);
-    ExpectNear(resting->physics.GetLinearVelocity(), {1000, 0, 0}, tolerance);
+    EXPECT_TRUE(VectorNear(moving->physics.GetLinearVelocity(), {0, 300, 0}, tolerance));
+    EXPECT_TRUE(VectorNear(resting->physics.GetLinearVelocity(), {1000, 0, 0}, tolerance));
     // Each took the other's blow: no ram at rest, 0.02 / 0.8.
     EXPECT_FLOAT_EQ(moving->GetHealth(), 0.975f);
     EXPECT_FLOAT_EQ(resting->GetHealth(), 0.975f);
@@ -989,9 +972,10 @@ TEST_F(Collisions, AnObjectDyingInTheCollisionStillBounces)
     EXPECT_EQ(User(1)->GetExperience(), 2);
     // The ship (mass 1, damped to 850) hits the meteor (mass 1.6 in single precision) head on.
     const double ship_mass = 1, meteor_mass = 1.6f, v = 850, tolerance = v * FLT_EPSILON;
-    ExpectNear(meteor->physics.GetLinearVelocity(), {2 * ship_mass * v / (ship_mass + meteor_mass), 0, 0}, tolerance);
-    ExpectNear(ship->physics.GetLinearVelocity(), {(ship_mass - meteor_mass) * v / (ship_mass + meteor_mass), 0, 0},
-               tolerance);
+    EXPECT_TRUE(VectorNear(meteor->physics.GetLinearVelocity(), {2 * ship_mass * v / (ship_mass + meteor_mass), 0, 0},
+                           tolerance));
+    EXPECT_TRUE(VectorNear(ship->physics.GetLinearVelocity(),
+                           {(ship_mass - meteor_mass) * v / (ship_mass + meteor_mass), 0, 0}, tolerance));
 }
 
 // What a collision makes is made while the space is being searched; it is there to be touched next tick.

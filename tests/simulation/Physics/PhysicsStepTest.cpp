@@ -10,6 +10,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include "FatalOnStderr.h"
 
@@ -25,8 +26,6 @@
 namespace
 {
 constexpr double STEP = 0.025;
-// Frame conversions and torques are computed in double precision.
-constexpr double EXACT = 1e-9;
 
 // A game state with its physics and the objects the tests need.
 struct Scene : GameState
@@ -72,20 +71,6 @@ void Passes(int count)
 {
     for (int pass = 0; pass < count; pass++)
         HandleObjects();
-}
-
-void ExpectPosition(const Physics& body, double x, double y, double z)
-{
-    EXPECT_EQ(body.GetPosition()[0], x);
-    EXPECT_EQ(body.GetPosition()[1], y);
-    EXPECT_EQ(body.GetPosition()[2], z);
-}
-
-void ExpectNear(const double* v, double x, double y, double z)
-{
-    EXPECT_NEAR(v[0], x, EXACT);
-    EXPECT_NEAR(v[1], y, EXACT);
-    EXPECT_NEAR(v[2], z, EXACT);
 }
 
 // ---- Damping in UpdateTheWorld ----
@@ -272,14 +257,14 @@ TEST(UpdateTheWorld, LightbeamsThatHitNothingExplodeOnThe42ndTickWhereTheyAre)
     const double* at = beam->physics.GetPosition();
     const double* v = beam->physics.GetLinearVelocity();
     // Where the 42nd step takes it.
-    const double end[3] = {at[0] + STEP * v[0], at[1] + STEP * v[1], at[2] + STEP * v[2]};
+    const Vector end = {at[0] + STEP * v[0], at[1] + STEP * v[1], at[2] + STEP * v[2]};
 
     world.physics.UpdateTheWorld();
     const std::vector<Explosion*> explosions = world.Explosions();
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_EQ(world.Objects().size(), 1u);
     EXPECT_EQ(explosions[0]->GetExplosionType(), EXPLOSION_LIGHTBEAMS);
-    ExpectPosition(explosions[0]->physics, double(float(end[0])), double(float(end[1])), double(float(end[2])));
+    EXPECT_TRUE(VectorEq(explosions[0]->physics.GetPosition(), InSinglePrecision(end)));
 }
 
 TEST(HandleObjects, AWeaponThatHitSomethingIsLeftForItsHitExplosion)
@@ -321,7 +306,7 @@ TEST(HandleObjects, SteeringByWeaponType)
         const bool moved = at[0] != 1000 || at[1] != 2000 || at[2] != 3000;
         EXPECT_EQ(moved, weapon.steering == FUZZY);
         // Homing pushes the nose forward and slows the flight to nine tenths.
-        ExpectNear(shot->physics.GetForce(), 0, weapon.steering == HOMING ? 5 : 0, 0);
+        EXPECT_TRUE(VectorNear(shot->physics.GetForce(), {0, weapon.steering == HOMING ? 5.0 : 0.0, 0}, EXACT));
         EXPECT_EQ(shot->physics.GetLinearVelocity()[1], weapon.steering == HOMING ? 100 * 0.9 : 100);
     }
 }
@@ -357,7 +342,7 @@ TEST(HandleHoming, TurnsTowardsTheTargetWhateverItsDistanceAhead)
         Weapon* missile = world.Shot(WEAPON_HOMING_MISSILE, 0, 0, 0, target);
         missile->physics.SetRotation(c.q[0], c.q[1], c.q[2], c.q[3]);
         missile->HandleHoming();
-        ExpectNear(missile->physics.GetTorque(), c.torque[0], c.torque[1], c.torque[2]);
+        EXPECT_TRUE(VectorNear(missile->physics.GetTorque(), c.torque, EXACT));
     }
 }
 
@@ -391,11 +376,11 @@ TEST(HandleHoming, TargetKinds)
         missile->physics.SetLinearVelocity(10, 100, -20);
         missile->physics.SetAngularVelocity(0, 0, 1);
         missile->HandleHoming();
-        ExpectNear(missile->physics.GetTorque(), 0, 0, c.steers ? 0.005 : 0);
+        EXPECT_TRUE(VectorNear(missile->physics.GetTorque(), {0, 0, c.steers ? 0.005 : 0}, EXACT));
         // Whatever the target, the missile slows to nine tenths and is pushed nose first.
-        ExpectNear(missile->physics.GetLinearVelocity(), 9, 90, -18);
-        ExpectNear(missile->physics.GetAngularVelocity(), 0, 0, 0.9);
-        ExpectNear(missile->physics.GetForce(), 0, 5, 0);
+        EXPECT_TRUE(VectorNear(missile->physics.GetLinearVelocity(), {9, 90, -18}, EXACT));
+        EXPECT_TRUE(VectorNear(missile->physics.GetAngularVelocity(), {0, 0, 0.9}, EXACT));
+        EXPECT_TRUE(VectorNear(missile->physics.GetForce(), {0, 5, 0}, EXACT));
     }
 }
 
@@ -421,7 +406,7 @@ TEST(HandleFuzzy, JittersEachCoordinateByUpTo20InStepsOfFourThousandths)
         }
     }
     EXPECT_TRUE(moved);
-    ExpectNear(shot->physics.GetLinearVelocity(), 0, 50, 0);
+    EXPECT_TRUE(VectorNear(shot->physics.GetLinearVelocity(), {0, 50, 0}, EXACT));
 }
 
 // ---- Explosions ----
@@ -491,9 +476,13 @@ TEST(HandleObjects, ExplosionLifeByType)
         EXPECT_EQ(explosion->GetRadius(), row.radius);
         EXPECT_EQ(explosion->GetFrame(), 1);
         if (row.follows)
-            ExpectPosition(explosion->physics, -700, 30, 0.5);
+        {
+            EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), {-700, 30, 0.5}));
+        }
         else
-            ExpectPosition(explosion->physics, 500, 0, 0);
+        {
+            EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), {500, 0, 0}));
+        }
 
         int pass = 1;
         while (world.Holds(parent) && pass < 200)
@@ -529,14 +518,13 @@ TEST(UpdateTheWorld, ShipExplosionFollowsTheShipWhileItExists)
         ASSERT_TRUE(world.Holds(ship)) << tick;
         const double* at = ship->physics.GetPosition();
         ASSERT_NE(at[0], 0.0);
-        ExpectPosition(explosion->physics, at[0], at[1], at[2]);
+        EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), at));
     }
     world.physics.UpdateTheWorld();
     ASSERT_FALSE(world.Holds(ship));
-    const double last[3] = {explosion->physics.GetPosition()[0], explosion->physics.GetPosition()[1],
-                            explosion->physics.GetPosition()[2]};
+    const Vector last = explosion->physics.GetPosition();
     world.physics.UpdateTheWorld();
-    ExpectPosition(explosion->physics, last[0], last[1], last[2]);
+    EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), last));
 }
 
 // Removing an explosion starts the pass again: what came before it is handled twice in that tick,
@@ -576,12 +564,12 @@ TEST(HandleObjects, ExplosionAndMissileOutliveATargetThatLeftTheWorld)
     int pass = 1;
     while (world.Holds(explosion) && pass < 100)
     {
-        ExpectPosition(explosion->physics, -20000, 0, 0);
+        EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), {-20000, 0, 0}));
         HandleObjects();
         pass++;
     }
     EXPECT_EQ(pass, 24);
-    ExpectNear(missile->physics.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(missile->physics.GetTorque(), {0, 0, 0}, EXACT));
 }
 
 // ---- NPCs ----
@@ -604,7 +592,7 @@ TEST(HandleObjects, DroneDecaysForTwoThousandPassesThenExplodes)
     EXPECT_EQ(explosions[0]->GetExplosionType(), EXPLOSION_DRONE);
     EXPECT_EQ(explosions[0]->GetParent(), drone);
     EXPECT_EQ(explosions[0]->GetOwner(), 0u);
-    ExpectPosition(explosions[0]->physics, 250, -125, 62.5);
+    EXPECT_TRUE(VectorEq(explosions[0]->physics.GetPosition(), {250, -125, 62.5}));
     // Nobody is rewarded for a drone that wore out.
     EXPECT_EQ(world.data->GetUserData(5)->GetCredits(), 0);
     EXPECT_EQ(world.data->GetUserData(5)->GetExperience(), 0);
@@ -633,7 +621,7 @@ TEST(HandleObjects, NpcWithoutHealthExplodesByItsKindOnce)
         ASSERT_EQ(explosions.size(), 1u);
         EXPECT_EQ(explosions[0]->GetExplosionType(), kind.explosion);
         EXPECT_EQ(explosions[0]->GetParent(), npc);
-        ExpectPosition(explosions[0]->physics, 123.5, -4, 8);
+        EXPECT_TRUE(VectorEq(explosions[0]->physics.GetPosition(), {123.5, -4, 8}));
         EXPECT_EQ(explosions[0]->GetNormal()->x, 0.0f);
         // The explosion was reached in the pass that made it.
         EXPECT_EQ(explosions[0]->GetFrame(), 1);

@@ -11,6 +11,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include "FatalOnStderr.h"
 
@@ -24,9 +25,6 @@
 
 namespace
 {
-// Frame conversions are done in double precision; this is far below single-precision rounding.
-constexpr double EXACT = 1e-9;
-
 class Bodies : public GameStateTest
 {
   protected:
@@ -60,18 +58,6 @@ class Bodies : public GameStateTest
         return body;
     }
 };
-
-void ExpectNear(double x, double y, double z, double ex, double ey, double ez)
-{
-    EXPECT_NEAR(x, ex, EXACT);
-    EXPECT_NEAR(y, ey, EXACT);
-    EXPECT_NEAR(z, ez, EXACT);
-}
-
-void ExpectNear(const double* v, double ex, double ey, double ez)
-{
-    ExpectNear(v[0], v[1], v[2], ex, ey, ez);
-}
 
 TEST_F(Bodies, RadiusAndMassOfEveryKind)
 {
@@ -134,12 +120,12 @@ TEST_F(Bodies, InitializeSetsOrientationBeforeTheBodyFramePushes)
     Object* owner = Make(OBJECT_SPACESHIP, SHIP_BLACKBIRD);
     Physics body;
     body.Initialize(owner, BodyShapeOf(owner), 1, 2, 3, 0, 1, 0, 0, 4, 5, 6, 0.5, 0, 0, 0, 5, 0, 0, 0, 1);
-    ExpectNear(body.GetPosition(), 1, 2, 3);
-    ExpectNear(body.GetLinearVelocity(), 4, 5, 6);
-    ExpectNear(body.GetAngularVelocity(), 0.5, 0, 0);
+    EXPECT_TRUE(VectorNear(body.GetPosition(), {1, 2, 3}, EXACT));
+    EXPECT_TRUE(VectorNear(body.GetLinearVelocity(), {4, 5, 6}, EXACT));
+    EXPECT_TRUE(VectorNear(body.GetAngularVelocity(), {0.5, 0, 0}, EXACT));
     // Half a turn about X: the body's +y is the world's -y, its +z the world's -z.
-    ExpectNear(body.GetForce(), 0, -5, 0);
-    ExpectNear(body.GetTorque(), 0, 0, -1);
+    EXPECT_TRUE(VectorNear(body.GetForce(), {0, -5, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(body.GetTorque(), {0, 0, -1}, EXACT));
     EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), 100.0);
     EXPECT_EQ(dGeomGetData(body.GetGeom()), owner);
 }
@@ -160,13 +146,13 @@ TEST_F(Bodies, RotationIsAQuaternionNotAnAxisAndAngle)
     EXPECT_EQ(body.GetRotation()[1], 1.0);
     double x = 1, y = 0, z = 0;
     body.GetRotatedCoordinates(x, y, z);
-    ExpectNear(x, y, z, 1, 0, 0);
+    EXPECT_TRUE(VectorNear({x, y, z}, {1, 0, 0}, EXACT));
     x = 0, y = 1, z = 0;
     body.GetRotatedCoordinates(x, y, z);
-    ExpectNear(x, y, z, 0, -1, 0);
+    EXPECT_TRUE(VectorNear({x, y, z}, {0, -1, 0}, EXACT));
     x = 0, y = 0, z = 1;
     body.GetRotatedCoordinates(x, y, z);
-    ExpectNear(x, y, z, 0, 0, -1);
+    EXPECT_TRUE(VectorNear({x, y, z}, {0, 0, -1}, EXACT));
 }
 
 TEST_F(Bodies, FrameConversions)
@@ -211,7 +197,7 @@ TEST_F(Bodies, FrameConversions)
         case RELATIVE: body.GetRelativeCoordinates(x, y, z); break;
         case BODY: body.GetBodyCoordinates(x, y, z); break;
         }
-        ExpectNear(x, y, z, c.out[0], c.out[1], c.out[2]);
+        EXPECT_TRUE(VectorNear({x, y, z}, c.out, EXACT));
     }
 }
 
@@ -220,21 +206,21 @@ TEST_F(Bodies, RelativePushesFollowTheBody)
     Physics& body = Body(0, 0, 0);
     body.SetRotation(0, 1, 0, 0);
     body.AddRelativeForce(0, 5, 0);
-    ExpectNear(body.GetForce(), 0, -5, 0);
+    EXPECT_TRUE(VectorNear(body.GetForce(), {0, -5, 0}, EXACT));
     body.AddRelativeMoment(0, 0, 2);
-    ExpectNear(body.GetTorque(), 0, 0, -2);
+    EXPECT_TRUE(VectorNear(body.GetTorque(), {0, 0, -2}, EXACT));
 
     // A world-frame force at the body's nose, which points along world -y: it also turns the body.
     Physics& other = Body(1000, 0, 0);
     other.SetRotation(0, 1, 0, 0);
     other.AddRelativeForceAtPoint(1, 0, 0, 0, 1, 0);
-    ExpectNear(other.GetForce(), 1, 0, 0);
-    ExpectNear(other.GetTorque(), 0, 0, 1);
+    EXPECT_TRUE(VectorNear(other.GetForce(), {1, 0, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(other.GetTorque(), {0, 0, 1}, EXACT));
 
     other.SetForce(0, 0, 0);
     other.SetTorque(0, 0, 0);
-    ExpectNear(other.GetForce(), 0, 0, 0);
-    ExpectNear(other.GetTorque(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(other.GetForce(), {0, 0, 0}, EXACT));
+    EXPECT_TRUE(VectorNear(other.GetTorque(), {0, 0, 0}, EXACT));
 }
 
 TEST_F(Bodies, CollisionSwitchesCanBeThrownTwice)
@@ -266,10 +252,10 @@ TEST_F(Bodies, DisabledBodyDoesNotMove)
     body.Disable();
     EXPECT_FALSE(dBodyIsEnabled(body.GetBody()));
     dWorldQuickStep(world_id, 0.025);
-    ExpectNear(body.GetPosition(), 0, 0, 0);
+    EXPECT_TRUE(VectorNear(body.GetPosition(), {0, 0, 0}, EXACT));
     body.Enable();
     dWorldQuickStep(world_id, 0.025);
-    ExpectNear(body.GetPosition(), 2.5, 0, 0);
+    EXPECT_TRUE(VectorNear(body.GetPosition(), {2.5, 0, 0}, EXACT));
 }
 
 using BodiesDeathTest = Bodies;

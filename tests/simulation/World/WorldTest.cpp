@@ -8,6 +8,7 @@
 #include "World/World.h"
 
 #include "GameStateTest.h"
+#include "VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -268,8 +269,7 @@ TEST_F(WorldTest, TakingOffAndLandingMoveTheShipBetweenSlotAndSpace)
     EXPECT_EQ(ship->GetShipType(), SHIP_BLACKBIRD);
     EXPECT_EQ(ship->GetHealth(), 0.75f);
     EXPECT_EQ(ship->GetSecWeaponCount(), 7);
-    for (int k = 0; k < 3; k++)
-        EXPECT_EQ(ship->physics.GetPosition()[k], 0);
+    EXPECT_TRUE(VectorEq(ship->physics.GetPosition(), {0, 0, 0}));
     EXPECT_EQ(hangar->GetShipType(2), 0);
     EXPECT_EQ(hangar->GetShipCells(2), 1.0f);
     EXPECT_EQ(hangar->GetPriWeaponType(2), 0);
