@@ -47,20 +47,6 @@ struct Records
     ItemDatabase shop = StartUpShop();
 };
 
-// What an account keeps of a player besides his name, password and hangar.
-void ExpectSameProgress(const UserData& actual, const UserData& expected)
-{
-    EXPECT_EQ(actual.GetLevel(), expected.GetLevel());
-    EXPECT_EQ(actual.GetExperience(), expected.GetExperience());
-    EXPECT_EQ(actual.GetCredits(), expected.GetCredits());
-    EXPECT_EQ(actual.GetAttack(), expected.GetAttack());
-    EXPECT_EQ(actual.GetDefence(), expected.GetDefence());
-    EXPECT_EQ(actual.GetSpeed(), expected.GetSpeed());
-    EXPECT_EQ(actual.GetMissionID(), expected.GetMissionID());
-    EXPECT_EQ(actual.GetMissionState(), expected.GetMissionState());
-    EXPECT_EQ(actual.GetMissionObject(), expected.GetMissionObject());
-}
-
 struct Change
 {
     const char* named; // what the refusal calls it

@@ -119,20 +119,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? "" : text.replace(at, from.size(), to);
 }
 
-// What an account keeps of a player besides his name, password and hangar.
-void ExpectSameProgress(const UserData& actual, const UserData& expected)
-{
-    EXPECT_EQ(actual.GetLevel(), expected.GetLevel());
-    EXPECT_EQ(actual.GetExperience(), expected.GetExperience());
-    EXPECT_EQ(actual.GetCredits(), expected.GetCredits());
-    EXPECT_EQ(actual.GetAttack(), expected.GetAttack());
-    EXPECT_EQ(actual.GetDefence(), expected.GetDefence());
-    EXPECT_EQ(actual.GetSpeed(), expected.GetSpeed());
-    EXPECT_EQ(actual.GetMissionID(), expected.GetMissionID());
-    EXPECT_EQ(actual.GetMissionState(), expected.GetMissionState());
-    EXPECT_EQ(actual.GetMissionObject(), expected.GetMissionObject());
-}
-
 // Every test works in its own folder holding an empty "Data/Users", as the server does from its working directory.
 class Accounts : public ::testing::Test
 {
