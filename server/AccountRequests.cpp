@@ -1,6 +1,5 @@
 #include "AccountPreparation.h"
 #include "GameData/UserDatabase.h"
-#include "HangarUpdateCheck.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
@@ -20,7 +19,7 @@ unsigned int OpenSession(Credentials* credentials, const StoredAccount& stored)
     const unsigned int user_id = my_game_data->GetNextUserID();
     my_sessions->Open(user_id, GetRequestConnection(), credentials->username, stored.password_line);
     UserData* user = my_game_data->GetUserData(user_id);
-    CopyProgress(stored.user, user);
+    user->CopyFields(stored.user, USER_PROGRESS);
     *my_game_data->GetHangarData(user_id) = stored.hangar;
     user->SetUsername(credentials->username);
     user->SetPassword(credentials->password);

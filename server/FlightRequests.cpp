@@ -85,11 +85,8 @@ void HandleUpdate()
 
     // In flight a client may change only its controls and its target selection.
     UserData* user = my_game_data->GetUserData(user_id);
-    user->SetKeyboardState(controls.GetKeyboardState());
-    user->SetMouseState(controls.GetMouseState());
     // The ship itself takes no steering beyond what a hand gives, nor any that is not a number.
-    user->SetMouseX(controls.GetMouseX());
-    user->SetMouseY(controls.GetMouseY());
+    user->CopyFields(controls, USER_CONTROLS);
     // The server counts for itself how long the target has been held.
     my_game_data->NoteSelection(user_id, controls.GetSelectedObject());
     PostChat(user_id, chat);

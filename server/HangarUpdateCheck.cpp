@@ -11,80 +11,36 @@
 
 namespace
 {
-// What an account keeps of a player besides his name and password, one entry per field, so that copying,
-// comparing and naming them cannot fall out of step.
-struct ProgressField
-{
-    const char* name;
-    long long (*get)(const UserData&);
-    void (*set)(UserData*, long long);
-};
-
-const ProgressField progress_fields[] = {
-    {"level", [](const UserData& u) -> long long { return u.GetLevel(); },
-     [](UserData* u, long long v) { u->SetLevel(int(v)); }},
-    {"experience", [](const UserData& u) -> long long { return u.GetExperience(); },
-     [](UserData* u, long long v) { u->SetExperience(int(v)); }},
-    {"credits", [](const UserData& u) -> long long { return u.GetCredits(); },
-     [](UserData* u, long long v) { u->SetCredits(int(v)); }},
-    {"attack", [](const UserData& u) -> long long { return u.GetAttack(); },
-     [](UserData* u, long long v) { u->SetAttack(int(v)); }},
-    {"defence", [](const UserData& u) -> long long { return u.GetDefence(); },
-     [](UserData* u, long long v) { u->SetDefence(int(v)); }},
-    {"speed", [](const UserData& u) -> long long { return u.GetSpeed(); },
-     [](UserData* u, long long v) { u->SetSpeed(int(v)); }},
-    {"mission", [](const UserData& u) -> long long { return u.GetMissionID(); },
-     [](UserData* u, long long v) { u->SetMissionID(int(v)); }},
-    {"mission state", [](const UserData& u) -> long long { return u.GetMissionState(); },
-     [](UserData* u, long long v) { u->SetMissionState(char(v)); }},
-    {"mission object", [](const UserData& u) -> long long { return u.GetMissionObject(); },
-     [](UserData* u, long long v) { u->SetMissionObject((unsigned int)v); }},
-};
-
 // Floats are compared bit for bit: the client sends back exactly what the server sent or computed by the same
 // rules, and a value that is not a number must not make every update differ.
-bool SameFloat(float a, float b)
+bool Same(float a, float b)
 {
     return memcmp(&a, &b, sizeof a) == 0;
 }
 
-struct SlotField
+template <typename Value>
+bool Same(Value a, Value b)
 {
-    const char* name;
-    bool (*same)(const HangarData&, const HangarData&, int slot);
-};
-
-const SlotField slot_fields[] = {
-    {"ship", [](const HangarData& a, const HangarData& b, int s) { return a.GetShipType(s) == b.GetShipType(s); }},
-    {"health",
-     [](const HangarData& a, const HangarData& b, int s) { return SameFloat(a.GetShipHealth(s), b.GetShipHealth(s)); }},
-    {"shield",
-     [](const HangarData& a, const HangarData& b, int s) { return SameFloat(a.GetShipShield(s), b.GetShipShield(s)); }},
-    {"cells",
-     [](const HangarData& a, const HangarData& b, int s) { return SameFloat(a.GetShipCells(s), b.GetShipCells(s)); }},
-    {"primary weapon",
-     [](const HangarData& a, const HangarData& b, int s) { return a.GetPriWeaponType(s) == b.GetPriWeaponType(s); }},
-    {"primary rounds",
-     [](const HangarData& a, const HangarData& b, int s) { return a.GetPriWeaponCount(s) == b.GetPriWeaponCount(s); }},
-    {"secondary weapon",
-     [](const HangarData& a, const HangarData& b, int s) { return a.GetSecWeaponType(s) == b.GetSecWeaponType(s); }},
-    {"secondary rounds",
-     [](const HangarData& a, const HangarData& b, int s) { return a.GetSecWeaponCount(s) == b.GetSecWeaponCount(s); }},
-};
+    return a == b;
+}
 
 // Calls `differs` with each field in which the update is not what was expected (slot -1 for the player's own
-// fields), until it returns false.
+// fields), until it returns false. Of the player's own fields only the progress counts: the name and password
+// are the login's, the controls and the target the flight's.
 template <typename Visit>
 void VisitDifferences(const UserData& expected_user, const HangarData& expected_hangar, const UserData& update_user,
                       const HangarData& update_hangar, Visit differs)
 {
-    for (const ProgressField& field : progress_fields)
-        if (field.get(expected_user) != field.get(update_user) && !differs(field.name, -1))
-            return;
+    bool more = true;
+    UserData::VisitProgressFields([&](const UserField& field, auto get, auto) {
+        if (more && !Same((expected_user.*get)(), (update_user.*get)()))
+            more = differs(field.name, -1);
+    });
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-        for (const SlotField& field : slot_fields)
-            if (!field.same(expected_hangar, update_hangar, slot) && !differs(field.name, slot))
-                return;
+        HangarData::VisitSlotFields([&](const SlotField& field, auto get, auto) {
+            if (more && !Same((expected_hangar.*get)(slot), (update_hangar.*get)(slot)))
+                more = differs(field.name, slot);
+        });
 }
 
 // The stored records with one operation tried on copies of them.
@@ -97,7 +53,7 @@ struct Outcome
     Outcome(const UserData& stored_user, const HangarData& stored_hangar, const ItemDatabase& stored_shop)
         : hangar(stored_hangar), shop(stored_shop)
     {
-        CopyProgress(stored_user, &user);
+        user.CopyFields(stored_user, USER_PROGRESS);
     }
 
     bool Matches(const UserData& update_user, const HangarData& update_hangar) const
@@ -120,7 +76,7 @@ struct Outcome
 
     void ApplyTo(UserData* stored_user, HangarData* stored_hangar, ItemDatabase* stored_shop) const
     {
-        CopyProgress(user, stored_user);
+        stored_user->CopyFields(user, USER_PROGRESS);
         *stored_hangar = hangar;
         // Only the stock moves; which goods the shop shows is the client's browsing.
         for (int i = 0; i < ITEM_SLOTS; i++)
@@ -154,12 +110,6 @@ std::vector<Operation> HangarOperations(const ItemDatabase& shop, int available_
     return operations;
 }
 } // namespace
-
-void CopyProgress(const UserData& from, UserData* to)
-{
-    for (const ProgressField& field : progress_fields)
-        field.set(to, field.get(from));
-}
 
 HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop, int available_mission,
                                       const UserData& update_user, const HangarData& update_hangar)

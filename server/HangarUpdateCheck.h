@@ -17,9 +17,6 @@ struct HangarUpdateVerdict
     std::string mismatch; // when refused: what did not match
 };
 
-// Copies what an account keeps of a player besides his name, password and hangar.
-void CopyProgress(const UserData& from, UserData* to);
-
 // Checks `update_user` and `update_hangar` against the stored `user`, `hangar` and `shop` (the mission the
 // player is offered now is `available_mission`). When accepted, the operation has been applied to all three.
 HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop, int available_mission,

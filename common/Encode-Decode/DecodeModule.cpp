@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 void DecodeModule::StartDecode(const char* buffer, int length)
 {
@@ -81,85 +82,39 @@ void DecodeModule::GetChat(char* destination)
 
 void DecodeModule::ReadUserData(UserData* user, int keep)
 {
-    char keyboard_state = GetChar();
-    char mouse_state = GetChar();
-    float mouse_x = GetFloat();
-    float mouse_y = GetFloat();
-    char* username = GetString();
-    char* password = GetString();
-    int level = GetInt();
-    int xp = GetInt();
-    int credits = GetInt();
-    int attack = GetInt();
-    int defence = GetInt();
-    int speed = GetInt();
-    int mission_id = GetInt();
-    char mission_state = GetChar();
-    unsigned int mission_object = unsigned(GetInt());
-    unsigned int selected_id = unsigned(GetInt());
-    unsigned int selected_time = unsigned(GetInt());
-
-    if (keep & CONTROLS)
-    {
-        user->SetKeyboardState(keyboard_state);
-        user->SetMouseState(mouse_state);
-        user->SetMouseX(mouse_x);
-        user->SetMouseY(mouse_y);
-    }
-    if (keep & ACCOUNT)
-    {
-        user->SetUsername(username);
-        user->SetPassword(password);
-        user->SetLevel(level);
-        user->SetExperience(xp);
-        user->SetCredits(credits);
-        user->SetAttack(attack);
-        user->SetDefence(defence);
-        user->SetSpeed(speed);
-        user->SetMissionID(mission_id);
-        user->SetMissionState(mission_state);
-        user->SetMissionObject(mission_object);
-    }
-    else
-    {
-        free(username);
-        free(password);
-    }
-    if (keep & SELECTION)
-    {
-        user->SetSelectedObject(selected_id);
-        user->SetSelectedTime(selected_time);
-    }
+    UserData::VisitFields([this, user, keep](const UserField& field, auto get, auto set) {
+        decltype((user->*get)()) value;
+        GetValue(value);
+        if ((field.kind & keep) != 0)
+            (user->*set)(value);
+        else if constexpr (std::is_same_v<decltype(value), char*>)
+            free(value); // a text not taken is nobody's
+    });
 }
 
 void DecodeModule::GetUserData(UserData* user)
 {
-    ReadUserData(user, CONTROLS | ACCOUNT | SELECTION);
+    ReadUserData(user, USER_CONTROLS | USER_IDENTITY | USER_PROGRESS | USER_SELECTION);
 }
 
 void DecodeModule::GetClientUserData(UserData* user)
 {
-    ReadUserData(user, CONTROLS | SELECTION);
+    ReadUserData(user, USER_CONTROLS | USER_SELECTION);
 }
 
 void DecodeModule::GetServerUserData(UserData* user)
 {
-    ReadUserData(user, ACCOUNT);
+    ReadUserData(user, USER_IDENTITY | USER_PROGRESS);
 }
 
 void DecodeModule::GetHangarData(HangarData* hangar)
 {
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-    {
-        hangar->SetShipType(slot, GetChar());
-        hangar->SetShipHealth(slot, GetFloat());
-        hangar->SetShipShield(slot, GetFloat());
-        hangar->SetShipCells(slot, GetFloat());
-        hangar->SetPriWeaponType(slot, GetChar());
-        hangar->SetPriWeaponCount(slot, GetInt());
-        hangar->SetSecWeaponType(slot, GetChar());
-        hangar->SetSecWeaponCount(slot, GetInt());
-    }
+        HangarData::VisitSlotFields([this, hangar, slot](const SlotField&, auto get, auto set) {
+            decltype((hangar->*get)(slot)) value;
+            GetValue(value);
+            (hangar->*set)(slot, value);
+        });
     hangar->SetSelectedSlot(GetChar());
 }
 

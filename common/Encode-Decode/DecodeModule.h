@@ -38,7 +38,7 @@ public:
     // Copies a chat line into a buffer of CHAT_LENGTH bytes, cut to 99 characters.
     void GetChat(char* destination);
 
-    // All 17 fields.
+    // All 17 fields, in the order of UserData::VisitFields.
     void GetUserData(UserData* user);
     // Only the controls and the target selection (what a client in flight may change).
     void GetClientUserData(UserData* user);
@@ -58,12 +58,13 @@ public:
 private:
     // True when `size` more bytes are there; marks the decoder failed otherwise.
     bool Take(int size);
-    enum UserDataFields
-    {
-        CONTROLS = 1,
-        ACCOUNT = 2,
-        SELECTION = 4,
-    };
+    // A record's field by its type, as EncodeModule writes it; a text is a new malloc'ed one.
+    void GetValue(char& c) { c = GetChar(); }
+    void GetValue(int& i) { i = GetInt(); }
+    void GetValue(unsigned int& u) { u = unsigned(GetInt()); }
+    void GetValue(float& f) { f = GetFloat(); }
+    void GetValue(char*& text) { text = GetString(); }
+    // Reads every field and takes those of the kinds in `keep` (a mask of UserFieldKind).
     void ReadUserData(UserData* user, int keep);
 
     const char* decode_buffer = nullptr;

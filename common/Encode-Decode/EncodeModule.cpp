@@ -50,38 +50,15 @@ void EncodeModule::PutText(const char* text)
 
 void EncodeModule::PutUserData(const UserData* user)
 {
-    PutChar(user->GetKeyboardState());
-    PutChar(user->GetMouseState());
-    PutFloat(user->GetMouseX());
-    PutFloat(user->GetMouseY());
-    PutUsername(user->GetUsername());
-    PutPassword(user->GetPassword());
-    PutInt(user->GetLevel());
-    PutInt(user->GetExperience());
-    PutInt(user->GetCredits());
-    PutInt(user->GetAttack());
-    PutInt(user->GetDefence());
-    PutInt(user->GetSpeed());
-    PutInt(user->GetMissionID());
-    PutChar(user->GetMissionState());
-    PutInt(int(user->GetMissionObject()));
-    PutInt(int(user->GetSelectedObject()));
-    PutInt(int(user->GetSelectedTime()));
+    UserData::VisitFields([this, user](const UserField&, auto get, auto) { PutValue((user->*get)()); });
 }
 
 void EncodeModule::PutHangarData(const HangarData* hangar)
 {
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-    {
-        PutChar(hangar->GetShipType(slot));
-        PutFloat(hangar->GetShipHealth(slot));
-        PutFloat(hangar->GetShipShield(slot));
-        PutFloat(hangar->GetShipCells(slot));
-        PutChar(hangar->GetPriWeaponType(slot));
-        PutInt(hangar->GetPriWeaponCount(slot));
-        PutChar(hangar->GetSecWeaponType(slot));
-        PutInt(hangar->GetSecWeaponCount(slot));
-    }
+        HangarData::VisitSlotFields([this, hangar, slot](const SlotField&, auto get, auto) {
+            PutValue((hangar->*get)(slot));
+        });
     PutChar(hangar->GetSelectedSlot());
 }
 

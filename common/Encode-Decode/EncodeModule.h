@@ -69,6 +69,12 @@ public:
 private:
     // A missing text is sent as an empty one.
     void PutText(const char* text);
+    // A record's field by its type: a char as one byte, a number as four, a text with its length first.
+    void PutValue(char c) { PutChar(c); }
+    void PutValue(int i) { PutInt(i); }
+    void PutValue(unsigned int u) { PutInt(int(u)); }
+    void PutValue(float f) { PutFloat(f); }
+    void PutValue(const char* text) { PutText(text); }
     void PutBytes(const void* bytes, unsigned int size)
     {
         Allocate(size);

@@ -23,6 +23,14 @@ inline bool IsShipMount(char type)
     return type == 0 || IsShipWeaponType(type);
 }
 
+// One field of a hangar slot, as HangarData::VisitSlotFields gives it.
+struct SlotField
+{
+    const char* label; // its line in the account file, under the slot's "SHIP #n"
+    const char* name;  // what a refused hangar update calls it
+    float empty;       // its value in an empty slot
+};
+
 // A player's three ship slots.
 class HangarData
 {
@@ -46,15 +54,37 @@ public:
     // No ship in the slot: full health, shield and cells, no weapons.
     void EmptySlot(int slot_index)
     {
-        ship_type[slot_index] = 0;
-        health[slot_index] = shield[slot_index] = cells[slot_index] = 1.0f;
-        pri_weapon_type[slot_index] = sec_weapon_type[slot_index] = 0;
-        pri_weapon_count[slot_index] = sec_weapon_count[slot_index] = 0;
+        VisitSlotFields([this, slot_index](const SlotField& field, auto get, auto set) {
+            using Value = decltype((this->*get)(slot_index));
+            (this->*set)(slot_index, Value(field.empty));
+        });
     }
     char GetSelectedSlot() const { return slot; }
     void SetSelectedSlot(char selected) { slot = selected; }
     // The selected slot is an index into the three: anything else must never reach the records.
     static bool IsSlot(int slot_index) { return slot_index >= 0 && slot_index < HANGAR_SLOTS; }
+
+    // Calls visit(SlotField, getter, setter) with every field of a slot once, in the order of a slot on the wire
+    // and in the account file; the getters and setters take the slot. Each place that handles whole records goes
+    // through this list, so a new field of a ship is one line here besides its accessors. The records hold the
+    // three slots in turn and then the selected slot, the one field of the hangar as a whole, which every place
+    // treats on its own.
+    template <class Visitor>
+    static void VisitSlotFields(Visitor&& visit)
+    {
+        visit(SlotField{"TYPE", "ship", 0}, &HangarData::GetShipType, &HangarData::SetShipType);
+        visit(SlotField{"HEALTH", "health", 1}, &HangarData::GetShipHealth, &HangarData::SetShipHealth);
+        visit(SlotField{"SHIELD", "shield", 1}, &HangarData::GetShipShield, &HangarData::SetShipShield);
+        visit(SlotField{"CELLS", "cells", 1}, &HangarData::GetShipCells, &HangarData::SetShipCells);
+        visit(SlotField{"PRI WEAPON TYPE", "primary weapon", 0}, &HangarData::GetPriWeaponType,
+              &HangarData::SetPriWeaponType);
+        visit(SlotField{"PRI WEAPON COUNT", "primary rounds", 0}, &HangarData::GetPriWeaponCount,
+              &HangarData::SetPriWeaponCount);
+        visit(SlotField{"SEC WEAPON TYPE", "secondary weapon", 0}, &HangarData::GetSecWeaponType,
+              &HangarData::SetSecWeaponType);
+        visit(SlotField{"SEC WEAPON COUNT", "secondary rounds", 0}, &HangarData::GetSecWeaponCount,
+              &HangarData::SetSecWeaponCount);
+    }
 
 private:
     char ship_type[HANGAR_SLOTS] = {}; // 0 empty, else a ship code

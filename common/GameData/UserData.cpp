@@ -12,10 +12,19 @@ void UserData::Initialize()
 {
     username = nullptr;
     password = nullptr;
-    keyboard_state = 0;
-    mouse_state = 0;
-    mouse_x = 0;
-    mouse_y = 0;
+    VisitFields([this](const UserField& field, auto get, auto set) {
+        using Value = decltype((this->*get)());
+        if (field.kind == USER_CONTROLS)
+            (this->*set)(Value());
+    });
+}
+
+void UserData::CopyFields(const UserData& from, int kinds)
+{
+    VisitFields([this, &from, kinds](const UserField& field, auto get, auto set) {
+        if ((field.kind & kinds) != 0 && field.kind != USER_IDENTITY)
+            (this->*set)((from.*get)());
+    });
 }
 
 void UserData::SetUsername(char* text)

@@ -1,5 +1,41 @@
 #pragma once
 
+// What the game does with a field of a player's record; a bit each, so that a reader can take several kinds.
+enum UserFieldKind
+{
+    USER_CONTROLS = 1,  // the controls of the current flight tick: the client's to send, never saved
+    USER_IDENTITY = 2,  // the name and password: the login's, owned by the record, never copied from another
+    USER_PROGRESS = 4,  // what an account keeps: in the account file, set at sign-up, checked in a hangar update
+    USER_SELECTION = 8, // the target the pilot holds selected
+};
+
+// What the account file keeps of a progress field's value.
+enum class SavedAs
+{
+    VALUE,
+    COMPLETED_MISSION, // a completed mission's state (3); any other state saves as 0: the mission starts again
+    ZERO,              // always 0: the mission's object belongs to the world the session flew in
+};
+
+// One field of a player's record, as UserData::VisitFields gives it.
+struct UserField
+{
+    // A field the account file does not hold.
+    explicit UserField(UserFieldKind field_kind) : kind(field_kind) {}
+    // A progress field: its line in the account file ("LEVEL\t: 1"), what a refused hangar update calls it, a new
+    // account's value, and what a save keeps of it.
+    UserField(const char* file_label, const char* refusal_name, int sign_up_value, SavedAs saved_as = SavedAs::VALUE)
+        : kind(USER_PROGRESS), label(file_label), name(refusal_name), sign_up(sign_up_value), saved(saved_as)
+    {
+    }
+
+    UserFieldKind kind;
+    const char* label = nullptr;
+    const char* name = nullptr;
+    int sign_up = 0;
+    SavedAs saved = SavedAs::VALUE;
+};
+
 // A player: account, progress, current mission and the live controls of the current flight tick.
 class UserData
 {
@@ -12,6 +48,9 @@ public:
 
     // Forgets name and password (without releasing them) and clears the controls.
     void Initialize();
+    // Takes the fields of the given kinds (a mask of UserFieldKind) from `from`; never the name and password,
+    // which each record owns.
+    void CopyFields(const UserData& from, int kinds);
 
     // Each takes over a malloc'ed text and releases the one held before.
     void SetUsername(char* text);
@@ -49,6 +88,41 @@ public:
     void SetSelectedObject(unsigned int value) { selected_id = value; }
     unsigned int GetSelectedTime() const { return selected_time; }
     void SetSelectedTime(unsigned int value) { selected_time = value; }
+
+    // Calls visit(UserField, getter, setter) with every field once, in the order of the record on the wire. Every
+    // place that handles whole records (the codec, the account file, the sign-up values, the hangar update's check,
+    // the copies of one kind of field) goes through this list and does with each field what its kind says, so a
+    // new field is one line here (a progress field's in VisitProgressFields) besides its accessors.
+    template <class Visitor>
+    static void VisitFields(Visitor&& visit)
+    {
+        visit(UserField(USER_CONTROLS), &UserData::GetKeyboardState, &UserData::SetKeyboardState);
+        visit(UserField(USER_CONTROLS), &UserData::GetMouseState, &UserData::SetMouseState);
+        visit(UserField(USER_CONTROLS), &UserData::GetMouseX, &UserData::SetMouseX);
+        visit(UserField(USER_CONTROLS), &UserData::GetMouseY, &UserData::SetMouseY);
+        visit(UserField(USER_IDENTITY), &UserData::GetUsername, &UserData::SetUsername);
+        visit(UserField(USER_IDENTITY), &UserData::GetPassword, &UserData::SetPassword);
+        VisitProgressFields(visit);
+        visit(UserField(USER_SELECTION), &UserData::GetSelectedObject, &UserData::SetSelectedObject);
+        visit(UserField(USER_SELECTION), &UserData::GetSelectedTime, &UserData::SetSelectedTime);
+    }
+
+    // The progress fields alone, in the same order, which is also the account file's.
+    template <class Visitor>
+    static void VisitProgressFields(Visitor&& visit)
+    {
+        visit(UserField("LEVEL", "level", 1), &UserData::GetLevel, &UserData::SetLevel);
+        visit(UserField("EXPERIENCE", "experience", 0), &UserData::GetExperience, &UserData::SetExperience);
+        visit(UserField("CREDITS", "credits", 5000), &UserData::GetCredits, &UserData::SetCredits);
+        visit(UserField("ATTACK", "attack", 0), &UserData::GetAttack, &UserData::SetAttack);
+        visit(UserField("DEFENCE", "defence", 0), &UserData::GetDefence, &UserData::SetDefence);
+        visit(UserField("SPEED", "speed", 0), &UserData::GetSpeed, &UserData::SetSpeed);
+        visit(UserField("MISSION", "mission", 0), &UserData::GetMissionID, &UserData::SetMissionID);
+        visit(UserField("MISSION STATE", "mission state", 0, SavedAs::COMPLETED_MISSION), &UserData::GetMissionState,
+              &UserData::SetMissionState);
+        visit(UserField("MISSION OBJECT", "mission object", 0, SavedAs::ZERO), &UserData::GetMissionObject,
+              &UserData::SetMissionObject);
+    }
 
 private:
     char keyboard_state = 0; // 1 left, 2 right, 4 thrust, 8 brake

@@ -30,18 +30,35 @@ std::string AccountPath(const char* username)
     return std::string(ACCOUNTS_FOLDER) + username + ".kvn";
 }
 
-// Reads one "LABEL : value" line; a line that does not match leaves the value as it was.
+// Reads one "LABEL\t: value" line (blanks do for the tab, as in a file edited by hand); a line that does not match
+// leaves the value as it was.
 template <typename T>
-void ReadField(FILE* file, const char* format, T* value)
+int Scan(FILE* file, const char* label, const char* conversion, T* value)
 {
-    fscanf(file, format, value);
+    const std::string format = std::string(label) + "\t: " + conversion + "\n";
+    return fscanf(file, format.c_str(), value);
 }
 
-// Reads a number into a one-byte field.
-void ReadCharField(FILE* file, const char* format, char* value)
+void ReadField(FILE* file, const char* label, int* value)
+{
+    Scan(file, label, "%d", value);
+}
+
+void ReadField(FILE* file, const char* label, unsigned int* value)
+{
+    Scan(file, label, "%u", value);
+}
+
+void ReadField(FILE* file, const char* label, float* value)
+{
+    Scan(file, label, "%f", value);
+}
+
+// A one-byte field is a number in the file.
+void ReadField(FILE* file, const char* label, char* value)
 {
     int number = *value;
-    if (fscanf(file, format, &number) == 1)
+    if (Scan(file, label, "%d", &number) == 1)
         *value = char(number);
 }
 
@@ -66,36 +83,58 @@ void Append(std::string* text, const char* format, ...)
     text->append(longer.c_str(), size_t(length));
 }
 
-// The account file's text.
+// Writes one "LABEL\t: value" line, the value as printf writes it (a one-byte field as a number).
+void AppendField(std::string* text, const char* label, int value)
+{
+    Append(text, "%s\t: %d\n", label, value);
+}
+
+void AppendField(std::string* text, const char* label, char value)
+{
+    AppendField(text, label, int(value));
+}
+
+void AppendField(std::string* text, const char* label, unsigned int value)
+{
+    Append(text, "%s\t: %u\n", label, value);
+}
+
+void AppendField(std::string* text, const char* label, float value)
+{
+    Append(text, "%s\t: %f\n", label, double(value));
+}
+
+// What the file keeps of a progress field's value.
+template <typename Value>
+Value SavedValue(const UserField& field, Value value)
+{
+    switch (field.saved)
+    {
+    case SavedAs::COMPLETED_MISSION: return value == 3 ? value : Value(0);
+    case SavedAs::ZERO: return Value(0);
+    case SavedAs::VALUE: break;
+    }
+    return value;
+}
+
+// The account file's text: the PASSWD line, the progress fields, then each slot's fields and the selected slot.
 std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
 {
     std::string text;
     Append(&text, "USER DATA\n");
     Append(&text, "PASSWD\t: %s\n", password_line.c_str());
-    Append(&text, "LEVEL\t: %d\n", user->GetLevel());
-    Append(&text, "EXPERIENCE\t: %d\n", user->GetExperience());
-    Append(&text, "CREDITS\t: %d\n", user->GetCredits());
-    Append(&text, "ATTACK\t: %d\n", user->GetAttack());
-    Append(&text, "DEFENCE\t: %d\n", user->GetDefence());
-    Append(&text, "SPEED\t: %d\n", user->GetSpeed());
-    Append(&text, "MISSION\t: %d\n", user->GetMissionID());
-    // Only a completed mission survives a save; one in progress starts again.
-    Append(&text, "MISSION STATE\t: %d\n", user->GetMissionState() == 3 ? 3 : 0);
-    Append(&text, "MISSION OBJECT\t: %u\n", 0u);
+    UserData::VisitProgressFields([&text, user](const UserField& field, auto get, auto) {
+        AppendField(&text, field.label, SavedValue(field, (user->*get)()));
+    });
     Append(&text, "HANGAR DATA\n");
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
     {
         Append(&text, "SHIP #%d\n", slot);
-        Append(&text, "TYPE\t: %d\n", hangar->GetShipType(slot));
-        Append(&text, "HEALTH\t: %f\n", hangar->GetShipHealth(slot));
-        Append(&text, "SHIELD\t: %f\n", hangar->GetShipShield(slot));
-        Append(&text, "CELLS\t: %f\n", hangar->GetShipCells(slot));
-        Append(&text, "PRI WEAPON TYPE\t: %d\n", hangar->GetPriWeaponType(slot));
-        Append(&text, "PRI WEAPON COUNT\t: %d\n", hangar->GetPriWeaponCount(slot));
-        Append(&text, "SEC WEAPON TYPE\t: %d\n", hangar->GetSecWeaponType(slot));
-        Append(&text, "SEC WEAPON COUNT\t: %d\n", hangar->GetSecWeaponCount(slot));
+        HangarData::VisitSlotFields([&text, hangar, slot](const SlotField& field, auto get, auto) {
+            AppendField(&text, field.label, (hangar->*get)(slot));
+        });
     }
-    Append(&text, "HANGAR SLOT\t: %d\n", hangar->GetSelectedSlot());
+    AppendField(&text, "HANGAR SLOT", hangar->GetSelectedSlot());
     return text;
 }
 
@@ -181,72 +220,38 @@ AccountResult PlaceNewFile(const std::string& temporary, const std::string& path
     return taken ? AccountResult::TAKEN : AccountResult::FAILED;
 }
 
-// Reads the account file's fields into the records; a line that does not match leaves its value as it was.
+// Reads the account file's fields into the records, in the order FormatAccount writes them; a line that does not
+// match leaves its value as it was.
 void ParseAccount(FILE* file, StoredAccount* account)
 {
     UserData* user = &account->user;
     HangarData* hangar = &account->hangar;
-    int xp = user->GetExperience(), credits = user->GetCredits(), level = user->GetLevel();
-    int attack = user->GetAttack(), defence = user->GetDefence(), speed = user->GetSpeed();
-    int mission_id = user->GetMissionID();
-    char mission_state = user->GetMissionState();
-    unsigned int mission_object = user->GetMissionObject();
     // Wide enough for any hash the password library writes.
     char password[160] = "";
 
     fscanf(file, "USER DATA\n");
     fscanf(file, "PASSWD\t: %159s\n", password);
-    ReadField(file, "LEVEL\t: %d\n", &level);
-    ReadField(file, "EXPERIENCE\t: %d\n", &xp);
-    ReadField(file, "CREDITS\t: %d\n", &credits);
-    ReadField(file, "ATTACK\t: %d\n", &attack);
-    ReadField(file, "DEFENCE\t: %d\n", &defence);
-    ReadField(file, "SPEED\t: %d\n", &speed);
-    ReadField(file, "MISSION\t: %d\n", &mission_id);
-    ReadCharField(file, "MISSION STATE\t: %d\n", &mission_state);
-    ReadField(file, "MISSION OBJECT\t: %u\n", &mission_object);
+    UserData::VisitProgressFields([file, user](const UserField& field, auto get, auto set) {
+        auto value = (user->*get)();
+        ReadField(file, field.label, &value);
+        (user->*set)(value);
+    });
     fscanf(file, "HANGAR DATA\n");
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
     {
-        char ship_type = hangar->GetShipType(slot), pri_type = hangar->GetPriWeaponType(slot);
-        char sec_type = hangar->GetSecWeaponType(slot);
-        float health = hangar->GetShipHealth(slot), shield = hangar->GetShipShield(slot);
-        float cells = hangar->GetShipCells(slot);
-        int pri_count = hangar->GetPriWeaponCount(slot), sec_count = hangar->GetSecWeaponCount(slot);
         int number;
         fscanf(file, "SHIP #%d\n", &number);
-        ReadCharField(file, "TYPE\t: %d\n", &ship_type);
-        ReadField(file, "HEALTH\t: %f\n", &health);
-        ReadField(file, "SHIELD\t: %f\n", &shield);
-        ReadField(file, "CELLS\t: %f\n", &cells);
-        ReadCharField(file, "PRI WEAPON TYPE\t: %d\n", &pri_type);
-        ReadField(file, "PRI WEAPON COUNT\t: %d\n", &pri_count);
-        ReadCharField(file, "SEC WEAPON TYPE\t: %d\n", &sec_type);
-        ReadField(file, "SEC WEAPON COUNT\t: %d\n", &sec_count);
-        hangar->SetShipType(slot, ship_type);
-        hangar->SetShipHealth(slot, health);
-        hangar->SetShipShield(slot, shield);
-        hangar->SetShipCells(slot, cells);
-        hangar->SetPriWeaponType(slot, pri_type);
-        hangar->SetPriWeaponCount(slot, pri_count);
-        hangar->SetSecWeaponType(slot, sec_type);
-        hangar->SetSecWeaponCount(slot, sec_count);
+        HangarData::VisitSlotFields([file, hangar, slot](const SlotField& field, auto get, auto set) {
+            auto value = (hangar->*get)(slot);
+            ReadField(file, field.label, &value);
+            (hangar->*set)(slot, value);
+        });
     }
     char selected_slot = hangar->GetSelectedSlot();
-    ReadCharField(file, "HANGAR SLOT\t: %d\n", &selected_slot);
+    ReadField(file, "HANGAR SLOT", &selected_slot);
     // A hand-edited slot number outside the hangar would send take-off past the slot table.
     if (selected_slot >= 0 && selected_slot < HANGAR_SLOTS)
         hangar->SetSelectedSlot(selected_slot);
-
-    user->SetExperience(xp);
-    user->SetCredits(credits);
-    user->SetLevel(level);
-    user->SetAttack(attack);
-    user->SetDefence(defence);
-    user->SetSpeed(speed);
-    user->SetMissionID(mission_id);
-    user->SetMissionState(mission_state);
-    user->SetMissionObject(mission_object);
     account->password_line = password;
 }
 
@@ -344,15 +349,10 @@ AccountResult UserDatabase::CreateAccount(const char* username, const std::strin
 
 void UserDatabase::InitUser(UserData* user, HangarData* hangar)
 {
-    user->SetExperience(0);
-    user->SetCredits(5000);
-    user->SetLevel(1);
-    user->SetAttack(0);
-    user->SetDefence(0);
-    user->SetSpeed(0);
-    user->SetMissionID(0);
-    user->SetMissionState(0);
-    user->SetMissionObject(0);
+    UserData::VisitProgressFields([user](const UserField& field, auto get, auto set) {
+        using Value = decltype((user->*get)());
+        (user->*set)(Value(field.sign_up));
+    });
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
         hangar->EmptySlot(slot);
 }

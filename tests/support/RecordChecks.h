@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameData/HangarData.h"
+#include "GameData/UserData.h"
 
 #include <gtest/gtest.h>
 
@@ -20,4 +21,18 @@ inline void ExpectSameHangar(const HangarData& actual, const HangarData& expecte
         EXPECT_EQ(actual.GetSecWeaponCount(slot), expected.GetSecWeaponCount(slot));
     }
     EXPECT_EQ(actual.GetSelectedSlot(), expected.GetSelectedSlot());
+}
+
+// What an account keeps of a player besides his name, password and hangar.
+inline void ExpectSameProgress(const UserData& actual, const UserData& expected)
+{
+    EXPECT_EQ(actual.GetLevel(), expected.GetLevel());
+    EXPECT_EQ(actual.GetExperience(), expected.GetExperience());
+    EXPECT_EQ(actual.GetCredits(), expected.GetCredits());
+    EXPECT_EQ(actual.GetAttack(), expected.GetAttack());
+    EXPECT_EQ(actual.GetDefence(), expected.GetDefence());
+    EXPECT_EQ(actual.GetSpeed(), expected.GetSpeed());
+    EXPECT_EQ(actual.GetMissionID(), expected.GetMissionID());
+    EXPECT_EQ(actual.GetMissionState(), expected.GetMissionState());
+    EXPECT_EQ(actual.GetMissionObject(), expected.GetMissionObject());
 }

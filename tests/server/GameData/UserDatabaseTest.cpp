@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,55 @@ const char HAND_EDITED_FILE[] = "USER DATA\n"
                                 "SEC WEAPON TYPE : 34\n"
                                 "SEC WEAPON COUNT : 7\n"
                                 "HANGAR SLOT : 2\n";
+
+// FillVeteran's records as a save must write them, with the PASSWD line "$argon2id$veteran".
+const char VETERAN_FILE[] = "USER DATA\n"
+                            "PASSWD\t: $argon2id$veteran\n"
+                            "LEVEL\t: 12\n"
+                            "EXPERIENCE\t: 34567\n"
+                            "CREDITS\t: 987654\n"
+                            "ATTACK\t: 3\n"
+                            "DEFENCE\t: 4\n"
+                            "SPEED\t: 5\n"
+                            "MISSION\t: 2\n"
+                            "MISSION STATE\t: 3\n"
+                            "MISSION OBJECT\t: 0\n"
+                            "HANGAR DATA\n"
+                            "SHIP #0\n"
+                            "TYPE\t: 11\n"
+                            "HEALTH\t: 0.500000\n"
+                            "SHIELD\t: 0.750000\n"
+                            "CELLS\t: 1.000000\n"
+                            "PRI WEAPON TYPE\t: 31\n"
+                            "PRI WEAPON COUNT\t: 100\n"
+                            "SEC WEAPON TYPE\t: 33\n"
+                            "SEC WEAPON COUNT\t: 10\n"
+                            "SHIP #1\n"
+                            "TYPE\t: 12\n"
+                            "HEALTH\t: 0.250000\n"
+                            "SHIELD\t: 0.500000\n"
+                            "CELLS\t: 1.000000\n"
+                            "PRI WEAPON TYPE\t: 32\n"
+                            "PRI WEAPON COUNT\t: 200\n"
+                            "SEC WEAPON TYPE\t: 34\n"
+                            "SEC WEAPON COUNT\t: 11\n"
+                            "SHIP #2\n"
+                            "TYPE\t: 13\n"
+                            "HEALTH\t: 0.125000\n"
+                            "SHIELD\t: 0.250000\n"
+                            "CELLS\t: 1.000000\n"
+                            "PRI WEAPON TYPE\t: 33\n"
+                            "PRI WEAPON COUNT\t: 300\n"
+                            "SEC WEAPON TYPE\t: 35\n"
+                            "SEC WEAPON COUNT\t: 12\n"
+                            "HANGAR SLOT\t: 2\n";
+
+// `text` with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    return at == std::string::npos ? "" : text.replace(at, from.size(), to);
+}
 
 // Every test works in its own folder holding an empty "Data/Users", as the server does from its working directory.
 class Accounts : public ::testing::Test
@@ -346,6 +396,104 @@ TEST_F(Accounts, SavedValuesLoadBack)
     EXPECT_EQ(loaded.user.GetMissionObject(), 0u);
     ExpectSameHangar(loaded.hangar, saved_hangar);
     EXPECT_EQ(loaded.hangar.GetSelectedSlot(), 2);
+}
+
+// The file is the records to the byte, and what is read from it writes the same bytes again.
+TEST_F(Accounts, SavedFileIsExactlyTheRecordsAndReadsBackToTheSameBytes)
+{
+    struct FileCase
+    {
+        const char* name;
+        std::function<void(UserData*, HangarData*)> fill; // changes the sign-up records
+        std::string file;
+    };
+    const FileCase cases[] = {
+        {"sign-up", [](UserData*, HangarData*) {}, FreshAccountFile("$argon2id$veteran")},
+        {"veteran", FillVeteran, VETERAN_FILE},
+        {"extremes",
+         [](UserData* user, HangarData* hangar) {
+             user->SetLevel(-5);
+             user->SetExperience(INT_MAX);
+             user->SetCredits(INT_MIN);
+             user->SetMissionID(-1);
+             user->SetMissionState(-1);
+             hangar->SetShipType(0, char(-1));
+             hangar->SetShipHealth(0, -0.5f);
+             hangar->SetShipShield(0, 123456.789f);
+             hangar->SetPriWeaponCount(0, -7);
+             hangar->SetSecWeaponType(0, char(127));
+         },
+         AccountFileWith("$argon2id$veteran",
+                         {{"LEVEL", "-5"}, {"EXPERIENCE", "2147483647"}, {"CREDITS", "-2147483648"}, {"MISSION", "-1"},
+                          {"TYPE", "-1"}, {"HEALTH", "-0.500000"}, {"SHIELD", "123456.789062"},
+                          {"PRI WEAPON COUNT", "-7"}, {"SEC WEAPON TYPE", "127"}})},
+    };
+    for (const FileCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserData user;
+        HangarData hangar;
+        SignUpRecords(&user, &hangar, "pilot", "typed");
+        c.fill(&user, &hangar);
+        Save(user, hangar, "$argon2id$veteran");
+        EXPECT_EQ(AccountFile("pilot"), c.file);
+
+        StoredAccount loaded;
+        FillGarbage(&loaded.user, &loaded.hangar);
+        std::string error;
+        ASSERT_EQ(database.ReadAccount("pilot", &loaded, &error), AccountResult::DONE) << error;
+        SetNames(&loaded.user, "copy", "typed");
+        Save(loaded.user, loaded.hangar, loaded.password_line);
+        EXPECT_EQ(AccountFile("copy"), c.file);
+    }
+}
+
+// Reading goes through the lines in the file's order: from the first line that does not match, whether a value
+// that is no number or the end of a file cut short, every later field keeps the value it had (a new account's).
+// A selected slot outside the hangar is not taken either.
+TEST_F(Accounts, ReadingKeepsTheValueOfEveryFieldItCannotRead)
+{
+    const std::string veteran = VETERAN_FILE;
+    const std::string credits_line = "CREDITS\t: 987654\n";
+    struct ReadCase
+    {
+        const char* name;
+        std::string file;
+        bool whole; // every line read, else only the level, experience and credits
+    };
+    const ReadCase cases[] = {
+        {"cut after the credits", veteran.substr(0, veteran.find(credits_line) + credits_line.size()), false},
+        {"an attack that is no number", Replaced(veteran, "ATTACK\t: 3", "ATTACK\t: three"), false},
+        {"slot 3", Replaced(veteran, "HANGAR SLOT\t: 2", "HANGAR SLOT\t: 3"), true},
+        {"slot -1", Replaced(veteran, "HANGAR SLOT\t: 2", "HANGAR SLOT\t: -1"), true},
+    };
+    for (const ReadCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile("Data/Users/old.kvn", c.file);
+        StoredAccount stored;
+        std::string error;
+        ASSERT_EQ(database.ReadAccount("old", &stored, &error), AccountResult::DONE) << error;
+
+        UserData user;
+        HangarData hangar;
+        UserDatabase::InitUser(&user, &hangar);
+        if (c.whole)
+        {
+            FillVeteran(&user, &hangar);
+            user.SetMissionObject(0);
+        }
+        else
+        {
+            user.SetLevel(12);
+            user.SetExperience(34567);
+            user.SetCredits(987654);
+        }
+        hangar.SetSelectedSlot(0);
+        EXPECT_EQ(stored.password_line, "$argon2id$veteran");
+        ExpectSameProgress(stored.user, user);
+        ExpectSameHangar(stored.hangar, hangar);
+    }
 }
 
 TEST_F(Accounts, SavesMakeEveryAccountFilePrivate)

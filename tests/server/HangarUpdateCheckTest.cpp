@@ -1,0 +1,158 @@
+#include "HangarUpdateCheck.h"
+
+#include "GameData/HangarData.h"
+#include "GameData/HangarRules.h"
+#include "GameData/ItemDatabase.h"
+#include "GameData/UserData.h"
+#include "Objects/ObjectCodes.h"
+
+#include "RecordChecks.h"
+#include "StartUpShop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr int MISSION_ON_OFFER = 2;
+constexpr int FLARE_ITEM = 11;
+
+// A pilot at level 1 with 6000 experience (two skill points to spend) and 5000 credits, mission 1 completed, a
+// Cheetah in slot 0 (selected), and the shop as the server opens it. The server's records and the client's
+// copy of them both start as this.
+struct Records
+{
+    Records()
+    {
+        user.SetLevel(1);
+        user.SetExperience(6000);
+        user.SetCredits(5000);
+        user.SetMissionID(1);
+        user.SetMissionState(3);
+        for (int slot = 0; slot < HANGAR_SLOTS; slot++)
+            hangar.EmptySlot(slot);
+        hangar.SetShipType(0, SHIP_CHEETAH);
+    }
+
+    HangarUpdateVerdict SendTo(Records* server) const
+    {
+        return ApplyHangarUpdate(&server->user, &server->hangar, &server->shop, MISSION_ON_OFFER, user, hangar);
+    }
+
+    UserData user;
+    HangarData hangar;
+    ItemDatabase shop = StartUpShop();
+};
+
+struct Change
+{
+    const char* named; // what the refusal calls it
+    std::function<void(Records*)> change;
+};
+} // namespace
+
+// A refusal names every field that no operation explains: the player's own ones first, then the slots in order.
+TEST(HangarUpdateCheck, ARefusalNamesEachFieldNoOperationExplains)
+{
+    const Change forgeries[] = {
+        {"level", [](Records* r) { r->user.SetLevel(7); }},
+        {"experience", [](Records* r) { r->user.SetExperience(6100); }},
+        {"credits", [](Records* r) { r->user.SetCredits(4999); }},
+        {"attack", [](Records* r) { r->user.SetAttack(1); }},
+        {"defence", [](Records* r) { r->user.SetDefence(1); }},
+        {"speed", [](Records* r) { r->user.SetSpeed(1); }},
+        {"mission", [](Records* r) { r->user.SetMissionID(4); }},
+        {"mission state", [](Records* r) { r->user.SetMissionState(5); }},
+        {"mission object", [](Records* r) { r->user.SetMissionObject(10000); }},
+        {"ship of slot 1", [](Records* r) { r->hangar.SetShipType(1, SHIP_MAMMOTH); }},
+        {"health of slot 0", [](Records* r) { r->hangar.SetShipHealth(0, 0.5f); }},
+        {"shield of slot 2", [](Records* r) { r->hangar.SetShipShield(2, 0.5f); }},
+        {"cells of slot 0", [](Records* r) { r->hangar.SetShipCells(0, 0.5f); }},
+        {"primary weapon of slot 0", [](Records* r) { r->hangar.SetPriWeaponType(0, WEAPON_FLARE); }},
+        {"primary rounds of slot 0", [](Records* r) { r->hangar.SetPriWeaponCount(0, 50); }},
+        {"secondary weapon of slot 1", [](Records* r) { r->hangar.SetSecWeaponType(1, WEAPON_HOMING_MISSILE); }},
+        {"secondary rounds of slot 2", [](Records* r) { r->hangar.SetSecWeaponCount(2, 5); }},
+        {"credits, mission object, health of slot 0, secondary rounds of slot 2",
+         [](Records* r) {
+             r->hangar.SetSecWeaponCount(2, 5);
+             r->user.SetMissionObject(10000);
+             r->hangar.SetShipHealth(0, 0.5f);
+             r->user.SetCredits(1);
+         }},
+    };
+    for (const Change& forgery : forgeries)
+    {
+        SCOPED_TRACE(forgery.named);
+        Records server, client;
+        forgery.change(&client);
+        const HangarUpdateVerdict verdict = client.SendTo(&server);
+        EXPECT_FALSE(verdict.accepted);
+        EXPECT_EQ(verdict.mismatch, std::string("no single operation explains ") + forgery.named);
+        const Records untouched;
+        ExpectSameProgress(server.user, untouched.user);
+        ExpectSameHangar(server.hangar, untouched.hangar);
+    }
+}
+
+// An operation the hangar allows is taken whole: every field it changed is the server's afterwards.
+TEST(HangarUpdateCheck, AnHonestOperationTakesEveryFieldItChanged)
+{
+    const Change operations[] = {
+        {"the mission on offer",
+         [](Records* r) { ASSERT_TRUE(IsAccepted(TryAcceptMission(&r->user, MISSION_ON_OFFER))); }},
+        {"a skill point", [](Records* r) { ASSERT_TRUE(IsAccepted(TryImproveDefence(&r->user))); }},
+        {"Flares for the Cheetah",
+         [](Records* r) {
+             r->shop.SetSelectedItem(char(FLARE_ITEM));
+             ASSERT_TRUE(IsAccepted(TryBuySelectedItem(&r->user, &r->hangar, &r->shop)));
+         }},
+        {"the Cheetah sold from slot 0",
+         [](Records* r) { ASSERT_TRUE(IsAccepted(TrySellShip(&r->user, &r->hangar, &r->shop))); }},
+    };
+    for (const Change& operation : operations)
+    {
+        SCOPED_TRACE(operation.named);
+        Records server, client;
+        operation.change(&client);
+        const HangarUpdateVerdict verdict = client.SendTo(&server);
+        EXPECT_TRUE(verdict.accepted) << verdict.mismatch;
+        ExpectSameProgress(server.user, client.user);
+        ExpectSameHangar(server.hangar, client.hangar);
+        for (int item = 0; item < ITEM_SLOTS; item++)
+            EXPECT_EQ(server.shop.GetItemCount(item), client.shop.GetItemCount(item)) << "item " << item;
+    }
+}
+
+// The name and password are the ones the player logged in with, the controls and the target are the flight's:
+// whatever an update says of them, the server keeps its own. The slot choice is the player's to make.
+TEST(HangarUpdateCheck, AnUpdateNeverChangesNamePasswordControlsOrSelection)
+{
+    Records server, client;
+    server.user.SetUsername(strdup("ann"));
+    server.user.SetPassword(strdup("pw"));
+    client.user.SetUsername(strdup("mallory"));
+    client.user.SetPassword(strdup("stolen"));
+    client.user.SetKeyboardState(4);
+    client.user.SetMouseState(1);
+    client.user.SetMouseX(0.5f);
+    client.user.SetMouseY(-0.5f);
+    client.user.SetSelectedObject(10001);
+    client.user.SetSelectedTime(30);
+    client.hangar.SetSelectedSlot(2);
+
+    const HangarUpdateVerdict verdict = client.SendTo(&server);
+
+    EXPECT_TRUE(verdict.accepted) << verdict.mismatch;
+    EXPECT_STREQ(server.user.GetUsername(), "ann");
+    EXPECT_STREQ(server.user.GetPassword(), "pw");
+    EXPECT_EQ(server.user.GetKeyboardState(), 0);
+    EXPECT_EQ(server.user.GetMouseState(), 0);
+    EXPECT_EQ(server.user.GetMouseX(), 0.0f);
+    EXPECT_EQ(server.user.GetMouseY(), 0.0f);
+    EXPECT_EQ(server.user.GetSelectedObject(), 0u);
+    EXPECT_EQ(server.user.GetSelectedTime(), 0u);
+    EXPECT_EQ(server.hangar.GetSelectedSlot(), 2);
+}
