@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first the normal build, then the same tests
+# Installs what is missing, checks the style, builds, and runs every test: first the normal build, then the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of both ends of the protocol.
 #   ./test.sh                   everything
 #   ./test.sh --no-sanitizers   the normal build only (no sanitizer build, no fuzzing)
@@ -18,6 +18,9 @@ for argument in "$@"; do
 done
 
 scripts/install-deps.sh
+
+echo "== style (.clang-format)"
+scripts/check-format.sh
 
 echo "== normal build"
 scripts/build.sh build -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=OFF -DKORVANE_FUZZ=OFF

@@ -46,7 +46,7 @@ private:
     }
 
     NetworkServer server;
-    std::atomic<bool> stopping {false};
+    std::atomic<bool> stopping{false};
     std::thread loop;
 };
 

@@ -20,8 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-char username[EDIT_FIELD_SIZE], password[EDIT_FIELD_SIZE], new_username[EDIT_FIELD_SIZE],
-    new_password[EDIT_FIELD_SIZE];
+char username[EDIT_FIELD_SIZE], password[EDIT_FIELD_SIZE], new_username[EDIT_FIELD_SIZE], new_password[EDIT_FIELD_SIZE];
 char message[40];
 char enter_ip[30];
 int message_time = 0;
@@ -186,11 +185,8 @@ void EntranceLoop(int option)
         if (RunMenu(my_credits_menu))
             Arm(ENTRANCE_CREDITS);
         return;
-    case ENTRANCE_LOAD:
-        LoadTheGame();
-        return;
-    default:
-        FatalExit(1, "Unknown option in timer.\n");
+    case ENTRANCE_LOAD: LoadTheGame(); return;
+    default: FatalExit(1, "Unknown option in timer.\n");
     }
 }
 

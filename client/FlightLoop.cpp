@@ -5,8 +5,8 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
-#include "GameData/ClientGameData.h"
 #include "Flight/ShipPrediction.h"
+#include "GameData/ClientGameData.h"
 #include "Graphics/GraphicsModule.h"
 #include "Input/InputModule.h"
 #include "Network/NetworkClient.h"
@@ -239,24 +239,16 @@ bool HandleReply()
     }
     switch (header)
     {
-    case HEADER_LOGOUT_DONE:
-        exit(0);
-    case HEADER_UPDATE:
-        HandleUpdate();
-        return true;
+    case HEADER_LOGOUT_DONE: exit(0);
+    case HEADER_UPDATE: HandleUpdate(); return true;
     case HEADER_UP_TO_DATE:
         wait_package_count++;
         Prediction().AnsweredWithoutNews();
         SendUpdate();
         return true;
-    case HEADER_DEAD:
-        HandleDead();
-        return true;
-    case HEADER_HANGAR:
-        HandleHangar();
-        return false;
-    default:
-        FatalExit(1, "Invalid package header '%d'\n", header);
+    case HEADER_DEAD: HandleDead(); return true;
+    case HEADER_HANGAR: HandleHangar(); return false;
+    default: FatalExit(1, "Invalid package header '%d'\n", header);
     }
 }
 

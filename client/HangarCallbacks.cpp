@@ -62,8 +62,8 @@ void BuyWhenSynchronised(int)
     if (my_decode->GetHeader() != HEADER_HANGAR)
         FatalExit(1, "Unknown header type received from the server.\n");
     DecodeHangarReply();
-    const HangarOutcome outcome = TryBuySelectedItem(my_game_data->GetUserData(), my_game_data->GetHangarData(),
-                                                     my_game_data->GetItemDatabase());
+    const HangarOutcome outcome =
+        TryBuySelectedItem(my_game_data->GetUserData(), my_game_data->GetHangarData(), my_game_data->GetItemDatabase());
     Conclude(outcome, my_buy_menu, HANGAR_SHOP);
 }
 
@@ -95,8 +95,9 @@ void HangarLoop(int option)
     case HANGAR_MISSIONS:
     case HANGAR_SHOP:
     {
-        Interface* menu = option == HANGAR_MAIN ? my_hangar_menu : option == HANGAR_MISSIONS ? my_missions_menu
-                                                                                             : my_buy_menu;
+        Interface* menu = option == HANGAR_MAIN       ? my_hangar_menu
+                          : option == HANGAR_MISSIONS ? my_missions_menu
+                                                      : my_buy_menu;
         if (RunMenu(menu))
             Arm(option);
         return;
@@ -107,8 +108,7 @@ void HangarLoop(int option)
         glutPostRedisplay();
         glutTimerFunc(1, ReceiveLoop, 0);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -216,16 +216,16 @@ void SellShip()
 
 void RepairHealth()
 {
-    Conclude(TryRepairHealth(my_game_data->GetUserData(), my_game_data->GetHangarData(),
-                             my_game_data->GetItemDatabase()),
-             my_hangar_menu, HANGAR_MAIN);
+    Conclude(
+        TryRepairHealth(my_game_data->GetUserData(), my_game_data->GetHangarData(), my_game_data->GetItemDatabase()),
+        my_hangar_menu, HANGAR_MAIN);
 }
 
 void RepairShield()
 {
-    Conclude(TryRepairShield(my_game_data->GetUserData(), my_game_data->GetHangarData(),
-                             my_game_data->GetItemDatabase()),
-             my_hangar_menu, HANGAR_MAIN);
+    Conclude(
+        TryRepairShield(my_game_data->GetUserData(), my_game_data->GetHangarData(), my_game_data->GetItemDatabase()),
+        my_hangar_menu, HANGAR_MAIN);
 }
 
 void SellPrimaryWeapon()

@@ -5,8 +5,8 @@
 #include "GameData/HangarRules.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/Mission.h"
-#include "Interface/Interface.h"
 #include "HangarCallbacks.h"
+#include "Interface/Interface.h"
 
 #include <cstdio>
 

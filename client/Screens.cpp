@@ -50,10 +50,11 @@ void FPS()
         // the frames came.
         const double median = Percentile(&frame_intervals_ms, 0.5);
         const double slowest = Percentile(&frame_intervals_ms, 0.99);
-        printf("FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes RTT: %d ms Window: %d Frame p50: %.1f ms p99: %.1f "
-               "ms\n",
-               fps, wait_package_count, lost_package_count, packet_count > 0 ? packet_size / packet_count : 0,
-               int(request_window.RoundTripMs() + 0.5), request_window.Size(), median, slowest);
+        printf(
+            "FPS: %d Wait: %d Miss: %d Avg.Packet: %d Bytes RTT: %d ms Window: %d Frame p50: %.1f ms p99: %.1f "
+            "ms\n",
+            fps, wait_package_count, lost_package_count, packet_count > 0 ? packet_size / packet_count : 0,
+            int(request_window.RoundTripMs() + 0.5), request_window.Size(), median, slowest);
         fps = wait_package_count = lost_package_count = packet_size = packet_count = 0;
         frame_intervals_ms.clear();
     }

@@ -85,8 +85,7 @@ void PrepareSignUp(const Credentials& credentials, PreparedAccount* prepared)
 
 Credentials::Credentials(DecodeModule* decode)
     : username(decode->GetUsername(&username_length)), password(decode->GetPassword(&password_length))
-{
-}
+{}
 
 Credentials::~Credentials()
 {

@@ -76,7 +76,7 @@ void HandleHangarUpdate()
         return EndConnection("Hangar update with a slot outside the hangar received from client.");
 
     // The update asks for one thing; the server does it on its own records, or refuses.
-    HangarUpdateVerdict verdict {false, "the pilot's ship is flying"};
+    HangarUpdateVerdict verdict{false, "the pilot's ship is flying"};
     if (my_game_data->UserIsDead(user_id))
         verdict = ApplyHangarUpdate(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id),
                                     my_game_data->GetItemDatabase(), my_game_data->GetAvailableMission(user_id), user,

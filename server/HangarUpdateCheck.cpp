@@ -127,5 +127,6 @@ HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDa
             return {true, ""};
         }
     }
-    return {false, "no single operation explains " + Outcome(*user, chosen, *shop).Differences(update_user, update_hangar)};
+    return {false,
+            "no single operation explains " + Outcome(*user, chosen, *shop).Differences(update_user, update_hangar)};
 }

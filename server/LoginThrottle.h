@@ -33,7 +33,7 @@ private:
     {
         std::deque<unsigned long long> recent_failures_ms; // the last FAILURES_BEFORE_DELAY failures
         bool delaying = false;
-        int delayed_failures = 0;           // failures since delays began: each doubles the next delay
+        int delayed_failures = 0; // failures since delays began: each doubles the next delay
         unsigned long long last_failure_ms = 0;
         unsigned long long next_turn_ms = 0; // when the next delayed login from here may be answered
     };

@@ -8,7 +8,8 @@
 
 const char* GetRequestBody();
 int GetRequestLength();
-// What the request's connection thread prepared from it before the main loop saw it (see PrepareAccountRequest), or null.
+// What the request's connection thread prepared from it before the main loop saw it (see PrepareAccountRequest), or
+// null.
 const std::shared_ptr<void>& GetRequestPreparation();
 // Answers the request; the transport takes over `reply` (a malloc'ed buffer) and frees it.
 void AnswerRequest(char* reply, int length);

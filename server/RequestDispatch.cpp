@@ -3,11 +3,11 @@
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
+#include "Platform/Clock.h"
 #include "RequestConnection.h"
 #include "RequestHandlers.h"
 #include "Server.h"
 #include "Sessions.h"
-#include "Platform/Clock.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ServerGameData.h"
+#include "GameData/ShopRestock.h"
 #include "GameData/UserDatabase.h"
 #include "Network/NetworkServer.h"
 #include "Objects/Object.h"
@@ -12,15 +13,14 @@
 #include "Platform/Clock.h"
 #include "RequestHandlers.h"
 #include "RequestRound.h"
-#include "Sessions.h"
-#include "GameData/ShopRestock.h"
 #include "ServerStats.h"
+#include "Sessions.h"
 #include "World/World.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,9 +54,10 @@ bool EnterDataFolder(const ServerOptions& options)
     if (!UserDatabase::PrepareAccountsFolder(&reason))
     {
         // Found now rather than on the first save, which would otherwise wait for the folder for ever.
-        printf("The accounts folder Data/Users/ cannot be used: %s.\n"
-               "Start the server where it can keep its accounts, or with --data DIR.\n",
-               reason.c_str());
+        printf(
+            "The accounts folder Data/Users/ cannot be used: %s.\n"
+            "Start the server where it can keep its accounts, or with --data DIR.\n",
+            reason.c_str());
         return false;
     }
     return true;
@@ -67,7 +68,7 @@ void RaiseDescriptorLimit(int max_connections)
 {
     // The listening socket, the console, account files being written.
     const rlim_t wanted = rlim_t(max_connections) + 64;
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
         return;
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
@@ -126,9 +127,10 @@ int RunServer(const ServerOptions& options)
     my_server = new NetworkServer(options.port, options.bind_address, options.limits, PrepareAccountRequest);
     if (!my_server->IsListening())
     {
-        printf("\nKorvane Server cannot listen on port %d. Is another server using it? "
-               "Ports below 1024 need root or CAP_NET_BIND_SERVICE; --port chooses another.\n",
-               options.port);
+        printf(
+            "\nKorvane Server cannot listen on port %d. Is another server using it? "
+            "Ports below 1024 need root or CAP_NET_BIND_SERVICE; --port chooses another.\n",
+            options.port);
         return 1;
     }
     my_decode = new DecodeModule;
@@ -174,4 +176,3 @@ void DoUpdate()
     SimulateOneTick();
     tick_simulated = std::chrono::steady_clock::now();
 }
-

@@ -6,8 +6,7 @@
 
 ServerStats::ServerStats(unsigned long long now_ms, unsigned long long window_ms)
     : window_start_ms(now_ms), window_ms(window_ms)
-{
-}
+{}
 
 void ServerStats::AddTick(double work, double simulation, int answered)
 {
@@ -49,6 +48,5 @@ void FormatStatsLine(const StatsReport& report, const StatsCounts& counts, char*
              "Stats: %.1f ticks/s, tick work p50 %.2f ms p99 %.2f ms (simulation p50 %.2f ms p99 %.2f ms), "
              "%d connections, %d flying, %d objects, %.1f requests/s\n",
              report.ticks_per_second, report.work_p50_ms, report.work_p99_ms, report.simulation_p50_ms,
-             report.simulation_p99_ms, counts.connections, counts.flying, counts.objects,
-             report.requests_per_second);
+             report.simulation_p99_ms, counts.connections, counts.flying, counts.objects, report.requests_per_second);
 }

@@ -1,12 +1,12 @@
 #include "Server.h"
 
 #include "Encode-Decode/EncodeModule.h"
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Network/NetworkConstants.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
 #include "Objects/StillObject.h"
-#include "Flight/Physics.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ const std::vector<Sighting>& Sightings()
     sightings.clear();
     for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
     {
-        Sighting sighting {object, {0, 0, 0}, object->GetID(), object->GetObjectType(), false};
+        Sighting sighting{object, {0, 0, 0}, object->GetID(), object->GetObjectType(), false};
         if (const Physics* physics = GetPhysics(object))
             std::copy(physics->GetPosition(), physics->GetPosition() + 3, sighting.position);
         sighting.base = sighting.type == OBJECT_STILL && IsBase(object);

@@ -90,8 +90,7 @@ void GraphicsModule::FollowMyShip(float ticks)
         noise->ChangeMax(6.0f * speed_ratio);
         noise->Advance(samples_per_tick * ticks);
     }
-    float camera_target[3] = {cam_noise_x.GetValue(), -380.0f + cam_noise_y.GetValue(),
-                              90.0f + cam_noise_z.GetValue()};
+    float camera_target[3] = {cam_noise_x.GetValue(), -380.0f + cam_noise_y.GetValue(), 90.0f + cam_noise_z.GetValue()};
     float look_target[3] = {look_noise_x.GetValue(), look_noise_y.GetValue(), 70.0f + look_noise_z.GetValue()};
     ship->GetRelativeCoordinates(camera_target[0], camera_target[1], camera_target[2]);
     ship->GetRelativeCoordinates(look_target[0], look_target[1], look_target[2]);

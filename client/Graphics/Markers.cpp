@@ -90,9 +90,7 @@ const char* NpcName(char sub_type)
     case NPC_BREEDER: return "Breeder";
     case NPC_BREED: return "Breed";
     case NPC_THORNBACK_KING: return "Thornback King";
-    default:
-        printf("Unknown subtype in GraphicsModule while naming NPC");
-        return nullptr;
+    default: printf("Unknown subtype in GraphicsModule while naming NPC"); return nullptr;
     }
 }
 
@@ -243,14 +241,14 @@ void GraphicsModule::DisplayArrows()
         Displayable* object = slot.pointer;
         const float distance = object->GetDistance();
         const bool mission_object = IsMissionObject(object);
-        const bool special = mission_object || (object->GetType() == OBJECT_STILL &&
-                                                (object->GetSubType() == STILL_QUASAR_HQ ||
-                                                 object->GetSubType() == STILL_SYLAN_MOTHER));
+        const bool special =
+            mission_object || (object->GetType() == OBJECT_STILL &&
+                               (object->GetSubType() == STILL_QUASAR_HQ || object->GetSubType() == STILL_SYLAN_MOTHER));
         if (distance > MARKED_RANGE && !special)
             continue;
         double wx, wy, wz;
-        gluProject(object->GetX(), object->GetY(), object->GetZ(), modelview_matrix, projection_matrix, viewport,
-                   &wx, &wy, &wz);
+        gluProject(object->GetX(), object->GetY(), object->GetZ(), modelview_matrix, projection_matrix, viewport, &wx,
+                   &wy, &wz);
         const bool behind = wz > 1 || wz < 0;
         if (wx < left || wx > right || wy < bottom || wy > top || behind)
         {

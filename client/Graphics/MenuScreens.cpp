@@ -88,14 +88,10 @@ Model* ShipModel(char ship_type)
 {
     switch (ship_type)
     {
-    case SHIP_CHEETAH:
-        return light_fighter;
-    case SHIP_BLACKBIRD:
-        return medium_fighter;
-    case SHIP_MAMMOTH:
-        return heavy_fighter;
-    default:
-        return nullptr;
+    case SHIP_CHEETAH: return light_fighter;
+    case SHIP_BLACKBIRD: return medium_fighter;
+    case SHIP_MAMMOTH: return heavy_fighter;
+    default: return nullptr;
     }
 }
 

@@ -266,8 +266,7 @@ void Particle::Age(float ticks)
 
 bool Particle::GetLook(const ParticleTextures& textures, unsigned int& texture, float& r, float& g, float& b) const
 {
-    const auto set = [&](unsigned int new_texture, float new_r, float new_g, float new_b)
-    {
+    const auto set = [&](unsigned int new_texture, float new_r, float new_g, float new_b) {
         texture = new_texture;
         r = new_r, g = new_g, b = new_b;
     };

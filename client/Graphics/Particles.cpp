@@ -234,8 +234,7 @@ void Particles::Emit(bool explosions)
 {
     if (my_game_data == nullptr)
         return;
-    const auto emit = [&](const Displayable* object)
-    {
+    const auto emit = [&](const Displayable* object) {
         if ((object->GetType() == OBJECT_EXPLOSION) == explosions)
             AddParticles(object);
     };

@@ -9,7 +9,7 @@ class Interface;
 
 // What the input callbacks have seen since the handlers last read it.
 extern std::string typed_keys; // character keys typed and not yet consumed, oldest first
-extern int mouse_x, mouse_y; // flight: movement since the pointer was re-centred; menus: the pointer
+extern int mouse_x, mouse_y;   // flight: movement since the pointer was re-centred; menus: the pointer
 extern bool left_down, right_down, thrust_down, brake_down;
 extern bool esc_down, enter_down; // pressed and not yet consumed
 extern bool tab_down;             // free look while held
@@ -18,7 +18,7 @@ extern float joy_x, joy_y;
 extern bool joy_left_click, joy_right_click, joy_thrust, joy_brake;
 extern bool left_clicked, right_clicked;
 extern bool left_press_pending, right_press_pending; // pressed since the last tick looked, perhaps released
-extern bool t_mode; // typing a chat line
+extern bool t_mode;                                  // typing a chat line
 
 // GLUT callbacks. In flight the keys steer and the mouse moves relative to the window's centre; in menus
 // keys go to the menu and the pointer is where it is.
@@ -35,7 +35,7 @@ void Joystick(unsigned int button_mask, int x, int y, int z);
 // Turns the input into the player's controls once per flight tick, or into menu events once per menu tick.
 class InputModule
 {
-  public:
+public:
     explicit InputModule(ClientGameData* data) : my_data(data) {}
 
     // Switch the callbacks over to flight or to the menus, forgetting what was held.
@@ -57,7 +57,7 @@ class InputModule
     bool IsEscDown();
     bool IsEnterDown();
 
-  private:
+private:
     ClientGameData* my_data;
 };
 

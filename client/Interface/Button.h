@@ -5,7 +5,7 @@
 // A clickable line of text. Mouse positions are in window coordinates (y downwards).
 class Button
 {
-  public:
+public:
     // `text` is not copied and must outlive the button; the button is as wide as its text.
     Button(int x, int y, const char* text, int text_size, void (*callback)());
 
@@ -22,7 +22,7 @@ class Button
     bool IsMouseOver() const { return mouse_over; }
     const Text& GetText() const { return text; }
 
-  private:
+private:
     bool IsInside(int mouse_x, int mouse_y) const;
 
     int x, y, width, height;

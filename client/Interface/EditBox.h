@@ -6,7 +6,7 @@
 // the box. Mouse positions are in window coordinates (y downwards).
 class EditBox
 {
-  public:
+public:
     // Empties the buffer.
     EditBox(int x, int y, char* value, char max_char, int text_size, bool passwd);
 
@@ -31,7 +31,7 @@ class EditBox
     const char* GetString() const { return str; }
     const Text& GetText() const { return text; }
 
-  private:
+private:
     bool IsInside(int mouse_x, int mouse_y) const;
 
     bool selected = false;

@@ -11,7 +11,7 @@
 // coordinates (y downwards).
 class Interface
 {
-  public:
+public:
     Interface() = default;
 
     void AddButton(int x, int y, const char* text, int text_size, void (*callback)());
@@ -45,7 +45,7 @@ class Interface
     int GetTexture() const { return texture; }
     void SetTexture(int value) { texture = value; }
 
-  private:
+private:
     int width = 0;
     int height = 0;
     int texture = 0;

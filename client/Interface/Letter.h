@@ -11,7 +11,7 @@ void GetTextureCoordinates(char letter, float& tx, float& ty);
 // the vertical axis, swaps while edge-on and turns on until it faces the viewer again.
 class Letter
 {
-  public:
+public:
     void Initialize(char letter, float size);
 
     // One flip step, then the letter drawn as a quad standing on the origin.
@@ -25,7 +25,7 @@ class Letter
     float GetAngle() const { return angle; }
     float GetSize() const { return size; }
 
-  private:
+private:
     char letter = ' ';
     char future_letter = ' ';
     float angle = 0.0f; // degrees about the vertical axis

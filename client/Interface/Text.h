@@ -9,7 +9,7 @@
 // to the new characters over the next displays.
 class Text
 {
-  public:
+public:
     // (Re)builds the letters from `temp_text`; (x, y, z) is the left end of the baseline, or its centre
     // when `centered`. A `passwd` text shows '*' for every character.
     void SetText(const char* temp_text, float x, float y, float z, float letter_size, bool centered, bool passwd,
@@ -52,7 +52,7 @@ class Text
     // Where the first letter's cell begins.
     float GetLeftEnd() const;
 
-  private:
+private:
     void DisplayLetters(float left, float baseline);
 
     static unsigned int font_normal;

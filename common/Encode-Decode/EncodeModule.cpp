@@ -56,9 +56,8 @@ void EncodeModule::PutUserData(const UserData* user)
 void EncodeModule::PutHangarData(const HangarData* hangar)
 {
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
-        HangarData::VisitSlotFields([this, hangar, slot](const SlotField&, auto get, auto) {
-            PutValue((hangar->*get)(slot));
-        });
+        HangarData::VisitSlotFields(
+            [this, hangar, slot](const SlotField&, auto get, auto) { PutValue((hangar->*get)(slot)); });
     PutChar(hangar->GetSelectedSlot());
 }
 

@@ -89,7 +89,7 @@ private:
 
     char* buffer = nullptr;
     char* last = nullptr;
-    unsigned int buffer_length = 0; // bytes written
-    unsigned int capacity = 0;      // bytes allocated; grows geometrically
+    unsigned int buffer_length = 0;   // bytes written
+    unsigned int capacity = 0;        // bytes allocated; grows geometrically
     unsigned int previous_length = 0; // the length of the message before this one
 };

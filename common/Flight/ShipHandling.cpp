@@ -43,9 +43,7 @@ ShipPerformance PerformanceOf(char ship_type)
     case SHIP_CHEETAH: return {15000, 4000, 40};
     case SHIP_BLACKBIRD: return {20000, 5000, 40};
     case SHIP_MAMMOTH: return {10000, 3000, 40};
-    default:
-        printf("Unknown ship type\n");
-        return {0, 0, 1}; // no drive at all, and no division by zero
+    default: printf("Unknown ship type\n"); return {0, 0, 1}; // no drive at all, and no division by zero
     }
 }
 }

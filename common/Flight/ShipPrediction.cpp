@@ -1,7 +1,7 @@
 #include "Flight/ShipPrediction.h"
 
-#include "GameData/HangarData.h"
 #include "Flight/FlightStep.h"
+#include "GameData/HangarData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,9 +99,7 @@ void PoseRotation(const ShipPose& pose, double* q)
 }
 }
 
-ShipPrediction::ShipPrediction() : world(CreateDynamicsWorld())
-{
-}
+ShipPrediction::ShipPrediction() : world(CreateDynamicsWorld()) {}
 
 ShipPrediction::~ShipPrediction()
 {

@@ -26,8 +26,7 @@ struct UserField
     // account's value, and what a save keeps of it.
     UserField(const char* file_label, const char* refusal_name, int sign_up_value, SavedAs saved_as = SavedAs::VALUE)
         : kind(USER_PROGRESS), label(file_label), name(refusal_name), sign_up(sign_up_value), saved(saved_as)
-    {
-    }
+    {}
 
     UserFieldKind kind;
     const char* label = nullptr;

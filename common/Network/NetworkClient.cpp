@@ -31,7 +31,7 @@ NetworkClient::NetworkClient(const char* ip, int port)
         printf("Cannot create socket. Error Code: %d\n", LastSocketError());
         return;
     }
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     if (inet_pton(AF_INET, ip, &address.sin_addr) != 1)

@@ -75,7 +75,7 @@ private:
     std::deque<Reply> replies;         // received, not yet taken
     int in_flight = 0;
     bool stopping = false;
-    std::atomic<bool> connection_ended {false};
+    std::atomic<bool> connection_ended{false};
     Reply taken; // the reply last taken, owned here until the next
 
     std::thread sender, receiver;

@@ -35,7 +35,7 @@ Wait WaitFor(int sock, short events, unsigned long long deadline)
         const unsigned long long now = GetTickCountMs();
         if (now >= deadline)
             return Wait::DEADLINE;
-        pollfd watch {sock, events, 0};
+        pollfd watch{sock, events, 0};
         const int ready = poll(&watch, 1, int(std::min(deadline - now, 1000ull * 1000 * 1000)));
         if (ready > 0)
             return Wait::READY;

@@ -61,7 +61,7 @@ NetworkServer::NetworkServer(int port, const char* bind_address, const Connectio
     int on = 1;
     setsockopt(my_socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
 
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -113,7 +113,7 @@ NetworkServer::~NetworkServer()
 
 int NetworkServer::GetPort() const
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     socklen_t size = sizeof(address);
     if (getsockname(my_socket.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return -1;
@@ -125,12 +125,12 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
     while (!server->stopping)
     {
         // Wakes now and then so that the last turned-away connections of a flood are told too.
-        pollfd listening {server->my_socket.Get(), POLLIN, 0};
+        pollfd listening{server->my_socket.Get(), POLLIN, 0};
         const int ready = poll(&listening, 1, int(TURNED_AWAY_REPORT_MS));
         server->ReportTurnedAway();
         if (ready <= 0)
             continue;
-        sockaddr_in peer {};
+        sockaddr_in peer{};
         socklen_t size = sizeof(peer);
         int descriptor = accept(server->my_socket.Get(), reinterpret_cast<sockaddr*>(&peer), &size);
         if (descriptor < 0)
@@ -231,16 +231,15 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
         if (was_logged_in && !request->logged_in)
             login_deadline = GetTickCountMs() + login_timeout_ms;
         bool timed_out = false;
-        const bool sent =
-            NetworkSendDataWithin(sock, request->receivedData, request->length_of_data, limits.send_timeout_ms,
-                                  &timed_out) != 0;
+        const bool sent = NetworkSendDataWithin(sock, request->receivedData, request->length_of_data,
+                                                limits.send_timeout_ms, &timed_out) != 0;
         const int reply_length = request->length_of_data;
         free(request->receivedData);
         request->receivedData = nullptr;
         if (timed_out)
         {
-            printf("Closed a connection from %s:%d: a reply of %d bytes was not taken within %d ms.\n",
-                   parameters.ip, parameters.port, reply_length, limits.send_timeout_ms);
+            printf("Closed a connection from %s:%d: a reply of %d bytes was not taken within %d ms.\n", parameters.ip,
+                   parameters.port, reply_length, limits.send_timeout_ms);
             // What the peer did not take is dropped, not kept by the system for a peer that does not read.
             parameters.new_connection.DiscardUnsentOnClose();
             break;
@@ -454,8 +453,8 @@ void NetworkServer::ReportTurnedAway()
         printf("Turned away %d connection%s: too many open (at most %d in all, %d from one address).\n", too_many,
                too_many == 1 ? "" : "s", limits.max_connections, limits.max_per_address);
     if (no_thread > 0)
-        printf("Turned away %d connection%s: no thread could be started (%s).\n", no_thread,
-               no_thread == 1 ? "" : "s", strerror(no_thread_error));
+        printf("Turned away %d connection%s: no thread could be started (%s).\n", no_thread, no_thread == 1 ? "" : "s",
+               strerror(no_thread_error));
     turned_away_unreported[TOO_MANY_OPEN] = turned_away_unreported[NO_THREAD] = 0;
     turned_away_reported_ms = now;
 }

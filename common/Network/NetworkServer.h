@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <netinet/in.h>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <thread>
 #include <vector>
 
@@ -24,12 +24,11 @@ struct ThreadParameters
     Socket new_connection;
     char ip[16];
     int port;
-    uint32_t address; // the peer's IPv4 address, for counting connections per address
-    unsigned long long connection; // the connection's number, never given twice
+    uint32_t address;               // the peer's IPv4 address, for counting connections per address
+    unsigned long long connection;  // the connection's number, never given twice
     unsigned long long accepted_ms; // when it was accepted (GetTickCountMs), where its wait for a login begins
     NetworkServer* parent;
 };
-
 
 // One connection's request/reply record, posted into a request slot while the main loop serves it.
 struct NetworkData
@@ -38,13 +37,13 @@ struct NetworkData
     char* ip = nullptr;           // the peer's dotted address (the connection's ThreadParameters hold it)
     int length_of_data = 0;
     int port = 0;
-    OneShotSignal answered;                    // the main loop's answer wakes the connection thread
-    bool close_requested = false;              // the main loop ended this connection instead of answering
-    unsigned long long sequence = 0;           // requests posted on the server before this one
-    unsigned long long connection = 0;         // which connection asks
-    std::function<void()> before_sending;      // what the connection thread does before it sends the reply
-    std::shared_ptr<void> prepared;            // what the connection thread made of the request before posting it
-    bool logged_in = false;                    // somebody is logged in on the connection (the main loop says)
+    OneShotSignal answered;               // the main loop's answer wakes the connection thread
+    bool close_requested = false;         // the main loop ended this connection instead of answering
+    unsigned long long sequence = 0;      // requests posted on the server before this one
+    unsigned long long connection = 0;    // which connection asks
+    std::function<void()> before_sending; // what the connection thread does before it sends the reply
+    std::shared_ptr<void> prepared;       // what the connection thread made of the request before posting it
+    bool logged_in = false;               // somebody is logged in on the connection (the main loop says)
 };
 
 // Work a request may need before the main loop sees it, done by its connection's own thread so that what waits
@@ -139,15 +138,15 @@ private:
     char HostName[50] = "";
     int last_received_data = -1;
     std::atomic<NetworkData*> data[REQUEST_SLOTS];
-    std::atomic<unsigned long long> requests_received {0};
+    std::atomic<unsigned long long> requests_received{0};
     const ConnectionLimits limits;
     const RequestPreparer prepare;
 
     // Wakes the connection threads the main loop has answered, so that the main loop does not wait for each.
     Waker waker;
     std::thread accept_thread;
-    std::atomic<bool> stopping {false};
-    std::mutex slot_mutex;                 // claiming a slot is one step among connection threads
+    std::atomic<bool> stopping{false};
+    std::mutex slot_mutex; // claiming a slot is one step among connection threads
     std::condition_variable slot_freed;
     std::mutex connections_mutex;
     std::condition_variable connections_changed;

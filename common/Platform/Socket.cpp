@@ -30,7 +30,7 @@ void Socket::Shutdown() const
 
 void Socket::DiscardUnsentOnClose() const
 {
-    linger discard {1, 0};
+    linger discard{1, 0};
     if (descriptor >= 0)
         setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &discard, sizeof(discard));
 }
@@ -57,7 +57,7 @@ bool ReadHostName(char* name, size_t size)
 
 bool ResolveFirstIPv4(const char* host, char* dotted)
 {
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -94,7 +94,7 @@ bool ConnectWithin(int descriptor, const sockaddr* address, socklen_t size, int 
     bool connected = connect(descriptor, address, size) == 0;
     if (!connected && errno == EINPROGRESS)
     {
-        pollfd waiting {descriptor, POLLOUT, 0};
+        pollfd waiting{descriptor, POLLOUT, 0};
         int ready;
         do
             ready = poll(&waiting, 1, timeout_ms);

@@ -7,7 +7,8 @@
 #include <memory>
 #include <utility>
 
-namespace {
+namespace
+{
 
 struct FileCloser
 {
@@ -163,7 +164,7 @@ bool ReadMapped(FILE* file, const ColorMapEntry* map, unsigned char* pixels, int
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int LoadBmpImage(const char* filename, unsigned char*& pixels, int& w, int& h, int& bpp)
 {

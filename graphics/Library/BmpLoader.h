@@ -8,10 +8,10 @@
 // The 14-byte file header.
 struct BitmapFileHeader
 {
-    char Identifier[2];  // 'B', 'M'
+    char Identifier[2]; // 'B', 'M'
     uint32_t FileSize;
     uint32_t Reserved;
-    uint32_t BitmapDataOffset;  // not consulted: pixel data (or the colour map) follows the info header
+    uint32_t BitmapDataOffset; // not consulted: pixel data (or the colour map) follows the info header
 };
 
 // The 40-byte info header that follows it.

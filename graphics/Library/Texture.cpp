@@ -8,7 +8,8 @@
 
 std::map<std::string, TexRef> g_Textures;
 
-namespace {
+namespace
+{
 
 // Case-insensitive "bmp" at the end of the name.
 bool HasBmpExtension(const char* filename)
@@ -24,7 +25,7 @@ GLenum FormatForBytesPerPixel(int bpp)
 {
     switch (bpp)
     {
-    case 1: return GL_ALPHA;  // grey images become alpha-only textures
+    case 1: return GL_ALPHA; // grey images become alpha-only textures
     case 4: return GL_RGBA;
     default: return GL_RGB;
     }
@@ -39,10 +40,9 @@ std::map<std::string, TexRef>::iterator FindByIdx(unsigned int idx)
     return entry;
 }
 
-}  // namespace
+} // namespace
 
-unsigned int MakeGlTexture(GLenum Format, const unsigned char* pixels, int w, int h, bool compressed,
-                           bool high_quality)
+unsigned int MakeGlTexture(GLenum Format, const unsigned char* pixels, int w, int h, bool compressed, bool high_quality)
 {
     GLuint idx = 0;
     glGenTextures(1, &idx);

@@ -12,9 +12,9 @@ struct TexRef
 {
     TexRef(unsigned int idx, unsigned int size) : idx(idx), ref(1), size(size) {}
 
-    unsigned int idx;   // the OpenGL texture name
-    unsigned int ref;   // how many LoadTexture calls share it
-    unsigned int size;  // bytes of texture memory
+    unsigned int idx;  // the OpenGL texture name
+    unsigned int ref;  // how many LoadTexture calls share it
+    unsigned int size; // bytes of texture memory
 };
 
 // Every loaded texture, by the file name exactly as it was asked for (byte-wise, case-sensitive).

@@ -4,8 +4,7 @@
 
 Group::Group(int face_count, Material* material)
     : face_count(face_count), face_list(new Face[face_count > 0 ? face_count : 0]), material(material)
-{
-}
+{}
 
 Group::~Group()
 {

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-Material::Material(const char* name, const char* texture, float a0, float a1, float a2, float d0, float d1,
-                   float d2, float s0, float s1, float s2, float shininess)
+Material::Material(const char* name, const char* texture, float a0, float a1, float a2, float d0, float d1, float d2,
+                   float s0, float s1, float s2, float shininess)
     : shininess(shininess)
 {
     snprintf(this->name, sizeof this->name, "%s", name);

@@ -208,9 +208,10 @@ void Model::LoadMaterials(const char* material_path)
         if (!complete)
         {
             // A material that breaks the layout leaves its values unknown; those before it are kept.
-            printf("Material file %s: material %d does not follow the material layout; it and the ones after it "
-                   "are not read\n",
-                   material_path, number);
+            printf(
+                "Material file %s: material %d does not follow the material layout; it and the ones after it "
+                "are not read\n",
+                material_path, number);
             break;
         }
         ConsumeLine(f);
@@ -409,8 +410,7 @@ bool Model::InsertTexture(float u, float v, float w)
     return true;
 }
 
-void Model::CalculateFaceNormal(const Vertex& p0, const Vertex& p1, const Vertex& p2, float& nx, float& ny,
-                                float& nz)
+void Model::CalculateFaceNormal(const Vertex& p0, const Vertex& p1, const Vertex& p2, float& nx, float& ny, float& nz)
 {
     const float* c0 = p0.Get();
     const float* c1 = p1.Get();

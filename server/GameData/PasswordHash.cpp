@@ -79,7 +79,7 @@ PasswordCheck CheckPassword(const std::string& password_line, const char* passwo
     StartSodium();
     HashTurn turn;
     return crypto_pwhash_str_verify(password_line.c_str(), password, strlen(password)) == 0 ? PasswordCheck::MATCH
-                                                                                           : PasswordCheck::WRONG;
+                                                                                            : PasswordCheck::WRONG;
 }
 
 bool IsPasswordHash(const std::string& password_line)

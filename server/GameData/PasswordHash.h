@@ -14,8 +14,8 @@ std::string HashPassword(const char* password);
 
 enum class PasswordCheck
 {
-    MATCH,             // the stored hash is of this password
-    MATCH_PLAIN_TEXT,  // an account written before passwords were hashed: the line is the password itself
+    MATCH,            // the stored hash is of this password
+    MATCH_PLAIN_TEXT, // an account written before passwords were hashed: the line is the password itself
     WRONG,
 };
 PasswordCheck CheckPassword(const std::string& password_line, const char* password);

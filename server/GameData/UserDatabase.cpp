@@ -334,8 +334,7 @@ AccountResult UserDatabase::ReadAccount(const char* username, StoredAccount* acc
     return read ? AccountResult::DONE : AccountResult::FAILED;
 }
 
-AccountResult UserDatabase::CreateAccount(const char* username, const std::string& password_line,
-                                          std::string* error)
+AccountResult UserDatabase::CreateAccount(const char* username, const std::string& password_line, std::string* error)
 {
     StoredAccount fresh;
     std::string temporary;

@@ -22,7 +22,7 @@ enum class AccountResult
 struct StoredAccount
 {
     StoredAccount();
-    UserData user;             // everything but the name and password
+    UserData user; // everything but the name and password
     HangarData hangar;
     std::string password_line; // the PASSWD value: a hash, or in an account from before hashing the password itself
     unsigned long long saves_taken = 0; // of this account when it was read (see SavesTakenOf)

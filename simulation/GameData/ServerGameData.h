@@ -106,7 +106,10 @@ public:
     // Sets an accepted mission up in the world, and pays a finished one when the player lands.
     void HandleUserMission(unsigned int user_id, bool in_hangar);
     // An object the user's mission put into the world; it leaves with the mission.
-    void AddMissionObject(unsigned int user_id, unsigned int object_id) { mission_objects[user_id].push_back(object_id); }
+    void AddMissionObject(unsigned int user_id, unsigned int object_id)
+    {
+        mission_objects[user_id].push_back(object_id);
+    }
     // Takes out of the world whatever the user's mission put there (finished, restarted or abandoned).
     void RemoveMissionObjects(unsigned int user_id);
 

@@ -1,14 +1,14 @@
 #include "GameData/ServerGameData.h"
 
+#include "Flight/Physics.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
-#include "Objects/ObjectPhysics.h"
 #include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
 #include "Objects/WorldObjects.h"
-#include "Flight/Physics.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ IndexedObject Indexed(Object* object)
         sub_type = static_cast<Npc*>(object)->GetType();
     else if (object->GetObjectType() == OBJECT_STILL)
         sub_type = static_cast<StillObject*>(object)->GetType();
-    IndexedObject entry {object, object->GetObjectType(), sub_type, object->GetOwner(), {0, 0, 0}};
+    IndexedObject entry{object, object->GetObjectType(), sub_type, object->GetOwner(), {0, 0, 0}};
     ReadPosition(&entry);
     return entry;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/Object.h"
 #include "Flight/Physics.h"
+#include "Objects/Object.h"
 
 // A blast's direction.
 struct BlastNormal

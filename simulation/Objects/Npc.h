@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/Object.h"
 #include "Flight/Physics.h"
+#include "Objects/Object.h"
 
 #include <random>
 
@@ -107,6 +107,6 @@ private:
     bool is_alive = true;
     bool selected = false;
     Object* target = nullptr;
-    char ai_state = 0; // 0 patrol, 1 attack, 2 flee
-    std::minstd_rand dice {GetID() + 1u}; // a seed of 0 would be taken as 1 anyway
+    char ai_state = 0;                   // 0 patrol, 1 attack, 2 flee
+    std::minstd_rand dice{GetID() + 1u}; // a seed of 0 would be taken as 1 anyway
 };

@@ -67,8 +67,8 @@ void Npc::UpdateNpc()
         target = nullptr;
     }
 
-    const bool has_body_target = target != nullptr && (target->GetObjectType() == OBJECT_SPACESHIP ||
-                                                       target->GetObjectType() == OBJECT_NPC);
+    const bool has_body_target =
+        target != nullptr && (target->GetObjectType() == OBJECT_SPACESHIP || target->GetObjectType() == OBJECT_NPC);
     if (ai_state == 0)
     {
         RotateToTarget(patrol_x, patrol_y, patrol_z, 0, 0, 0);
@@ -166,9 +166,7 @@ void Npc::ChangeDecision()
     {
         Spaceship* ship = static_cast<Spaceship*>(candidate);
         const int pilot_level = game_data->GetUserData(ship->GetID())->GetLevel();
-        chance = (Roll(0, 5) + Clamp(0, 5, float(pilot_level / level)) +
-                  Clamp(0, 5, ship->GetHealth() / health)) /
-                 15;
+        chance = (Roll(0, 5) + Clamp(0, 5, float(pilot_level / level)) + Clamp(0, 5, ship->GetHealth() / health)) / 15;
     }
 
     const double d = std::sqrt(SquaredDistance(guard, GetPhysics(candidate)->GetPosition()));

@@ -42,14 +42,47 @@ const NpcParameters& ParametersOf(char npc_type)
 }
 }
 
-int Npc::DecisionInterval() const { return ParametersOf(npc_type).decision_interval; }
-float Npc::MaxRotationSpeed() const { return ParametersOf(npc_type).max_rotation_speed; }
-float Npc::MaxMoveSpeed() const { return ParametersOf(npc_type).max_move_speed; }
-float Npc::MaxChaseDistance() const { return ParametersOf(npc_type).max_chase_distance; }
-float Npc::MaxPatrolDistance() const { return ParametersOf(npc_type).max_patrol_distance; }
-float Npc::MaxRollDistance() const { return ParametersOf(npc_type).max_roll_distance; }
-float Npc::MinAttackDistance() const { return ParametersOf(npc_type).min_attack_distance; }
-float Npc::MaxAttackDistance() const { return ParametersOf(npc_type).max_attack_distance; }
-float Npc::MaxNpcDistance() const { return ParametersOf(npc_type).max_npc_distance; }
-float Npc::Courage() const { return ParametersOf(npc_type).courage; }
-int Npc::ShootInterval() const { return ParametersOf(npc_type).shoot_interval; }
+int Npc::DecisionInterval() const
+{
+    return ParametersOf(npc_type).decision_interval;
+}
+float Npc::MaxRotationSpeed() const
+{
+    return ParametersOf(npc_type).max_rotation_speed;
+}
+float Npc::MaxMoveSpeed() const
+{
+    return ParametersOf(npc_type).max_move_speed;
+}
+float Npc::MaxChaseDistance() const
+{
+    return ParametersOf(npc_type).max_chase_distance;
+}
+float Npc::MaxPatrolDistance() const
+{
+    return ParametersOf(npc_type).max_patrol_distance;
+}
+float Npc::MaxRollDistance() const
+{
+    return ParametersOf(npc_type).max_roll_distance;
+}
+float Npc::MinAttackDistance() const
+{
+    return ParametersOf(npc_type).min_attack_distance;
+}
+float Npc::MaxAttackDistance() const
+{
+    return ParametersOf(npc_type).max_attack_distance;
+}
+float Npc::MaxNpcDistance() const
+{
+    return ParametersOf(npc_type).max_npc_distance;
+}
+float Npc::Courage() const
+{
+    return ParametersOf(npc_type).courage;
+}
+int Npc::ShootInterval() const
+{
+    return ParametersOf(npc_type).shoot_interval;
+}

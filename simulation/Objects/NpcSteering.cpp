@@ -143,9 +143,9 @@ void Npc::Shoot()
     const double* q = physics.GetRotation();
     // A drone's shots are its player's, so that their hits count for him; the King's shots home.
     Object* locked = npc_type == NPC_THORNBACK_KING ? target : nullptr;
-    game_data->PutObject(new Weapon(GetOwner(), game_data->GetNextID(), rule.weapon_type, float(x), float(y),
-                                    float(z), float(q[0]), float(q[1]), float(q[2]), float(q[3]), float(vx),
-                                    float(vy), float(vz), locked));
+    game_data->PutObject(new Weapon(GetOwner(), game_data->GetNextID(), rule.weapon_type, float(x), float(y), float(z),
+                                    float(q[0]), float(q[1]), float(q[2]), float(q[3]), float(vx), float(vy), float(vz),
+                                    locked));
 
     if (npc_type == NPC_BREEDER && Roll(0, 10) < 2)
     {

@@ -1,7 +1,7 @@
 #include "Objects/Spaceship.h"
 
-#include "Physics/BodyShapes.h"
 #include "Objects/ObjectCodes.h"
+#include "Physics/BodyShapes.h"
 
 Spaceship::Spaceship(UserData* my_user, unsigned int owner, unsigned int id, char ship_type, float x, float y, float z,
                      float health, float shield, char pri_weapon_type, int pri_weapon_count, char sec_weapon_type,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Objects/Object.h"
 #include "Flight/Physics.h"
 #include "Flight/ShipHandling.h"
+#include "Objects/Object.h"
 
 class UserData;
 
@@ -40,7 +40,6 @@ public:
     bool IsAlive() const { return is_alive; }
     void Kill() { is_alive = false; }
 
-
     void KeyboardLeft(bool pressed) { handling.KeyboardLeft(pressed, physics); }
     void KeyboardRight(bool pressed) { handling.KeyboardRight(pressed, physics); }
     void KeyboardThrust(bool pressed) { handling.KeyboardThrust(pressed); }
@@ -53,7 +52,6 @@ public:
     // button fires every interval + 2 ticks and the first press after a pause fires at once.
     bool LeftMouseClick(bool pressed, int interval);
     bool RightMouseClick(bool pressed, int interval);
-
 
 private:
     UserData* my_user;

@@ -1,7 +1,7 @@
 #include "Objects/StillObject.h"
 
-#include "Physics/BodyShapes.h"
 #include "Objects/ObjectCodes.h"
+#include "Physics/BodyShapes.h"
 
 StillObject::StillObject(unsigned int owner, unsigned int id, char still_object_type, float x, float y, float z,
                          float Lx, float Ly, float Lz, float Ax, float Ay, float Az)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/Object.h"
 #include "Flight/Physics.h"
+#include "Objects/Object.h"
 
 // Meteors, pickups, the two bases and the lair.
 class StillObject : public Object

@@ -1,8 +1,8 @@
 #include "Objects/Weapon.h"
 
-#include "Physics/BodyShapes.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
+#include "Physics/BodyShapes.h"
 
 #include <algorithm>
 #include <cmath>

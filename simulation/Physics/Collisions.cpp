@@ -232,7 +232,7 @@ void CollisionCallback(void*, dGeomID o1, dGeomID o2)
     // Projectiles pass through each other.
     if (IsOfType(first, OBJECT_WEAPON) && IsOfType(second, OBJECT_WEAPON))
         return;
-    dContact contact {};
+    dContact contact{};
     if (dCollide(o1, o2, 1, &contact.geom, sizeof(dContact)) == 0)
         return;
 

@@ -60,8 +60,8 @@ void AdvanceMissionObject(Object* effected, char subtype)
             user->SetMissionState(6);
             user->SetMissionObject(game_data->GetNextID());
             game_data->AddMissionObject(i, user->GetMissionObject());
-            game_data->PutObject(new Npc(0, user->GetMissionObject(), NPC_THORNBACK_KING, float(at[0]), float(at[1]),
-                                         float(at[2])));
+            game_data->PutObject(
+                new Npc(0, user->GetMissionObject(), NPC_THORNBACK_KING, float(at[0]), float(at[1]), float(at[2])));
         }
         else if (user->GetMissionID() == 4 && npc && subtype == NPC_THORNBACK_KING)
         {
@@ -178,8 +178,8 @@ void GenerateReward(float prob, float worth, const double* pos)
     }
     if (worth > 2.0f)
         kind = STILL_CREDITS;
-    StillObject* pickup = new StillObject(0, game_data->GetNextID(), kind, float(pos[0]), float(pos[1]), float(pos[2]), 0,
-                                          0, 0, 0, 0, 1);
+    StillObject* pickup =
+        new StillObject(0, game_data->GetNextID(), kind, float(pos[0]), float(pos[1]), float(pos[2]), 0, 0, 0, 0, 0, 1);
     // Between half and 0.99 of the worth.
     pickup->SetValue(float(rand() % 50) / 100.0f * worth + worth / 2.0f);
     game_data->PutObject(pickup);

@@ -1,5 +1,6 @@
 #include "Physics/PhysicsModule.h"
 
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
@@ -7,7 +8,6 @@
 #include "Objects/StillObject.h"
 #include "Physics/BodyFaults.h"
 #include "Physics/ListOrderCollide.h"
-#include "Flight/Physics.h"
 
 ServerGameData* game_data;
 

@@ -23,12 +23,8 @@ struct ShopEntry
 
 // The goods on sale when the server starts; every other entry is empty.
 const ShopEntry start_up_shop[] = {
-    {1, SHIP_CHEETAH, 1000, 20},
-    {2, SHIP_BLACKBIRD, 15000, 20},
-    {3, SHIP_MAMMOTH, 50000, 10},
-    {11, WEAPON_FLARE, 500, 500},
-    {12, WEAPON_LIGHTBEAMS, 2000, 500},
-    {13, WEAPON_HOMING_MISSILE, 1500, 500},
+    {1, SHIP_CHEETAH, 1000, 20},           {2, SHIP_BLACKBIRD, 15000, 20},     {3, SHIP_MAMMOTH, 50000, 10},
+    {11, WEAPON_FLARE, 500, 500},          {12, WEAPON_LIGHTBEAMS, 2000, 500}, {13, WEAPON_HOMING_MISSILE, 1500, 500},
     {14, WEAPON_ANTARES_DRONE, 5000, 500},
 };
 
@@ -57,8 +53,8 @@ void World::InitializeWorld()
     GenerateMeteors(0, 0, 0, 100000, 200);
     GenerateNpcs(0, 0, 0, 100000, 80);
     base_id = my_data->GetNextID();
-    my_data->PutObject(new StillObject(0, base_id, STILL_QUASAR_HQ, 0, -10000, 0, 0, 0, 0, 0.0001f, -0.000001f,
-                                       0.0000001f));
+    my_data->PutObject(
+        new StillObject(0, base_id, STILL_QUASAR_HQ, 0, -10000, 0, 0, 0, 0, 0.0001f, -0.000001f, 0.0000001f));
     my_data->PutObject(new StillObject(0, my_data->GetNextID(), STILL_SYLAN_MOTHER, -20000, 100000, 40000, 0, 0, 0,
                                        0.01f, 0.005f, 0.005f));
 }
@@ -175,7 +171,8 @@ void World::SpawnNpcFromHq()
 {
     for (Object* object = my_data->GetFirstObject(); object != nullptr; object = object->GetNext())
     {
-        if (object->GetObjectType() != OBJECT_STILL || static_cast<StillObject*>(object)->GetType() != STILL_SYLAN_MOTHER)
+        if (object->GetObjectType() != OBJECT_STILL ||
+            static_cast<StillObject*>(object)->GetType() != STILL_SYLAN_MOTHER)
             continue;
         // The hatching point turns with the base.
         double x = 0, y = -16000, z = 0;

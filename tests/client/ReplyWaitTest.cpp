@@ -32,21 +32,27 @@ void Play(const std::vector<Poll>& polls)
 
 TEST(ReplyWait, TheClientGivesUpTenSecondsAfterTheFirstPollThatFoundNothing)
 {
-    Play({{5000, false, false}, {5001, false, false}, {14999, false, false}, {15000, false, true},
+    Play({{5000, false, false},
+          {5001, false, false},
+          {14999, false, false},
+          {15000, false, true},
           {15001, false, true}});
 }
 
 TEST(ReplyWait, AReplyStartsTheNextWaitAfresh)
 {
-    Play({{0, false, false}, {9999, false, false}, {9999, true, false}, {12000, false, false},
-          {21999, false, false}, {22000, false, true}});
+    Play({{0, false, false},
+          {9999, false, false},
+          {9999, true, false},
+          {12000, false, false},
+          {21999, false, false},
+          {22000, false, true}});
 }
 
 // A wait that began long ago but was answered says nothing about the time before the next request.
 TEST(ReplyWait, TimeBetweenAReplyAndTheNextWaitDoesNotCount)
 {
-    Play({{100, false, false}, {200, true, false}, {60000, false, false}, {69999, false, false},
-          {70000, false, true}});
+    Play({{100, false, false}, {200, true, false}, {60000, false, false}, {69999, false, false}, {70000, false, true}});
 }
 
 // A login may be slowed on purpose by the server: its wait has a deadline of its own.

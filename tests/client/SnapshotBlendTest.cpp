@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -89,18 +89,14 @@ TEST(BlendPoses, PositionsGoInAStraightLineAndOrientationsTheShortWay)
         float from_degrees, to_degrees, part, expected_degrees;
     };
     const Case cases[] = {
-        {0, 90, 0.5f, 45},
-        {0, 90, 0, 0},
-        {0, 90, 1, 90},
-        {170, -170, 0.5f, 180}, // across the half turn: 20 degrees, not 340
-        {-170, 170, 0.25f, -175},
-        {10, 10, 0.5f, 10},
-        {0, 90, 1.5f, 90}, // past the end: held at the newest
+        {0, 90, 0.5f, 45},        {0, 90, 0, 0},      {0, 90, 1, 90},
+        {170, -170, 0.5f, 180},                                          // across the half turn: 20 degrees, not 340
+        {-170, 170, 0.25f, -175}, {10, 10, 0.5f, 10}, {0, 90, 1.5f, 90}, // past the end: held at the newest
     };
     for (const Case& test : cases)
     {
-        const ObjectPose blended = BlendPoses(TurnedAboutZ(test.from_degrees, 0), TurnedAboutZ(test.to_degrees, 100),
-                                              test.part);
+        const ObjectPose blended =
+            BlendPoses(TurnedAboutZ(test.from_degrees, 0), TurnedAboutZ(test.to_degrees, 100), test.part);
         EXPECT_NEAR(Wrapped(DegreesAboutZ(blended) - test.expected_degrees), 0, 0.01f)
             << test.from_degrees << " -> " << test.to_degrees << " at " << test.part;
         EXPECT_NEAR(blended.x, 100 * std::clamp(test.part, 0.0f, 1.0f), 1e-3f);
@@ -120,7 +116,7 @@ class SnapshotBlendTest : public ::testing::Test
 {
 protected:
     ClientGameData data;
-    SnapshotBlend blend {TICK_MS};
+    SnapshotBlend blend{TICK_MS};
 
     float DrawnX(unsigned int id, unsigned long long now_ms)
     {

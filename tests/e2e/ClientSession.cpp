@@ -19,10 +19,10 @@ void ClientSession::SetUp()
     // What the client plays is recorded instead of going to a sound card.
     const std::string sound_config = server.Folder().File("alsoft.conf");
     WriteWholeFile(sound_config, WaveRecorderConfig(SoundRecording()));
-    ASSERT_TRUE(client.Start({"/usr/bin/env", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_config,
-                              KORVANE_CLIENT_BINARY, "--windowed", "--port", std::to_string(GamePort()), "--data",
-                              KORVANE_BUILD_FOLDER},
-                             server.Folder().File("client.log")));
+    ASSERT_TRUE(
+        client.Start({"/usr/bin/env", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_config, KORVANE_CLIENT_BINARY,
+                      "--windowed", "--port", std::to_string(GamePort()), "--data", KORVANE_BUILD_FOLDER},
+                     server.Folder().File("client.log")));
 }
 
 void ClientSession::TearDown()
@@ -39,8 +39,8 @@ void ClientSession::TearDown()
         std::filesystem::remove_all(pictures);
 }
 
-bool ClientSession::WaitForScreen(const std::string& name,
-                                  const std::function<bool(const Screenshot&)>& recognised, int timeout_ms)
+bool ClientSession::WaitForScreen(const std::string& name, const std::function<bool(const Screenshot&)>& recognised,
+                                  int timeout_ms)
 {
     const unsigned long long deadline = GetTickCountMs() + timeout_ms;
     Screenshot shot;
@@ -74,8 +74,8 @@ std::string ClientSession::AccountField(const std::string& player, const std::st
     return "";
 }
 
-bool ClientSession::WaitForAccountField(const std::string& player, const std::string& field,
-                                        const std::string& value, int occurrence, int timeout_ms) const
+bool ClientSession::WaitForAccountField(const std::string& player, const std::string& field, const std::string& value,
+                                        int occurrence, int timeout_ms) const
 {
     const unsigned long long deadline = GetTickCountMs() + timeout_ms;
     while (AccountField(player, field, occurrence) != value)

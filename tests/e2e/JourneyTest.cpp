@@ -1,8 +1,8 @@
 // A new player's first session, played through the real client's window.
 #include "ClientSession.h"
 #include "DelayProxy.h"
-#include "GameScreens.h"
 #include "GameData/PasswordHash.h"
+#include "GameScreens.h"
 
 #include "Platform/Clock.h"
 #include "SoundRecording.h"
@@ -216,7 +216,7 @@ class DistantJourney : public Journey
 {
 protected:
     int GamePort() const override { return far_away.Port(); }
-    DelayProxy far_away {server.Port(), {50, 0}};
+    DelayProxy far_away{server.Port(), {50, 0}};
 };
 } // namespace
 

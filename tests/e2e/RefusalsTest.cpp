@@ -1,7 +1,7 @@
 // What a player sees when the game says no: a wrong address, a wrong password, a name already taken.
 #include "ClientSession.h"
-#include "GameScreens.h"
 #include "GameData/PasswordHash.h"
+#include "GameScreens.h"
 
 #include "Encode-Decode/MessageHeaders.h"
 #include "ProtocolClient.h"
@@ -32,8 +32,7 @@ void Retype(int box_x, int box_y, const std::string& text)
 } // namespace
 
 class Refusals : public ClientSession
-{
-};
+{};
 
 TEST_F(Refusals, WrongAddressWrongPasswordAndATakenName)
 {

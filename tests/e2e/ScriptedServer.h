@@ -28,9 +28,9 @@ private:
     const std::vector<std::string> replies;
     Socket listener;
     int port = 0;
-    std::atomic<int> client {-1};
-    std::atomic<bool> stopping {false};
-    std::atomic<int> requests_read {0};
+    std::atomic<int> client{-1};
+    std::atomic<bool> stopping{false};
+    std::atomic<int> requests_read{0};
     char headers[64] = {};
     std::thread thread;
 };

@@ -124,8 +124,8 @@ void RequireHangarRoundTrip(ClientGameData* game, const char* body, int length)
 {
     EncodeModule encode;
     encode.StartEncode();
-    encode.PutHangarReply(game->GetUserID(), game->GetAvailableMission(), game->GetUserData(),
-                          game->GetHangarData(), game->GetItemDatabase());
+    encode.PutHangarReply(game->GetUserID(), game->GetAvailableMission(), game->GetUserData(), game->GetHangarData(),
+                          game->GetItemDatabase());
     if (encode.GetBufferLength() == length)
         Require(memcmp(encode.GetBuffer(), body, size_t(length)) == 0);
     free(encode.GetBuffer());

@@ -78,11 +78,11 @@ struct Connection
     char* request = nullptr; // the body being handled; the transport frees it when it answers
     int length = 0;
     std::shared_ptr<void> prepared; // what the connection's thread made of the request
-    int answers = 0;         // replies sent plus connection endings, for the request being handled
+    int answers = 0;                // replies sent plus connection endings, for the request being handled
     bool ended = false;
-    unsigned long long number = 0;           // as the transport numbers connections
+    unsigned long long number = 0;             // as the transport numbers connections
     std::vector<unsigned int> issued_user_ids; // in the order of issue, including ids since given back
-    ClientGameData* client = nullptr; // what the client on the other end has read of the replies
+    ClientGameData* client = nullptr;          // what the client on the other end has read of the replies
 };
 Connection connection;
 

@@ -21,7 +21,8 @@ namespace
 {
 mode_t ModeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
 }
@@ -105,8 +106,8 @@ TEST(AccountSafety, AnUnreadableAccountIsNeitherReplacedNorLoggedInto)
     EXPECT_EQ(stranger.Register("ann", "mine"), HEADER_REFUSED);
     ProtocolClient ann(server.Port());
     EXPECT_EQ(ann.Login("ann", "pw"), HEADER_REFUSED);
-    EXPECT_TRUE(server.WaitForConsole(
-        "Login of ann refused: the account file cannot be used (opening: Permission denied).\n"));
+    EXPECT_TRUE(
+        server.WaitForConsole("Login of ann refused: the account file cannot be used (opening: Permission denied).\n"));
     EXPECT_TRUE(server.IsRunning());
 
     ASSERT_EQ(chmod(server.AccountFile("ann").c_str(), 0600), 0);
@@ -120,7 +121,7 @@ TEST(AccountSafety, OfSimultaneousSignUpsOfOneNameExactlyOneSucceeds)
     std::vector<std::unique_ptr<ProtocolClient>> clients;
     for (int i = 0; i < SIGN_UPS; i++)
         clients.emplace_back(new ProtocolClient(server.Port()));
-    std::atomic<int> accepted {0}, refused {0};
+    std::atomic<int> accepted{0}, refused{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < SIGN_UPS; i++)
         threads.emplace_back([&, i] {
@@ -217,6 +218,5 @@ TEST(AccountSafety, GuessingFromOneAddressIsSlowedAndNobodyElseIs)
     ASSERT_TRUE(guesser.ReceiveFrame(&reply, 5000));
     EXPECT_EQ(reply[0], HEADER_REFUSED);
     EXPECT_GE(GetTickCountMs() - asked, 1000u);
-    EXPECT_TRUE(server.WaitForConsole(
-        "Delayed logins from 1 address after repeated wrong passwords: 127.0.0.1.\n"));
+    EXPECT_TRUE(server.WaitForConsole("Delayed logins from 1 address after repeated wrong passwords: 127.0.0.1.\n"));
 }

@@ -42,7 +42,8 @@ TEST_F(AccountsTest, SignUpWritesTheFreshAccountAndRefusesATakenName)
     ProtocolClient other(server.Port());
     EXPECT_EQ(other.Register("ann", "other", nullptr), HEADER_REFUSED);
     EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"), FreshAccountFile("secret"));
-    EXPECT_EQ(server.Console().find("secret"), std::string::npos) << "no password on the console:\n" << server.Console();
+    EXPECT_EQ(server.Console().find("secret"), std::string::npos) << "no password on the console:\n"
+                                                                  << server.Console();
 }
 
 TEST_F(AccountsTest, LoginChecksThePasswordExactly)

@@ -56,9 +56,17 @@ protected:
     // 20000 credits, experience for level 3 and one skill point spent.
     std::unique_ptr<Pilot> Veteran(const std::string& name)
     {
-        return LogIn(name, {{"LEVEL", "2"}, {"EXPERIENCE", "6000"}, {"CREDITS", "20000"}, {"ATTACK", "1"},
-                            {"TYPE", "12"}, {"HEALTH", "0.500000"}, {"SHIELD", "0.500000"}, {"PRI WEAPON TYPE", "31"},
-                            {"PRI WEAPON COUNT", "150"}, {"SEC WEAPON TYPE", "33"}, {"SEC WEAPON COUNT", "10"}});
+        return LogIn(name, {{"LEVEL", "2"},
+                            {"EXPERIENCE", "6000"},
+                            {"CREDITS", "20000"},
+                            {"ATTACK", "1"},
+                            {"TYPE", "12"},
+                            {"HEALTH", "0.500000"},
+                            {"SHIELD", "0.500000"},
+                            {"PRI WEAPON TYPE", "31"},
+                            {"PRI WEAPON COUNT", "150"},
+                            {"SEC WEAPON TYPE", "33"},
+                            {"SEC WEAPON COUNT", "10"}});
     }
 
     static int Stock(const HangarReply& hangar, int item) { return hangar.items.GetItemCount(item); }
@@ -175,7 +183,8 @@ TEST_F(AuthorityTest, HonestOperationsAreTakenAtTheirPrice)
         int credits;       // after the operation, from 20000
         int cheetah_stock; // in the shop afterwards
     } operations[] = {
-        {"sell the ship", [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }, 20000 + 3750, 20},
+        {"sell the ship", [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }, 20000 + 3750,
+         20},
         {"repair the hull", [](HangarReply* h) { return TryRepairHealth(&h->user, &h->hangar, &h->items); },
          20000 - 937, 20},
         {"repair the shield", [](HangarReply* h) { return TryRepairShield(&h->user, &h->hangar, &h->items); },
@@ -251,7 +260,7 @@ TEST_F(ShopRestockTest, OneUnitAPeriodUpToTheStartUpStock)
     {
         ASSERT_EQ(ann->client->Buy(ann->id, &ann->hangar, SHIP_CHEETAH), HEADER_HANGAR);
         ASSERT_EQ(ann->client->InHangar(ann->id, &ann->hangar,
-                                       [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }),
+                                        [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }),
                   HEADER_HANGAR);
     }
     // Three Cheetahs gone; a restock may already have come while they were bought.

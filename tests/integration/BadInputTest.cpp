@@ -63,8 +63,7 @@ protected:
         HangarReply hangar;
         EXPECT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
         EXPECT_EQ(hangar.user.GetCredits(), 5000);
-        EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"),
-                  FreshAccountFile("secret"));
+        EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "secret"), FreshAccountFile("secret"));
         // Logging in again takes over her session: she goes on from the new connection.
         std::unique_ptr<ProtocolClient> again(new ProtocolClient(server.Port()));
         EXPECT_EQ(again->Login("ann", "secret", &ann_id), HEADER_ACCEPTED);
@@ -193,21 +192,11 @@ TEST_F(BadInputTest, BadNamesAndPasswordsAreRefusedAndWriteNothing)
     {
         std::string name, password;
     } cases[] = {
-        {"", "pw"},
-        {"fifteen_chars_x", "pw"},
-        {"ann", "tencharsxx"},
-        {"zed", ""},
-        {"../evil", "pw"},
-        {"a/b", "pw"},
-        {"..", "a/b"},
-        {"/tmp/x", "pw"},
-        {"with space", "pw"},
-        {"zed", "two words"},
-        {"tab\tname", "pw"},
-        {std::string("nul\0name", 8), "pw"},
-        {"zed", "new\nline"},
-        {"émile", "pw"},
-        {"star*", "pw"},
+        {"", "pw"},           {"fifteen_chars_x", "pw"}, {"ann", "tencharsxx"},
+        {"zed", ""},          {"../evil", "pw"},         {"a/b", "pw"},
+        {"..", "a/b"},        {"/tmp/x", "pw"},          {"with space", "pw"},
+        {"zed", "two words"}, {"tab\tname", "pw"},       {std::string("nul\0name", 8), "pw"},
+        {"zed", "new\nline"}, {"émile", "pw"},           {"star*", "pw"},
     };
     for (const Case& c : cases)
     {
@@ -257,7 +246,8 @@ TEST(ServerStartUp, AMissingAccountsFolderIsMadePrivateAndAFileInItsPlaceEndsThe
     {
         ServerProcess server(false);
         ASSERT_TRUE(server.WaitForConsole("Waiting for Connections...\n"));
-        struct stat folder {};
+        struct stat folder
+        {};
         ASSERT_EQ(stat(server.Folder().File("Data/Users").c_str(), &folder), 0);
         EXPECT_TRUE(S_ISDIR(folder.st_mode));
         EXPECT_EQ(folder.st_mode & 0777, 0700u);

@@ -153,7 +153,7 @@ TEST(ConnectionLimits, PeerThatDoesNotTakeItsReplyIsDroppedAfterTheSendDeadlineA
 
     // The server dropped what the sleeper had not taken instead of keeping it for him: his end was reset, where
     // an orderly close would wait behind the untaken bytes for ever.
-    tcp_info state {};
+    tcp_info state{};
     const unsigned long long reset_deadline = GetTickCountMs() + 5000;
     do
     {

@@ -119,9 +119,9 @@ std::string AccountFileOfSave(int k)
 // One pilot's saves: the number of the last one sent, and of the last one the server answered.
 struct Saves
 {
-    std::atomic<int> sent {0};
-    std::atomic<int> acknowledged {0};
-    std::atomic<bool> refused {false};
+    std::atomic<int> sent{0};
+    std::atomic<int> acknowledged{0};
+    std::atomic<bool> refused{false};
 };
 
 // Logs in, then saves 1, 2, 3... one after the other until the connection ends.
@@ -208,7 +208,8 @@ TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
             if (hash_shown == AccountFileOfSave(k))
                 saved[pilot] = k;
         EXPECT_NE(saved[pilot], -1) << PilotName(pilot) << " holds none of saves " << saves[pilot].acknowledged
-                                    << " to " << saves[pilot].sent << ":\n" << file;
+                                    << " to " << saves[pilot].sent << ":\n"
+                                    << file;
     }
 
     // A new server on the same folder loads exactly those saves.

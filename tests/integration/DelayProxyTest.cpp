@@ -36,7 +36,7 @@ public:
     ~EchoServer() { echo.join(); }
 
     int port = 0;
-    std::atomic<unsigned long long> ended_ms {0};
+    std::atomic<unsigned long long> ended_ms{0};
 
 private:
     Socket listening;

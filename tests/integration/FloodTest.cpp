@@ -25,7 +25,7 @@ using Connections = std::vector<std::unique_ptr<RawConnection>>;
 // The server closed it: the peer reads the end of the stream (or a reset).
 bool IsClosedByServer(const RawConnection& connection)
 {
-    pollfd watch {connection.Descriptor(), POLLIN, 0};
+    pollfd watch{connection.Descriptor(), POLLIN, 0};
     if (poll(&watch, 1, 0) != 1)
         return false;
     char byte;
@@ -43,7 +43,7 @@ int CountClosed(const Connections& connections)
 // The flood needs more descriptors than a test process may have by default.
 void RaiseOwnDescriptorLimit(rlim_t wanted)
 {
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted)
     {
         limit.rlim_cur = std::min(wanted, limit.rlim_max);

@@ -18,8 +18,9 @@ TEST(Missions, AcceptedTritiumMissionIsSetUpAndItsObjectIsInEverySnapshot)
 
     // Accepting happens in the hangar: the whole record comes back with the mission in it.
     ASSERT_EQ(ann.Buy(ann_id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
-    ASSERT_EQ(ann.InHangar(ann_id, &hangar, [](HangarReply* h) { return TryAcceptMission(&h->user, h->available_mission); }),
-              HEADER_HANGAR);
+    ASSERT_EQ(
+        ann.InHangar(ann_id, &hangar, [](HangarReply* h) { return TryAcceptMission(&h->user, h->available_mission); }),
+        HEADER_HANGAR);
     EXPECT_EQ(hangar.user.GetMissionID(), 1);
     EXPECT_EQ(hangar.available_mission, 0) << "nothing more is offered while a mission runs";
 

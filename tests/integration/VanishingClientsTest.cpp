@@ -116,7 +116,7 @@ class VanishingClientsTest : public ::testing::TestWithParam<VanishCase>
 {
 protected:
     // Only the dropped connections can end these threads: no half-sent frame times out during the test.
-    ServerProcess server {true, {"--frame-timeout-ms", "60000"}};
+    ServerProcess server{true, {"--frame-timeout-ms", "60000"}};
     std::unique_ptr<ProtocolClient> ann;
     unsigned int ann_id = 0;
     const std::string ann_login = CredentialsBody(HEADER_LOGIN, "ann", "secret");
@@ -129,7 +129,7 @@ protected:
 
     // What ann's flight saw, read once its thread has ended.
     std::thread flight;
-    std::atomic<bool> flying {false};
+    std::atomic<bool> flying{false};
     char unexpected_header = 0;
     int time_advances = 0;
     unsigned long long longest_stall_ms = 0;
@@ -188,9 +188,7 @@ protected:
         RawConnection& connection = *vanisher.connection;
         switch (vanisher.moment)
         {
-        case Moment::AfterLength:
-            ASSERT_TRUE(connection.SendLength(int(ann_login.size())));
-            break;
+        case Moment::AfterLength: ASSERT_TRUE(connection.SendLength(int(ann_login.size()))); break;
         case Moment::InsideBody:
             ASSERT_TRUE(connection.SendLength(int(ann_login.size())));
             ASSERT_TRUE(connection.SendBytes(ann_login.substr(0, ann_login.size() / 2)));
@@ -286,7 +284,7 @@ TEST_P(VanishingClientsTest, DroppedConnectionsEndTheirThreadsAndThePilotFliesOn
     {
         for (int index = 0; index < VANISHERS_PER_MOMENT; index++)
         {
-            Vanisher vanisher {moment, index, nullptr, 0};
+            Vanisher vanisher{moment, index, nullptr, 0};
             const int receive_buffer = moment == Moment::DuringReply ? TINY_RECEIVE_BUFFER : 0;
             vanisher.connection.reset(new RawConnection(server.Port(), nullptr, receive_buffer));
             ASSERT_TRUE(vanisher.connection->IsConnected());
@@ -318,7 +316,8 @@ TEST_P(VanishingClientsTest, DroppedConnectionsEndTheirThreadsAndThePilotFliesOn
     {
         const int status = server.WaitForExit(0);
         FAIL() << "the server ended with status " << status << (status == 128 + SIGPIPE ? " (SIGPIPE)" : "")
-               << "; console:\n" << server.Console();
+               << "; console:\n"
+               << server.Console();
     }
 
     if (Includes(Moment::DuringReply) || Includes(Moment::ResetAfterRequest) || Includes(Moment::CloseAfterRequests))
@@ -334,8 +333,8 @@ TEST_P(VanishingClientsTest, DroppedConnectionsEndTheirThreadsAndThePilotFliesOn
     EXPECT_EQ(unexpected_header, 0) << "ann's flight update was answered with header " << int(unexpected_header)
                                     << " (-1: no reply)";
     EXPECT_LT(longest_stall_ms, LONGEST_STALL_MS);
-    EXPECT_GE(time_advances, int(flight_ms / 200)) << "ann saw the time move on only " << time_advances
-                                                   << " times in " << flight_ms << " ms";
+    EXPECT_GE(time_advances, int(flight_ms / 200))
+        << "ann saw the time move on only " << time_advances << " times in " << flight_ms << " ms";
 
     // Ann still has whole exchanges: a chat line in flight, then landing; and a newcomer signs up.
     Snapshot snapshot;
@@ -350,14 +349,13 @@ TEST_P(VanishingClientsTest, DroppedConnectionsEndTheirThreadsAndThePilotFliesOn
     EXPECT_TRUE(server.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VanishingClients, VanishingClientsTest,
-    ::testing::Values(VanishCase {"AfterTheLength", {Moment::AfterLength}},
-                      VanishCase {"InsideTheBody", {Moment::InsideBody}},
-                      VanishCase {"DuringTheReply", {Moment::DuringReply}},
-                      VanishCase {"ResetAfterTheRequest", {Moment::ResetAfterRequest}},
-                      VanishCase {"ClosedBeforeTheAnswers", {Moment::CloseAfterRequests}},
-                      VanishCase {"AllAtOnce",
-                                  {Moment::AfterLength, Moment::InsideBody, Moment::DuringReply,
-                                   Moment::ResetAfterRequest, Moment::CloseAfterRequests}}),
-    [](const ::testing::TestParamInfo<VanishCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VanishingClients, VanishingClientsTest,
+                         ::testing::Values(VanishCase{"AfterTheLength", {Moment::AfterLength}},
+                                           VanishCase{"InsideTheBody", {Moment::InsideBody}},
+                                           VanishCase{"DuringTheReply", {Moment::DuringReply}},
+                                           VanishCase{"ResetAfterTheRequest", {Moment::ResetAfterRequest}},
+                                           VanishCase{"ClosedBeforeTheAnswers", {Moment::CloseAfterRequests}},
+                                           VanishCase{"AllAtOnce",
+                                                      {Moment::AfterLength, Moment::InsideBody, Moment::DuringReply,
+                                                       Moment::ResetAfterRequest, Moment::CloseAfterRequests}}),
+                         [](const ::testing::TestParamInfo<VanishCase>& info) { return std::string(info.param.name); });

@@ -8,7 +8,7 @@ namespace
 {
 uint32_t Address(const char* dotted)
 {
-    in_addr address {};
+    in_addr address{};
     EXPECT_EQ(inet_pton(AF_INET, dotted, &address), 1);
     return address.s_addr;
 }

@@ -60,8 +60,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return server.CountRequestsReceived() > posted; }));
     }
 
-    NetworkServer server {0, "127.0.0.1"};
-    RawConnection eager {server.GetPort()}, patient {server.GetPort()};
+    NetworkServer server{0, "127.0.0.1"};
+    RawConnection eager{server.GetPort()}, patient{server.GetPort()};
     std::vector<std::string> answered;
 };
 } // namespace
@@ -69,12 +69,12 @@ protected:
 TEST_F(RequestRoundTest, ARequestArrivingDuringTheRoundWaitsForTheNextRound)
 {
     EXPECT_EQ(AnswerWaitingRequests(&server, [this] { EchoAndLetTheEagerAskAgain(); }), 2);
-    EXPECT_EQ(answered, (std::vector<std::string> {"eager", "patient"}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"eager", "patient"}));
     EXPECT_EQ(server.CountPendingRequests(), 1) << "the eager player's second request waits";
 
     answered.clear();
     EXPECT_EQ(AnswerWaitingRequests(&server, [this] { Echo(); }), 1);
-    EXPECT_EQ(answered, (std::vector<std::string> {"again"}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"again"}));
     std::string reply;
     EXPECT_TRUE(eager.ReceiveFrame(&reply));
     EXPECT_EQ(reply, "again");

@@ -86,8 +86,9 @@ TEST(ServerStats, LineReadsForPeopleAndScripts)
     counts.objects = 290;
     char line[256];
     FormatStatsLine(report, counts, line, sizeof(line));
-    EXPECT_STREQ(line, "Stats: 30.0 ticks/s, tick work p50 0.31 ms p99 1.20 ms (simulation p50 0.25 ms p99 0.90 ms), "
-                       "12 connections, 3 flying, 290 objects, 91.0 requests/s\n");
+    EXPECT_STREQ(line,
+                 "Stats: 30.0 ticks/s, tick work p50 0.31 ms p99 1.20 ms (simulation p50 0.25 ms p99 0.90 ms), "
+                 "12 connections, 3 flying, 290 objects, 91.0 requests/s\n");
     char short_line[16];
     FormatStatsLine(report, counts, short_line, sizeof(short_line));
     EXPECT_EQ(std::string(short_line), "Stats: 30.0 tic");

@@ -9,20 +9,24 @@
 // The account file of a player who has just signed up, as the server must write it.
 inline std::string FreshAccountFile(const std::string& password)
 {
-    std::string file = "USER DATA\n"
-                       "PASSWD\t: " + password + "\n"
-                       "LEVEL\t: 1\n"
-                       "EXPERIENCE\t: 0\n"
-                       "CREDITS\t: 5000\n"
-                       "ATTACK\t: 0\n"
-                       "DEFENCE\t: 0\n"
-                       "SPEED\t: 0\n"
-                       "MISSION\t: 0\n"
-                       "MISSION STATE\t: 0\n"
-                       "MISSION OBJECT\t: 0\n"
-                       "HANGAR DATA\n";
+    std::string file =
+        "USER DATA\n"
+        "PASSWD\t: " +
+        password +
+        "\n"
+        "LEVEL\t: 1\n"
+        "EXPERIENCE\t: 0\n"
+        "CREDITS\t: 5000\n"
+        "ATTACK\t: 0\n"
+        "DEFENCE\t: 0\n"
+        "SPEED\t: 0\n"
+        "MISSION\t: 0\n"
+        "MISSION STATE\t: 0\n"
+        "MISSION OBJECT\t: 0\n"
+        "HANGAR DATA\n";
     for (int slot = 0; slot < 3; slot++)
-        file += "SHIP #" + std::to_string(slot) + "\n"
+        file += "SHIP #" + std::to_string(slot) +
+                "\n"
                 "TYPE\t: 0\n"
                 "HEALTH\t: 1.000000\n"
                 "SHIELD\t: 1.000000\n"

@@ -11,9 +11,10 @@
 struct GameState
 {
     std::unique_ptr<ServerGameData> data = std::make_unique<ServerGameData>(); // far too big for the stack
-    PhysicsModule physics {data.get()};
+    PhysicsModule physics{data.get()};
 
-    template <class T> T* Put(T* object)
+    template <class T>
+    T* Put(T* object)
     {
         data->PutObject(object);
         return object;
@@ -21,5 +22,4 @@ struct GameState
 };
 
 class GameStateTest : public ::testing::Test, protected GameState
-{
-};
+{};

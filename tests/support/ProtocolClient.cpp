@@ -114,7 +114,8 @@ char ProtocolClient::Buy(unsigned int user_id, HangarReply* hangar, char goods_t
     for (int item = 0; item < ITEM_SLOTS; item++)
         if (hangar->items.GetItemType(item) == goods_type)
             hangar->items.SetSelectedItem(char(item));
-    return InHangar(user_id, hangar, [](HangarReply* h) { return TryBuySelectedItem(&h->user, &h->hangar, &h->items); });
+    return InHangar(user_id, hangar,
+                    [](HangarReply* h) { return TryBuySelectedItem(&h->user, &h->hangar, &h->items); });
 }
 
 char ProtocolClient::Logout(unsigned int user_id)

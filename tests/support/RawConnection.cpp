@@ -17,13 +17,13 @@ RawConnection::RawConnection(int port, const char* source_address, int receive_b
         return;
     if (source_address != nullptr)
     {
-        sockaddr_in source {};
+        sockaddr_in source{};
         source.sin_family = AF_INET;
         if (inet_pton(AF_INET, source_address, &source.sin_addr) != 1 ||
             bind(connection.Get(), reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0)
             return;
     }
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -62,7 +62,7 @@ namespace
 {
 bool WaitReadable(int descriptor, int timeout_ms)
 {
-    pollfd watch {descriptor, POLLIN, 0};
+    pollfd watch{descriptor, POLLIN, 0};
     return poll(&watch, 1, timeout_ms) == 1;
 }
 }
@@ -90,7 +90,7 @@ bool RawConnection::WaitUntilClosed(int timeout_ms)
 
 int RawConnection::LocalPort() const
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     socklen_t size = sizeof(address);
     getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size);
     return ntohs(address.sin_port);
@@ -100,7 +100,7 @@ void RawConnection::Reset()
 {
     if (!socket.IsValid())
         return;
-    linger abort {1, 0};
+    linger abort{1, 0};
     setsockopt(socket.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
     socket.Close();
 }
@@ -108,7 +108,7 @@ void RawConnection::Reset()
 Socket ListenOnLoopback(int* port)
 {
     Socket listening(socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof(address);

@@ -12,7 +12,7 @@
 int FindFreePort()
 {
     int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof(address);
@@ -77,7 +77,7 @@ bool ServerProcess::Start()
 {
     port = FindFreePort();
     std::vector<std::string> arguments = {KORVANE_SERVER_BINARY, "--port", std::to_string(port), "--bind",
-                                          "127.0.0.1", "--data", folder.Path()};
+                                          "127.0.0.1",           "--data", folder.Path()};
     arguments.insert(arguments.end(), extra_flags.begin(), extra_flags.end());
     return process.Start(arguments, folder.File(console_name), user);
 }
@@ -111,7 +111,7 @@ bool ServerProcess::SetSoftLimit(int resource, rlim_t soft)
             _exit(2);
         // glibc declares prlimit with an enum of its own for the resource.
         const auto which = static_cast<__rlimit_resource>(resource);
-        rlimit limit {};
+        rlimit limit{};
         if (prlimit(server, which, nullptr, &limit) != 0)
             _exit(3);
         limit.rlim_cur = soft < limit.rlim_max ? soft : limit.rlim_max;

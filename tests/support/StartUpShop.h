@@ -14,7 +14,7 @@ struct ShopEntry
 
 // The goods on sale when the server starts; every other entry is empty.
 constexpr ShopEntry start_up_shop[] = {
-    {1, 11, 1000, 20}, {2, 12, 15000, 20}, {3, 13, 50000, 10}, {11, 31, 500, 500},
+    {1, 11, 1000, 20},   {2, 12, 15000, 20},  {3, 13, 50000, 10},  {11, 31, 500, 500},
     {12, 35, 2000, 500}, {13, 33, 1500, 500}, {14, 34, 5000, 500},
 };
 

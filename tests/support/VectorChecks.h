@@ -127,7 +127,8 @@ template <class T, class Tolerance>
     return result;
 }
 
-template <class T>::testing::AssertionResult ComponentsEqual(const T& actual, const T& expected)
+template <class T>
+::testing::AssertionResult ComponentsEqual(const T& actual, const T& expected)
 {
     const auto a = Components(actual), e = Components(expected);
     ::testing::AssertionResult result = ::testing::AssertionSuccess();

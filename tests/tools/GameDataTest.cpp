@@ -1,11 +1,11 @@
 // Every file the client names is in the generated data and reads with the game's own readers.
 #include "DataLists.h"
 #include "GlContext.h"
-#include "TempFolder.h"
 #include "Library/BmpLoader.h"
 #include "Models/Group.h"
 #include "Models/Material.h"
 #include "Models/Model.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +43,30 @@ struct ModelFile
 
 // The models the client loads, with the collision radius of what they show.
 const ModelFile model_files[] = {
-    {"Data/Models/Thornback.obj", 90},          {"Data/Models/Thornback_King.obj", 260},
-    {"Data/Models/MotherBreeder.obj", 140},     {"Data/Models/Breed.obj", 80},
-    {"Data/Models/Drone.obj", 60},              {"Data/Models/Thornback_Low.obj", 90},
-    {"Data/Models/Thornback_King_Low.obj", 260}, {"Data/Models/MotherBreeder_Low.obj", 140},
-    {"Data/Models/Breed_Low.obj", 80},          {"Data/Models/Drone_Low.obj", 60},
-    {"Data/Models/MeteorSmall.obj", 90},        {"Data/Models/MeteorLarge.obj", 150},
-    {"Data/Interface/hangar_ground.obj", 0},    {"Data/Models/LightFighter.obj", 120},
-    {"Data/Models/MediumFighter.obj", 100},     {"Data/Models/HeavyFighter.obj", 120},
-    {"Data/Models/Rocket.obj", 45},             {"Data/Models/Lair.obj", 1700},
-    {"Data/Models/Headquarters.obj", 7700},     {"Data/Models/NpcLair.obj", 13000},
-    {"Data/Models/Health.obj", 40},             {"Data/Models/Credits.obj", 40},
-    {"Data/Models/Shield.obj", 40},             {"Data/Models/tritium.obj", 40},
+    {"Data/Models/Thornback.obj", 90},
+    {"Data/Models/Thornback_King.obj", 260},
+    {"Data/Models/MotherBreeder.obj", 140},
+    {"Data/Models/Breed.obj", 80},
+    {"Data/Models/Drone.obj", 60},
+    {"Data/Models/Thornback_Low.obj", 90},
+    {"Data/Models/Thornback_King_Low.obj", 260},
+    {"Data/Models/MotherBreeder_Low.obj", 140},
+    {"Data/Models/Breed_Low.obj", 80},
+    {"Data/Models/Drone_Low.obj", 60},
+    {"Data/Models/MeteorSmall.obj", 90},
+    {"Data/Models/MeteorLarge.obj", 150},
+    {"Data/Interface/hangar_ground.obj", 0},
+    {"Data/Models/LightFighter.obj", 120},
+    {"Data/Models/MediumFighter.obj", 100},
+    {"Data/Models/HeavyFighter.obj", 120},
+    {"Data/Models/Rocket.obj", 45},
+    {"Data/Models/Lair.obj", 1700},
+    {"Data/Models/Headquarters.obj", 7700},
+    {"Data/Models/NpcLair.obj", 13000},
+    {"Data/Models/Health.obj", 40},
+    {"Data/Models/Credits.obj", 40},
+    {"Data/Models/Shield.obj", 40},
+    {"Data/Models/tritium.obj", 40},
 };
 
 struct SoundFile
@@ -65,14 +77,22 @@ struct SoundFile
 };
 
 const SoundFile sound_files[] = {
-    {"Data/Sounds/MouseSelect.wav", false, 0.02},          {"Data/Sounds/MouseClick.wav", false, 0.02},
-    {"Data/Sounds/LaserFlareFire.wav", false, 0.1},        {"Data/Sounds/RocketFire.wav", false, 0.1},
-    {"Data/Sounds/ThornbackFire.wav", false, 0.1},         {"Data/Sounds/LightFighterExplosion.wav", false, 0.5},
-    {"Data/Sounds/MeteorExplosion.wav", false, 0.5},       {"Data/Sounds/RocketExplosion.wav", false, 0.5},
-    {"Data/Sounds/ThornbackExplosion.wav", false, 0.5},    {"Data/Sounds/ThornbackMotherExplosion.wav", false, 0.5},
-    {"Data/Sounds/HqLoop.wav", true, 0.5},                 {"Data/Sounds/LightFighterLoop.wav", true, 0.5},
-    {"Data/Sounds/RocketLoop.wav", true, 0.5},             {"Data/Sounds/HeavyFighterLoop.wav", true, 0.5},
-    {"Data/Sounds/MainMusic.mp3", false, 60},              {"Data/Sounds/HangarMusic.mp3", false, 60},
+    {"Data/Sounds/MouseSelect.wav", false, 0.02},
+    {"Data/Sounds/MouseClick.wav", false, 0.02},
+    {"Data/Sounds/LaserFlareFire.wav", false, 0.1},
+    {"Data/Sounds/RocketFire.wav", false, 0.1},
+    {"Data/Sounds/ThornbackFire.wav", false, 0.1},
+    {"Data/Sounds/LightFighterExplosion.wav", false, 0.5},
+    {"Data/Sounds/MeteorExplosion.wav", false, 0.5},
+    {"Data/Sounds/RocketExplosion.wav", false, 0.5},
+    {"Data/Sounds/ThornbackExplosion.wav", false, 0.5},
+    {"Data/Sounds/ThornbackMotherExplosion.wav", false, 0.5},
+    {"Data/Sounds/HqLoop.wav", true, 0.5},
+    {"Data/Sounds/LightFighterLoop.wav", true, 0.5},
+    {"Data/Sounds/RocketLoop.wav", true, 0.5},
+    {"Data/Sounds/HeavyFighterLoop.wav", true, 0.5},
+    {"Data/Sounds/MainMusic.mp3", false, 60},
+    {"Data/Sounds/HangarMusic.mp3", false, 60},
     {"Data/Sounds/QuillMonkey.wav", false, 0.5},
 };
 
@@ -143,7 +163,7 @@ TEST_F(GameData, EverySoundIsLongEnoughAudibleAndLoopsJoinWithoutAClick)
     for (const SoundFile& file : sound_files)
     {
         SCOPED_TRACE(file.path);
-        SF_INFO info {};
+        SF_INFO info{};
         SNDFILE* sound = sf_open(file.path, SFM_READ, &info);
         ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
         EXPECT_EQ(info.samplerate, 44100);

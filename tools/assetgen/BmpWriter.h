@@ -16,8 +16,7 @@ struct Image
     Image() {}
     Image(int width, int height, int channels)
         : width(width), height(height), channels(channels), pixels(size_t(width) * height * channels, 0)
-    {
-    }
+    {}
     uint8_t* At(int x, int y) { return &pixels[(size_t(y) * width + x) * channels]; }
     const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * channels]; }
 };

@@ -16,14 +16,7 @@ namespace
 // Which character is drawn in each cell, rows from the top of the sheet. Lower case shares the capitals'
 // cells; '<' and '>' share the cells of the round brackets. A space is an empty cell.
 const char* const kLayout[8] = {
-    "ABCDEFGH",
-    "IJKLMNOP",
-    "QRSTUVWX",
-    "YZ      ",
-    "01234567",
-    "89      ",
-    ".:-_!?()",
-    "*%      ",
+    "ABCDEFGH", "IJKLMNOP", "QRSTUVWX", "YZ      ", "01234567", "89      ", ".:-_!?()", "*%      ",
 };
 
 // Renders one glyph into its cell. The capitals fill the cell: their height is most of the cell, so a

@@ -32,17 +32,23 @@ uint32_t Hash3(int x, int y, int z, uint32_t seed)
     return h ^ (h >> 16);
 }
 
-float HashUnit(int x, int y, int z, uint32_t seed) { return float(Hash3(x, y, z, seed) >> 8) / 16777216.0f; }
+float HashUnit(int x, int y, int z, uint32_t seed)
+{
+    return float(Hash3(x, y, z, seed) >> 8) / 16777216.0f;
+}
 
 namespace
 {
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float Fade(float t)
+{
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 float Gradient(int ix, int iy, int iz, uint32_t seed, float dx, float dy, float dz)
 {
     // One of the twelve edge directions of a cube.
-    static const float directions[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-                                            {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+    static const float directions[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                            {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
     const float* g = directions[Hash3(ix, iy, iz, seed) % 12];
     return g[0] * dx + g[1] * dy + g[2] * dz;
 }
@@ -98,8 +104,14 @@ float Ridged3(float x, float y, float z, int octaves, uint32_t seed)
 
 namespace
 {
-uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
-bool Inside(const Image& image, int x, int y) { return x >= 0 && y >= 0 && x < image.width && y < image.height; }
+uint8_t ToByte(float v)
+{
+    return uint8_t(std::lround(Clamp01(v) * 255.0f));
+}
+bool Inside(const Image& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width && y < image.height;
+}
 }
 
 void SetPixel(Image& image, int x, int y, Rgb c, float alpha)
@@ -172,7 +184,10 @@ void SetGrey(Image& image, int x, int y, float v)
         image.At(x, y)[0] = ToByte(v);
 }
 
-float GetGrey(const Image& image, int x, int y) { return image.At(x, y)[0] / 255.0f; }
+float GetGrey(const Image& image, int x, int y)
+{
+    return image.At(x, y)[0] / 255.0f;
+}
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
 {

@@ -16,11 +16,26 @@ struct Rgb
     float r, g, b;
 };
 
-inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Rgb Mix(Rgb a, Rgb b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t)}; }
-inline Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb Add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+inline float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+inline Rgb Mix(Rgb a, Rgb b, float t)
+{
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t)};
+}
+inline Rgb Scale(Rgb a, float k)
+{
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Rgb Add(Rgb a, Rgb b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
 float SmoothStep(float edge0, float edge1, float x);
 
 // Integer hash of a lattice point, and the same as a value in [0, 1).
@@ -46,7 +61,10 @@ float GetAlpha(const Image& image, int x, int y);
 // Signed distance from point p to segment ab, and an antialiased coverage for a shape whose signed
 // distance is d (negative inside).
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by);
-inline float Coverage(float d) { return Clamp01(0.5f - d); }
+inline float Coverage(float d)
+{
+    return Clamp01(0.5f - d);
+}
 
 // Antialiased shapes drawn over an RGB or RGBA image (RGBA: alpha is combined "over").
 void FillCircle(Image& image, float cx, float cy, float radius, Rgb c, float alpha = 1.0f);

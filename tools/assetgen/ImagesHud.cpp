@@ -124,9 +124,8 @@ Image FlareIcon()
             const float u = x + 0.5f - 38.0f, v = y + 0.5f - 38.0f;
             // A bolt flying up and right, trailing a streak.
             const float along = (u + v) * 0.7071f, across = (u - v) * 0.7071f;
-            const float streak = along < 0.0f ? std::exp(-across * across / (9.0f - along * 0.2f)) *
-                                                    std::exp(along / 22.0f)
-                                              : 0.0f;
+            const float streak =
+                along < 0.0f ? std::exp(-across * across / (9.0f - along * 0.2f)) * std::exp(along / 22.0f) : 0.0f;
             const float r2 = u * u + v * v;
             const float core = std::exp(-r2 / 40.0f), halo = std::exp(-r2 / 160.0f);
             const Rgb c = Mix(Rgb{1.0f, 0.85f, 0.3f}, Rgb{1, 1, 0.9f}, core);

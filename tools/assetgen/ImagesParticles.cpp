@@ -27,7 +27,10 @@ Spot SpotAt(const Image& image, int x, int y)
 }
 
 // 1 inside, falling smoothly to 0 before the border.
-float EdgeFade(float r) { return 1.0f - SmoothStep(0.72f, 0.98f, r); }
+float EdgeFade(float r)
+{
+    return 1.0f - SmoothStep(0.72f, 0.98f, r);
+}
 
 template <typename Shade>
 Image Grey(int size, Shade shade)
@@ -58,7 +61,10 @@ Image Colored(int size, Shade shade)
     return image;
 }
 
-float Gauss(float r, float width) { return std::exp(-r * r / (width * width)); }
+float Gauss(float r, float width)
+{
+    return std::exp(-r * r / (width * width));
+}
 
 // A puff of smoke: a lumpy soft ball with billows inside.
 float Smoke(const Spot& s, uint32_t seed)
@@ -97,8 +103,9 @@ bool WriteParticleImages(const DataFolder& data)
     const Image smoke2 = Grey(128, [](const Spot& s) {
         // A looser puff made of two lobes.
         const Spot shifted{s.u * 1.1f + 0.1f, s.v * 0.95f, std::hypot(s.u * 1.1f + 0.1f, s.v * 0.95f), s.angle};
-        return Clamp01(Smoke(shifted, 211) * 0.8f + 0.35f * Smoke(Spot{s.u - 0.25f, s.v + 0.2f,
-            std::hypot(s.u - 0.25f, s.v + 0.2f) * 1.4f, s.angle}, 307));
+        return Clamp01(
+            Smoke(shifted, 211) * 0.8f +
+            0.35f * Smoke(Spot{s.u - 0.25f, s.v + 0.2f, std::hypot(s.u - 0.25f, s.v + 0.2f) * 1.4f, s.angle}, 307));
     });
 
     // Flame: turbulent fire, hottest in the middle.
@@ -124,8 +131,8 @@ bool WriteParticleImages(const DataFolder& data)
     // Light beams: a white core with a four-pointed glint, edged in cyan.
     const Image cluster_child = Colored(64, [](const Spot& s, Rgb& c) {
         const float rays = std::pow(std::fabs(std::cos(2.0f * s.angle)), 40.0f) * (1.0f - SmoothStep(0.0f, 0.9f, s.r));
-        const float diagonal = 0.5f * std::pow(std::fabs(std::sin(2.0f * s.angle)), 60.0f) *
-                               (1.0f - SmoothStep(0.0f, 0.5f, s.r));
+        const float diagonal =
+            0.5f * std::pow(std::fabs(std::sin(2.0f * s.angle)), 60.0f) * (1.0f - SmoothStep(0.0f, 0.5f, s.r));
         const float core = Gauss(s.r, 0.14f) + 0.4f * Gauss(s.r, 0.35f);
         c = Mix(Rgb{1.0f, 1.0f, 1.0f}, Rgb{0.45f, 0.95f, 1.0f}, SmoothStep(0.05f, 0.45f, s.r));
         return Clamp01(core + rays + diagonal);
@@ -143,7 +150,8 @@ bool WriteParticleImages(const DataFolder& data)
     });
 
     // Trails: a soft round glow without a hard core.
-    const Image trail = Grey(64, [](const Spot& s) { return Clamp01(0.85f * Gauss(s.r, 0.4f) + 0.2f * Gauss(s.r, 0.15f)); });
+    const Image trail =
+        Grey(64, [](const Spot& s) { return Clamp01(0.85f * Gauss(s.r, 0.4f) + 0.2f * Gauss(s.r, 0.15f)); });
 
     // Stars: a sharp point with a faint glint.
     const Image star = Grey(32, [](const Spot& s) {

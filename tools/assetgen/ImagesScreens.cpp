@@ -44,7 +44,8 @@ void PaintPlanet(Image& image, float cx, float cy, float radius, Rgb ground, Rgb
             {
                 const float nz = std::sqrt(std::max(0.0f, 1.0f - r * r));
                 const float light = std::max(0.0f, u * lx + v * ly + nz * lz);
-                const float bands = 0.5f + 0.5f * Fbm3(u * 2.0f, v * 9.0f + 0.5f * Noise3(u * 3, v * 3, 1, 5), nz, 5, 901);
+                const float bands =
+                    0.5f + 0.5f * Fbm3(u * 2.0f, v * 9.0f + 0.5f * Noise3(u * 3, v * 3, 1, 5), nz, 5, 901);
                 Rgb c = Mix(ground, Rgb{0.9f, 0.85f, 0.8f}, SmoothStep(0.55f, 0.85f, bands) * 0.6f);
                 c = Scale(c, 0.02f + 1.1f * light * (0.6f + 0.4f * bands));
                 const float rim = std::pow(1.0f - nz, 3.0f) * SmoothStep(-0.2f, 0.4f, u * lx + v * ly);
@@ -121,10 +122,13 @@ void PaintStudioMark(Image& image, float cx, float cy, float size)
         }
     for (int side = -1; side <= 1; side += 2)
     {
-        PaintFeather(image, cx + side * 8 * k, cy + 10 * k, cx + side * 150 * k, cy + 120 * k, 34 * k, side * -12 * k, gold);
-        PaintFeather(image, cx + side * 8 * k, cy - 10 * k, cx + side * 110 * k, cy - 95 * k, 24 * k, side * 10 * k, Scale(gold, 0.85f));
+        PaintFeather(image, cx + side * 8 * k, cy + 10 * k, cx + side * 150 * k, cy + 120 * k, 34 * k, side * -12 * k,
+                     gold);
+        PaintFeather(image, cx + side * 8 * k, cy - 10 * k, cx + side * 110 * k, cy - 95 * k, 24 * k, side * 10 * k,
+                     Scale(gold, 0.85f));
         // Antennae: thin feathered quills.
-        PaintFeather(image, cx + side * 4 * k, cy + 48 * k, cx + side * 40 * k, cy + 120 * k, 5 * k, side * 6 * k, pale);
+        PaintFeather(image, cx + side * 4 * k, cy + 48 * k, cx + side * 40 * k, cy + 120 * k, 5 * k, side * 6 * k,
+                     pale);
     }
     // Body.
     for (int y = int(cy - 80 * k); y < int(cy + 60 * k); y++)
@@ -233,7 +237,8 @@ Image QuasarPicture()
         {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - 30.0f;
             const float windows = (y % 5 == 0 && Hash3(x / 2, y, 0, 1201) % 3 == 0) ? 0.45f * light : 0.0f;
-            BlendPixel(image, x, y, Add(Scale(Rgb{0.82f, 0.85f, 0.9f}, light), Rgb{windows, windows * 0.8f, 0.2f * windows}),
+            BlendPixel(image, x, y,
+                       Add(Scale(Rgb{0.82f, 0.85f, 0.9f}, light), Rgb{windows, windows * 0.8f, 0.2f * windows}),
                        Coverage(d));
         }
     }
@@ -243,9 +248,12 @@ Image QuasarPicture()
         for (int x = 0; x < 256; x++)
         {
             const float u = (x + 0.5f - cx) / 110.0f, v = (y + 0.5f - cy) / 60.0f;
-            const float halo = 0.3f * std::exp(-(u * u + v * v) * 2.5f) * (1.0f - SmoothStep(0.9f, 1.0f, std::max(std::fabs(u) * 110.0f, std::fabs(v) * 60.0f) / 126.0f));
+            const float halo =
+                0.3f * std::exp(-(u * u + v * v) * 2.5f) *
+                (1.0f - SmoothStep(0.9f, 1.0f, std::max(std::fabs(u) * 110.0f, std::fabs(v) * 60.0f) / 126.0f));
             if (GetAlpha(image, x, y) < halo)
-                SetPixel(image, x, y, GetAlpha(image, x, y) > 0.0f ? GetRgb(image, x, y) : Rgb{0.6f, 0.75f, 1.0f}, halo);
+                SetPixel(image, x, y, GetAlpha(image, x, y) > 0.0f ? GetRgb(image, x, y) : Rgb{0.6f, 0.75f, 1.0f},
+                         halo);
         }
     // Docking beacon and running lights.
     FillCircle(image, cx, cy - 36, 3.5f, Rgb{0.5f, 1.0f, 0.6f});
@@ -273,7 +281,8 @@ Image SylanMotherPicture()
             const float depth = Clamp01(1.0f - r / (lumps + thorns));
             const float ribs = 0.5f + 0.5f * std::sin(angle * 14.0f + r * 0.08f);
             const float flesh = 0.5f + 0.5f * Fbm3(u * 0.04f, v * 0.04f, 2.0f, 5, 1102);
-            const float light = Clamp01(0.15f + 0.9f * std::sqrt(depth) * Clamp01(0.55f + 0.5f * (u * 0.6f + v * 0.45f) / 90.0f));
+            const float light =
+                Clamp01(0.15f + 0.9f * std::sqrt(depth) * Clamp01(0.55f + 0.5f * (u * 0.6f + v * 0.45f) / 90.0f));
             Rgb c = Mix(Rgb{0.3f, 0.08f, 0.22f}, Rgb{0.65f, 0.25f, 0.4f}, flesh);
             c = Scale(c, light * (0.75f + 0.25f * ribs));
             // Glowing pores.

@@ -23,7 +23,10 @@ Vec Normalize(Vec v)
     return {v.x / length, v.y / length, v.z / length};
 }
 
-float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // Point stars scattered over a 3D lattice: each cell may hold one star near the unit sphere. The result is
 // the light at direction d (unit length) from the stars of this layer.
@@ -84,8 +87,8 @@ Rgb SkyColor(float x, float y, float z)
     // A faint milky band along a great circle tilted against the ecliptic of the play field.
     const Vec band_normal = Normalize({0.25f, -0.35f, 1.0f});
     const float band_height = Dot(d, band_normal);
-    const float band = std::exp(-band_height * band_height / 0.03f) *
-                       (0.6f + 0.4f * Fbm3(d.x * 5.0f, d.y * 5.0f, d.z * 5.0f, 4, 25));
+    const float band =
+        std::exp(-band_height * band_height / 0.03f) * (0.6f + 0.4f * Fbm3(d.x * 5.0f, d.y * 5.0f, d.z * 5.0f, 4, 25));
 
     Rgb color{0.004f, 0.006f, 0.018f};
     color = Add(color, Scale(Rgb{0.05f, 0.07f, 0.16f}, 0.6f + 0.4f * Fbm3(d.x * 1.5f, d.y * 1.5f, d.z * 1.5f, 3, 26)));
@@ -118,12 +121,12 @@ bool WriteSkyBox(const DataFolder& data)
         Vec corner, along_s, along_t;
     };
     const Face faces[6] = {
-        {"Backgrounds/1low.bmp", {-1, 1, 1}, {0, -2, 0}, {0, 0, -2}},  // -x
-        {"Backgrounds/2low.bmp", {1, -1, 1}, {0, 2, 0}, {0, 0, -2}},   // +x
-        {"Backgrounds/3low.bmp", {1, 1, 1}, {-2, 0, 0}, {0, 0, -2}},   // +y
-        {"Backgrounds/4low.bmp", {1, -1, 1}, {-2, 0, 0}, {0, 2, 0}},   // top
-        {"Backgrounds/5low.bmp", {-1, -1, -1}, {2, 0, 0}, {0, 2, 0}},  // bottom
-        {"Backgrounds/6low.bmp", {-1, -1, 1}, {2, 0, 0}, {0, 0, -2}},  // -y
+        {"Backgrounds/1low.bmp", {-1, 1, 1}, {0, -2, 0}, {0, 0, -2}}, // -x
+        {"Backgrounds/2low.bmp", {1, -1, 1}, {0, 2, 0}, {0, 0, -2}},  // +x
+        {"Backgrounds/3low.bmp", {1, 1, 1}, {-2, 0, 0}, {0, 0, -2}},  // +y
+        {"Backgrounds/4low.bmp", {1, -1, 1}, {-2, 0, 0}, {0, 2, 0}},  // top
+        {"Backgrounds/5low.bmp", {-1, -1, -1}, {2, 0, 0}, {0, 2, 0}}, // bottom
+        {"Backgrounds/6low.bmp", {-1, -1, 1}, {2, 0, 0}, {0, 0, -2}}, // -y
     };
     for (const Face& face : faces)
     {

@@ -147,18 +147,16 @@ MeshPart Lathe(const std::string& name, const std::string& material, V3 base,
                const std::vector<std::pair<double, double>>& profile, int around, double squash_z)
 {
     const int along = int(profile.size()) - 1;
-    return Sweep(name, material, around, along,
-                 [&](double t)
-                 {
-                     const int i = int(std::lround(t * along));
-                     Ring r;
-                     r.c = base + V3{0, profile[i].second, 0};
-                     r.e1 = {1, 0, 0};
-                     r.e2 = {0, 0, 1};
-                     r.a = profile[i].first;
-                     r.b = profile[i].first * squash_z;
-                     return r;
-                 });
+    return Sweep(name, material, around, along, [&](double t) {
+        const int i = int(std::lround(t * along));
+        Ring r;
+        r.c = base + V3{0, profile[i].second, 0};
+        r.e1 = {1, 0, 0};
+        r.e2 = {0, 0, 1};
+        r.a = profile[i].first;
+        r.b = profile[i].first * squash_z;
+        return r;
+    });
 }
 
 void AxisFrame(V3 axis, V3& e1, V3& e2)
@@ -173,17 +171,15 @@ MeshPart Spike(const std::string& name, const std::string& material, V3 root, V3
     const V3 axis = Normalized(tip - root);
     V3 e1, e2;
     AxisFrame(axis, e1, e2);
-    return Sweep(name, material, around, 3,
-                 [=](double t)
-                 {
-                     Ring ring;
-                     const double k = t < 0.34 ? 0 : (t - 1.0 / 3) * 1.5; // a closed root, then the taper
-                     ring.c = root + (tip - root) * k;
-                     ring.e1 = e1;
-                     ring.e2 = e2;
-                     ring.a = ring.b = t < 0.01 ? 0 : r * (1 - k) * (1 - k * 0.3);
-                     return ring;
-                 });
+    return Sweep(name, material, around, 3, [=](double t) {
+        Ring ring;
+        const double k = t < 0.34 ? 0 : (t - 1.0 / 3) * 1.5; // a closed root, then the taper
+        ring.c = root + (tip - root) * k;
+        ring.e1 = e1;
+        ring.e2 = e2;
+        ring.a = ring.b = t < 0.01 ? 0 : r * (1 - k) * (1 - k * 0.3);
+        return ring;
+    });
 }
 
 MeshPart Blob(const std::string& name, const std::string& material, V3 c, V3 radii, int around, int along, double bump,
@@ -191,8 +187,7 @@ MeshPart Blob(const std::string& name, const std::string& material, V3 c, V3 rad
 {
     return Sweep(
         name, material, around, along,
-        [=](double t)
-        {
+        [=](double t) {
             Ring r;
             const double phi = kPi * (t - 0.5);
             r.c = c + V3{0, radii.y * std::sin(phi), 0};
@@ -202,8 +197,7 @@ MeshPart Blob(const std::string& name, const std::string& material, V3 c, V3 rad
                 r.a = r.b = 0;
             return r;
         },
-        [=](V3 p, double, double)
-        {
+        [=](V3 p, double, double) {
             const V3 d = p - c;
             const V3 unit{d.x / radii.x, d.y / radii.y, d.z / radii.z};
             const double n = Noise(unit * frequency, seed);

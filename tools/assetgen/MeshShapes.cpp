@@ -4,8 +4,7 @@
 
 std::function<double(double)> Curve(std::vector<std::pair<double, double>> keys)
 {
-    return [keys](double t)
-    {
+    return [keys](double t) {
         if (t <= keys.front().first)
             return keys.front().second;
         for (size_t i = 1; i < keys.size(); ++i)
@@ -24,34 +23,30 @@ MeshPart Body(const std::string& name, const std::string& material, double x, do
               const std::function<double(double)>& w, const std::function<double(double)>& h,
               const std::function<double(double)>& z, int around, int along)
 {
-    return Sweep(name, material, around, along,
-                 [=](double t)
-                 {
-                     Ring r;
-                     r.c = {x, y0 + (y1 - y0) * t, z(t)};
-                     r.e1 = {1, 0, 0};
-                     r.e2 = {0, 0, 1};
-                     r.a = t <= 0 || t >= 1 ? 0 : w(t);
-                     r.b = t <= 0 || t >= 1 ? 0 : h(t);
-                     return r;
-                 });
+    return Sweep(name, material, around, along, [=](double t) {
+        Ring r;
+        r.c = {x, y0 + (y1 - y0) * t, z(t)};
+        r.e1 = {1, 0, 0};
+        r.e2 = {0, 0, 1};
+        r.a = t <= 0 || t >= 1 ? 0 : w(t);
+        r.b = t <= 0 || t >= 1 ? 0 : h(t);
+        return r;
+    });
 }
 
 MeshPart Wing(const std::string& name, const std::string& material, double x0, double x1,
               const std::function<double(double)>& c, const std::function<double(double)>& th,
               const std::function<double(double)>& y, const std::function<double(double)>& z, int around, int along)
 {
-    return Sweep(name, material, around, along,
-                 [=](double t)
-                 {
-                     Ring r;
-                     r.c = {x0 + (x1 - x0) * t, y(t), z(t)};
-                     r.e1 = {0, 1, 0};
-                     r.e2 = {0, 0, 1};
-                     r.a = t >= 1 ? 0 : c(t);
-                     r.b = t >= 1 ? 0 : th(t);
-                     return r;
-                 });
+    return Sweep(name, material, around, along, [=](double t) {
+        Ring r;
+        r.c = {x0 + (x1 - x0) * t, y(t), z(t)};
+        r.e1 = {0, 1, 0};
+        r.e2 = {0, 0, 1};
+        r.a = t >= 1 ? 0 : c(t);
+        r.b = t >= 1 ? 0 : th(t);
+        return r;
+    });
 }
 
 MeshPart Fin(const std::string& name, const std::string& material, V3 root, V3 up, double height, double c0, double c1,
@@ -59,17 +54,15 @@ MeshPart Fin(const std::string& name, const std::string& material, V3 root, V3 u
 {
     const V3 u = Normalized(up);
     const V3 side = Normalized(Cross({0, 1, 0}, u));
-    return Sweep(name, material, around, 4,
-                 [=](double t)
-                 {
-                     Ring r;
-                     r.c = root + u * (height * t) + V3{0, -sweep * t, 0};
-                     r.e1 = {0, 1, 0};
-                     r.e2 = side;
-                     r.a = t >= 1 ? 0 : c0 + (c1 - c0) * t;
-                     r.b = t >= 1 ? 0 : thickness * (1 - 0.5 * t);
-                     return r;
-                 });
+    return Sweep(name, material, around, 4, [=](double t) {
+        Ring r;
+        r.c = root + u * (height * t) + V3{0, -sweep * t, 0};
+        r.e1 = {0, 1, 0};
+        r.e2 = side;
+        r.a = t >= 1 ? 0 : c0 + (c1 - c0) * t;
+        r.b = t >= 1 ? 0 : thickness * (1 - 0.5 * t);
+        return r;
+    });
 }
 
 MeshPart Nozzle(const std::string& name, V3 mouth, double r, int around)
@@ -89,34 +82,30 @@ MeshPart Rod(const std::string& name, const std::string& material, V3 a, V3 b, d
     const V3 axis = Normalized(b - a);
     V3 e1, e2;
     AxisFrame(axis, e1, e2);
-    return Sweep(name, material, around, 5,
-                 [=](double t)
-                 {
-                     Ring ring;
-                     const double k = std::fmin(std::fmax((t - 0.2) / 0.6, 0.0), 1.0);
-                     ring.c = a + (b - a) * k;
-                     ring.e1 = e1;
-                     ring.e2 = e2;
-                     ring.a = ring.b = (t <= 0 || t >= 1) ? 0 : r;
-                     return ring;
-                 });
+    return Sweep(name, material, around, 5, [=](double t) {
+        Ring ring;
+        const double k = std::fmin(std::fmax((t - 0.2) / 0.6, 0.0), 1.0);
+        ring.c = a + (b - a) * k;
+        ring.e1 = e1;
+        ring.e2 = e2;
+        ring.a = ring.b = (t <= 0 || t >= 1) ? 0 : r;
+        return ring;
+    });
 }
 
 MeshPart Torus(const std::string& name, const std::string& material, V3 centre, double big, double small, int around,
                int along)
 {
-    return Sweep(name, material, around, along,
-                 [=](double t)
-                 {
-                     const double angle = 2 * 3.14159265358979 * (t >= 1 ? 0 : t);
-                     Ring ring;
-                     const V3 radial{std::cos(angle), 0, std::sin(angle)};
-                     ring.c = centre + radial * big;
-                     ring.e1 = radial;
-                     ring.e2 = {0, 1, 0};
-                     ring.a = ring.b = small;
-                     return ring;
-                 });
+    return Sweep(name, material, around, along, [=](double t) {
+        const double angle = 2 * 3.14159265358979 * (t >= 1 ? 0 : t);
+        Ring ring;
+        const V3 radial{std::cos(angle), 0, std::sin(angle)};
+        ring.c = centre + radial * big;
+        ring.e1 = radial;
+        ring.e2 = {0, 1, 0};
+        ring.a = ring.b = small;
+        return ring;
+    });
 }
 
 MeshPart Creature(const std::string& name, const std::string& material, double y0, double y1,

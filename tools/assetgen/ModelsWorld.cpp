@@ -128,17 +128,14 @@ Mesh BuildSylanMother()
     {
         const double a = i * kTwoPi / 6;
         const V3 root{3400 * std::cos(a), -6500, 2800 * std::sin(a)};
-        mesh.push_back(Sweep(
-            Numbered("Tendril", i), "SylanFlesh", 10, 12,
-            [=](double t)
-            {
-                Ring r;
-                r.c = root + V3{1800 * t * std::cos(a) + 500 * std::sin(t * 6 + i), -4600 * t, 1400 * t * std::sin(a)};
-                r.a = r.b = t >= 1 ? 0 : 900 * (1 - t) + 80;
-                r.e1 = {1, 0, 0};
-                r.e2 = {0, 0, 1};
-                return r;
-            }));
+        mesh.push_back(Sweep(Numbered("Tendril", i), "SylanFlesh", 10, 12, [=](double t) {
+            Ring r;
+            r.c = root + V3{1800 * t * std::cos(a) + 500 * std::sin(t * 6 + i), -4600 * t, 1400 * t * std::sin(a)};
+            r.a = r.b = t >= 1 ? 0 : 900 * (1 - t) + 80;
+            r.e1 = {1, 0, 0};
+            r.e2 = {0, 0, 1};
+            return r;
+        }));
     }
     for (int i = 0; i < 8; ++i)
     {

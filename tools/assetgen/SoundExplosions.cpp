@@ -33,8 +33,8 @@ Wave Render(const Blast& b)
     for (size_t i = 0; i < wave.size(); ++i)
     {
         const double t = double(i) / kRate;
-        const double boom = Sine(thump.Step(Glide(b.thumpHz * 3.0, b.thumpHz, t, 0.15))) *
-                            AttackDecay(t, 0.003, b.thumpDecay);
+        const double boom =
+            Sine(thump.Step(Glide(b.thumpHz * 3.0, b.thumpHz, t, 0.15))) * AttackDecay(t, 0.003, b.thumpDecay);
         const double blast = body.Low(noise.White(), Glide(b.brightStart, b.brightEnd, t, b.length * 0.7), 0.9) *
                              AttackDecay(t, 0.004, b.noiseDecay);
         const double tail = rumble.Low(noise.Brown(), 140.0, 1.2) * AttackDecay(t, 0.05, b.rumbleDecay);

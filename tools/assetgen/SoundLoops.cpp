@@ -51,14 +51,17 @@ Wave HqLoop()
     Phase a, b, c, d, e, swell;
     Noise noise(601);
     Filter drone, air;
-    return RenderLoop(4.0, [=](double) mutable {
-        const double s = Sine(swell.Step(0.25));
-        const double hum = Saw(a.Step(50.0)) + Saw(b.Step(50.25)) + 0.5 * Saw(c.Step(75.0));
-        const double tone = drone.Low(hum, 320.0 + 80.0 * s, 1.5) + 0.25 * Sine(d.Step(100.0)) +
-                            0.06 * Sine(e.Step(1200.0)) * (0.6 + 0.4 * s);
-        const double hush = air.Band(noise.White(), 700.0, 0.6) * 0.35;
-        return Parts{0.6 * tone, hush};
-    }, 0.6);
+    return RenderLoop(
+        4.0,
+        [=](double) mutable {
+            const double s = Sine(swell.Step(0.25));
+            const double hum = Saw(a.Step(50.0)) + Saw(b.Step(50.25)) + 0.5 * Saw(c.Step(75.0));
+            const double tone = drone.Low(hum, 320.0 + 80.0 * s, 1.5) + 0.25 * Sine(d.Step(100.0)) +
+                                0.06 * Sine(e.Step(1200.0)) * (0.6 + 0.4 * s);
+            const double hush = air.Band(noise.White(), 700.0, 0.6) * 0.35;
+            return Parts{0.6 * tone, hush};
+        },
+        0.6);
 }
 
 Wave LightFighterLoop()
@@ -68,14 +71,18 @@ Wave LightFighterLoop()
     Phase a, b, c, whine1, whine2, throb;
     Noise noise(602);
     Filter exhaust, jet, wash;
-    return RenderLoop(2.0, [=](double) mutable {
-        const double lfo = Sine(throb.Step(6.0));
-        const double buzz = Saw(a.Step(90.0)) + Saw(b.Step(90.5)) + 0.6 * Square(c.Step(45.0), 0.3);
-        const double tone = exhaust.Low(buzz, 700.0 + 150.0 * lfo, 2.0) +
-                            0.12 * (Sine(whine1.Step(1760.0)) + 0.4 * Sine(whine2.Step(3520.0))) * (0.8 + 0.2 * lfo);
-        const double hiss = 0.55 * jet.Band(noise.White(), 1400.0, 0.8) + 0.6 * wash.Low(noise.White(), 300.0);
-        return Parts{0.6 * tone, hiss};
-    }, 0.75);
+    return RenderLoop(
+        2.0,
+        [=](double) mutable {
+            const double lfo = Sine(throb.Step(6.0));
+            const double buzz = Saw(a.Step(90.0)) + Saw(b.Step(90.5)) + 0.6 * Square(c.Step(45.0), 0.3);
+            const double tone =
+                exhaust.Low(buzz, 700.0 + 150.0 * lfo, 2.0) +
+                0.12 * (Sine(whine1.Step(1760.0)) + 0.4 * Sine(whine2.Step(3520.0))) * (0.8 + 0.2 * lfo);
+            const double hiss = 0.55 * jet.Band(noise.White(), 1400.0, 0.8) + 0.6 * wash.Low(noise.White(), 300.0);
+            return Parts{0.6 * tone, hiss};
+        },
+        0.75);
 }
 
 Wave HeavyFighterLoop()
@@ -85,14 +92,17 @@ Wave HeavyFighterLoop()
     Phase a, b, c, d, pulse;
     Noise noise(603);
     Filter exhaust, roar;
-    return RenderLoop(2.0, [=](double) mutable {
-        const double beat = 0.5 + 0.5 * Sine(pulse.Step(4.0));
-        const double buzz = Saw(a.Step(55.0)) + Saw(b.Step(55.5)) + 0.8 * Square(c.Step(27.5), 0.4);
-        const double tone = exhaust.Low(buzz, 380.0 + 120.0 * beat, 2.5) * (0.75 + 0.25 * beat) +
-                            0.3 * Sine(d.Step(110.0));
-        const double hiss = 0.9 * roar.Low(noise.White(), 450.0, 0.9) * (0.8 + 0.2 * beat);
-        return Parts{0.7 * tone, hiss};
-    }, 0.8);
+    return RenderLoop(
+        2.0,
+        [=](double) mutable {
+            const double beat = 0.5 + 0.5 * Sine(pulse.Step(4.0));
+            const double buzz = Saw(a.Step(55.0)) + Saw(b.Step(55.5)) + 0.8 * Square(c.Step(27.5), 0.4);
+            const double tone =
+                exhaust.Low(buzz, 380.0 + 120.0 * beat, 2.5) * (0.75 + 0.25 * beat) + 0.3 * Sine(d.Step(110.0));
+            const double hiss = 0.9 * roar.Low(noise.White(), 450.0, 0.9) * (0.8 + 0.2 * beat);
+            return Parts{0.7 * tone, hiss};
+        },
+        0.8);
 }
 
 Wave RocketLoop()
@@ -102,11 +112,14 @@ Wave RocketLoop()
     Phase a, b, flutter;
     Noise noise(604);
     Filter plume, nasal;
-    return RenderLoop(1.0, [=](double) mutable {
-        const double f = Sine(flutter.Step(17.0));
-        const double tone = nasal.Band(Saw(a.Step(220.0)) + Saw(b.Step(221.0)), 1100.0, 3.0) * (0.8 + 0.2 * f);
-        const double hiss = plume.Band(noise.White(), 3000.0, 0.5) * (0.85 + 0.15 * f);
-        return Parts{0.5 * tone, 0.9 * hiss};
-    }, 0.7);
+    return RenderLoop(
+        1.0,
+        [=](double) mutable {
+            const double f = Sine(flutter.Step(17.0));
+            const double tone = nasal.Band(Saw(a.Step(220.0)) + Saw(b.Step(221.0)), 1100.0, 3.0) * (0.8 + 0.2 * f);
+            const double hiss = plume.Band(noise.White(), 3000.0, 0.5) * (0.85 + 0.15 * f);
+            return Parts{0.5 * tone, 0.9 * hiss};
+        },
+        0.7);
 }
 }

@@ -17,8 +17,8 @@ Wave Kick()
     for (size_t i = 0; i < w.size(); ++i)
     {
         const double t = double(i) / kRate;
-        w[i] = float(Sine(p.Step(Glide(160.0, 45.0, t, 0.08))) * AttackDecay(t, 0.001, 0.14) +
-                     0.3 * std::exp(-t / 0.002));
+        w[i] =
+            float(Sine(p.Step(Glide(160.0, 45.0, t, 0.08))) * AttackDecay(t, 0.001, 0.14) + 0.3 * std::exp(-t / 0.002));
     }
     return w;
 }
@@ -160,9 +160,9 @@ Wave MainMusic()
     const double roots[4] = {45, 41, 48, 43};
     const double chords[4][3] = {{69, 72, 76}, {65, 69, 72}, {67, 72, 76}, {67, 71, 74}};
     // Lead phrase over four bars: {step, note, length in steps}.
-    const double melody[][3] = {{0, 76, 6},  {6, 74, 2},  {8, 72, 4},  {12, 74, 4},  {16, 77, 6}, {22, 76, 2},
-                                {24, 72, 4}, {28, 69, 4}, {32, 79, 6}, {38, 76, 2},  {40, 72, 8}, {48, 74, 6},
-                                {54, 71, 2}, {56, 74, 4}, {60, 79, 4}};
+    const double melody[][3] = {{0, 76, 6},  {6, 74, 2},  {8, 72, 4},  {12, 74, 4}, {16, 77, 6},
+                                {22, 76, 2}, {24, 72, 4}, {28, 69, 4}, {32, 79, 6}, {38, 76, 2},
+                                {40, 72, 8}, {48, 74, 6}, {54, 71, 2}, {56, 74, 4}, {60, 79, 4}};
     const Wave kick = Kick(), snare = Snare(701), hat = Hat(702, 0.025), openHat = Hat(703, 0.09);
     auto at = [&](double seconds) { return long(Samples(seconds)); };
     for (int b = 0; b < bars; ++b)

@@ -8,15 +8,30 @@
 
 namespace Synth
 {
-int Samples(double seconds) { return int(std::lround(seconds * kRate)); }
+int Samples(double seconds)
+{
+    return int(std::lround(seconds * kRate));
+}
 
-double NoteHz(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
+double NoteHz(double midiNote)
+{
+    return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0);
+}
 
-double Sine(double phase) { return std::sin(2.0 * kPi * phase); }
+double Sine(double phase)
+{
+    return std::sin(2.0 * kPi * phase);
+}
 
-double Saw(double phase) { return 2.0 * (phase - std::floor(phase)) - 1.0; }
+double Saw(double phase)
+{
+    return 2.0 * (phase - std::floor(phase)) - 1.0;
+}
 
-double Square(double phase, double duty) { return (phase - std::floor(phase)) < duty ? 1.0 : -1.0; }
+double Square(double phase, double duty)
+{
+    return (phase - std::floor(phase)) < duty ? 1.0 : -1.0;
+}
 
 double Triangle(double phase)
 {
@@ -83,7 +98,10 @@ double Glide(double from, double to, double t, double duration)
     return from * std::pow(to / from, std::max(t, 0.0) / duration);
 }
 
-double SoftClip(double x, double drive) { return std::tanh(x * drive) / std::tanh(drive); }
+double SoftClip(double x, double drive)
+{
+    return std::tanh(x * drive) / std::tanh(drive);
+}
 
 void Mix(Wave& into, const Wave& from, long offset, double gain, bool wrap)
 {
@@ -166,7 +184,10 @@ static bool Write(const std::string& path, const Wave& wave, int format)
     return true;
 }
 
-bool WriteWav(const std::string& path, const Wave& wave) { return Write(path, wave, SF_FORMAT_WAV | SF_FORMAT_PCM_16); }
+bool WriteWav(const std::string& path, const Wave& wave)
+{
+    return Write(path, wave, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
 
 bool WriteMp3(const std::string& path, const Wave& wave)
 {

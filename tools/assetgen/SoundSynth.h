@@ -54,9 +54,21 @@ private:
 class Filter
 {
 public:
-    double Low(double input, double cutoff, double q = 0.707) { Run(input, cutoff, q); return low; }
-    double Band(double input, double cutoff, double q = 0.707) { Run(input, cutoff, q); return band; }
-    double High(double input, double cutoff, double q = 0.707) { Run(input, cutoff, q); return high; }
+    double Low(double input, double cutoff, double q = 0.707)
+    {
+        Run(input, cutoff, q);
+        return low;
+    }
+    double Band(double input, double cutoff, double q = 0.707)
+    {
+        Run(input, cutoff, q);
+        return band;
+    }
+    double High(double input, double cutoff, double q = 0.707)
+    {
+        Run(input, cutoff, q);
+        return high;
+    }
 
 private:
     void Run(double input, double cutoff, double q);
@@ -65,9 +77,9 @@ private:
 };
 
 // Envelopes of the time t in seconds.
-double AttackDecay(double t, double attack, double decay);                          // linear rise, exponential fall
-double AttackRelease(double t, double attack, double hold, double release);        // rise, hold, linear fall
-double Glide(double from, double to, double t, double duration);                   // exponential slide, then stays
+double AttackDecay(double t, double attack, double decay);                  // linear rise, exponential fall
+double AttackRelease(double t, double attack, double hold, double release); // rise, hold, linear fall
+double Glide(double from, double to, double t, double duration);            // exponential slide, then stays
 
 double SoftClip(double x, double drive);
 

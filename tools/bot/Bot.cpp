@@ -25,9 +25,8 @@ constexpr char secondary_choices[] = {WEAPON_LIGHTBEAMS, WEAPON_HOMING_MISSILE, 
 Bot::Bot(const std::string& server_host, int server_port, unsigned int seed, int index, BotStats* pilot_stats,
          int fixed_window)
     : host(server_host), port(server_port), first_name("bot" + std::to_string(seed) + "_" + std::to_string(index)),
-      name(first_name),
-      password("kv" + std::to_string(seed % 100000)), stats(pilot_stats), random(seed * 7919u + unsigned(index)),
-      flight(seed * 104729u + unsigned(index)), window(fixed_window)
+      name(first_name), password("kv" + std::to_string(seed % 100000)), stats(pilot_stats),
+      random(seed * 7919u + unsigned(index)), flight(seed * 104729u + unsigned(index)), window(fixed_window)
 {
     primary = WEAPON_FLARE;
     secondary = secondary_choices[std::uniform_int_distribution<int>(0, 2)(random)];

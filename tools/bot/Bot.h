@@ -21,7 +21,7 @@ class NetworkClient;
 // then it logs out. One that has lost its ship with no money left for another signs up again as a new pilot.
 class Bot
 {
-  public:
+public:
     // The pilot's name is "bot<seed>_<index>"; a pilot who starts over adds "b", then "c" and so on.
     // `fixed_window` keeps that many requests in flight whatever the distance; 0 sizes the window from it.
     Bot(const std::string& host, int port, unsigned int seed, int index, BotStats* stats, int fixed_window = 0);
@@ -33,7 +33,7 @@ class Bot
     void Run(unsigned long long end_ms);
     const std::string& GetName() const { return name; }
 
-  private:
+private:
     bool Enter();
     bool Shop();
     bool Buy(char type);
@@ -90,7 +90,7 @@ class Bot
     bool logged_out = false;
     unsigned long long end_ms = 0;
     unsigned long long flight_clock_ms = 0; // in flight: when the last reply came; 0 elsewhere
-    int last_experience = 0; // to tell a reward in flight
+    int last_experience = 0;                // to tell a reward in flight
     int last_credits = 0;
     char primary = 0, secondary = 0; // the weapons this pilot fits
 };

@@ -39,12 +39,10 @@ FleetResult RunBots(const BotOptions& options)
     std::atomic<int> running{options.bots};
     std::vector<std::thread> threads;
     for (auto& bot : bots)
-        threads.emplace_back(
-            [&running, &bot, end_ms]
-            {
-                bot->Run(end_ms);
-                running--;
-            });
+        threads.emplace_back([&running, &bot, end_ms] {
+            bot->Run(end_ms);
+            running--;
+        });
 
     std::vector<BotCounters> before = ReadAll(stats);
     unsigned long long report_ms = start_ms;

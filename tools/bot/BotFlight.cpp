@@ -67,7 +67,8 @@ const Displayable* FindById(ClientGameData* data, unsigned int id)
 }
 
 // The nearest object within `range` that `accept` takes, or null.
-template <typename Accept> const Displayable* FindNearest(ClientGameData* data, double range, Accept accept)
+template <typename Accept>
+const Displayable* FindNearest(ClientGameData* data, double range, Accept accept)
 {
     const Displayable* ship = data->MyShip();
     const Displayable* nearest = nullptr;
@@ -106,20 +107,16 @@ const Displayable* FindTargetAhead(ClientGameData* data)
     if (ship == nullptr)
         return nullptr;
     const double cone = std::cos(SELECT_CONE_DEGREES * M_PI / 180.0);
-    return FindNearest(data, SELECT_DISTANCE,
-                       [&](const Displayable& object)
-                       {
-                           if (!IsSelectable(object))
-                               return false;
-                           const Vector own = ToOwnFrame(*ship, Between(*ship, object));
-                           const double distance = Length(own);
-                           return distance > 0 && own.y / distance >= cone;
-                       });
+    return FindNearest(data, SELECT_DISTANCE, [&](const Displayable& object) {
+        if (!IsSelectable(object))
+            return false;
+        const Vector own = ToOwnFrame(*ship, Between(*ship, object));
+        const double distance = Length(own);
+        return distance > 0 && own.y / distance >= cone;
+    });
 }
 
-BotFlight::BotFlight(unsigned int seed) : random(seed)
-{
-}
+BotFlight::BotFlight(unsigned int seed) : random(seed) {}
 
 void BotFlight::TakeOff(unsigned long long now_ms)
 {

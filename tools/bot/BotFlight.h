@@ -26,7 +26,7 @@ enum class Docking
 // when it goes home. Seeded, so a run can be repeated.
 class BotFlight
 {
-  public:
+public:
     explicit BotFlight(unsigned int seed);
 
     // A new sortie starts: a new length, nothing selected.
@@ -35,7 +35,7 @@ class BotFlight
     // head-up display do, and says whether the pilot docks now instead of flying on.
     Docking Steer(ClientGameData* data, unsigned long long now_ms);
 
-  private:
+private:
     void Select(ClientGameData* data);
     // A goal for the nose, or null to wander: a creature to hunt, or the headquarters on the way home.
     const Displayable* ChooseGoal(ClientGameData* data, bool going_home) const;

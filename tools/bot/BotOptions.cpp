@@ -7,18 +7,19 @@
 
 namespace
 {
-const char* const usage = "Usage: korvane-bot [options]\n"
-                          "Headless pilots: each signs up (or logs in), shops, flies, fires and docks against a\n"
-                          "running korvane-server, then logs out.\n"
-                          "  --host ADDR   server address (default 127.0.0.1)\n"
-                          "  --port N      server port (default 789)\n"
-                          "  --bots N      pilots, each on its own connection and thread (default 1)\n"
-                          "  --seconds S   how long to run (default 60)\n"
-                          "  --seed N      names (bot<seed>_<i>) and behaviour (default 1)\n"
-                          "  --window N    update requests each pilot keeps in flight, 1 to 12 (default: sized\n"
-                          "                from the round trip, as the game's client does)\n"
-                          "  --quiet       only the summary at the end, not one every 10 seconds\n"
-                          "Exit status 0 when no pilot saw an error, 1 otherwise.\n";
+const char* const usage =
+    "Usage: korvane-bot [options]\n"
+    "Headless pilots: each signs up (or logs in), shops, flies, fires and docks against a\n"
+    "running korvane-server, then logs out.\n"
+    "  --host ADDR   server address (default 127.0.0.1)\n"
+    "  --port N      server port (default 789)\n"
+    "  --bots N      pilots, each on its own connection and thread (default 1)\n"
+    "  --seconds S   how long to run (default 60)\n"
+    "  --seed N      names (bot<seed>_<i>) and behaviour (default 1)\n"
+    "  --window N    update requests each pilot keeps in flight, 1 to 12 (default: sized\n"
+    "                from the round trip, as the game's client does)\n"
+    "  --quiet       only the summary at the end, not one every 10 seconds\n"
+    "Exit status 0 when no pilot saw an error, 1 otherwise.\n";
 
 // A whole number from `low` to `high` and nothing else in the text.
 bool ParseWholeNumber(const char* text, long low, long high, long* number)
@@ -50,9 +51,13 @@ OptionsResult ParseBotOptions(int argc, char** argv, BotOptions* options)
     const char* seed = nullptr;
     const char* window = nullptr;
     const CommandLineFlag flags[] = {
-        {"--host", &host}, {"--port", nullptr, &options->port},
-        {"--bots", &bots}, {"--seconds", &seconds},
-        {"--seed", &seed}, {"--window", &window}, {"--quiet", nullptr, nullptr, &options->quiet},
+        {"--host", &host},
+        {"--port", nullptr, &options->port},
+        {"--bots", &bots},
+        {"--seconds", &seconds},
+        {"--seed", &seed},
+        {"--window", &window},
+        {"--quiet", nullptr, nullptr, &options->quiet},
     };
     const OptionsResult result =
         ParseCommandLine(argc, argv, "korvane-bot", usage, flags, int(sizeof flags / sizeof flags[0]));

@@ -40,7 +40,7 @@ struct BotCounters
 // A pilot's counters, written by its own thread and read by the reporter.
 class BotStats
 {
-  public:
+public:
     void CountUpdate();
     void CountUpToDate();
     // Experience or credits gained between two updates; experience means a kill (or a pickup collected).
@@ -52,7 +52,7 @@ class BotStats
     void AddFlightTime(unsigned long long milliseconds);
     BotCounters Read() const;
 
-  private:
+private:
     mutable std::mutex lock;
     BotCounters counters;
 };

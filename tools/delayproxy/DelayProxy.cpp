@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 sockaddr_in Loopback(int port)
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -85,7 +85,7 @@ private:
         Clock::time_point release = Clock::now() + std::chrono::milliseconds(delay.one_way_ms + jitter(random));
         if (!held.empty() && release < held.back().release)
             release = held.back().release;
-        held.push_back(Held {release, std::move(bytes)});
+        held.push_back(Held{release, std::move(bytes)});
         changed.notify_all();
     }
 
@@ -122,7 +122,7 @@ private:
     std::condition_variable changed;
     std::deque<Held> held;
     bool stopping = false;
-    std::atomic<int> finished {0};
+    std::atomic<int> finished{0};
     std::thread reader, writer;
 };
 } // namespace
@@ -135,8 +135,7 @@ public:
         : program(std::move(program_end)), server(std::move(server_end)),
           to_server(new Pipe(program.Get(), server.Get(), delay, seed)),
           to_program(new Pipe(server.Get(), program.Get(), delay, seed + 1))
-    {
-    }
+    {}
     ~Link()
     {
         program.Shutdown();
@@ -177,7 +176,7 @@ DelayProxy::~DelayProxy()
 
 int DelayProxy::Port() const
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     socklen_t size = sizeof(address);
     if (getsockname(listening.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return -1;
@@ -196,7 +195,7 @@ void DelayProxy::AcceptLoop()
     while (!stopping)
     {
         // Wakes now and then to see whether the proxy is being stopped.
-        pollfd waiting {listening.Get(), POLLIN, 0};
+        pollfd waiting{listening.Get(), POLLIN, 0};
         const int ready = poll(&waiting, 1, 100);
         ForgetFinishedLinks();
         if (ready <= 0)
@@ -206,7 +205,8 @@ void DelayProxy::AcceptLoop()
             continue;
         Socket server(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         const sockaddr_in address = Loopback(server_port);
-        if (!server.IsValid() || connect(server.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        if (!server.IsValid() ||
+            connect(server.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
             continue; // the program sees its connection end, as it would with the server unreachable
         DisableNagle(program.Get());
         DisableNagle(server.Get());

@@ -40,7 +40,7 @@ private:
     const int server_port;
     const Delay delay;
     Socket listening;
-    std::atomic<bool> stopping {false};
+    std::atomic<bool> stopping{false};
     std::thread accept_thread;
     std::mutex links_mutex;
     std::list<std::unique_ptr<Link>> links;

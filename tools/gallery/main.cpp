@@ -425,11 +425,12 @@ std::string ExecutableFolder()
 
 void Usage()
 {
-    fprintf(stderr, "usage: korvane-gallery [--data DIR] [--shots OUT]\n"
-                    "  --data DIR   the folder that holds Data/ (default: the folder of this program)\n"
-                    "  --shots OUT  write one PNG per model and per image into OUT, then exit\n"
-                    "keys: right/n/space next, left/p previous, s/a next/previous sound, x stop sound,\n"
-                    "      Esc/q quit\n");
+    fprintf(stderr,
+            "usage: korvane-gallery [--data DIR] [--shots OUT]\n"
+            "  --data DIR   the folder that holds Data/ (default: the folder of this program)\n"
+            "  --shots OUT  write one PNG per model and per image into OUT, then exit\n"
+            "keys: right/n/space next, left/p previous, s/a next/previous sound, x stop sound,\n"
+            "      Esc/q quit\n");
 }
 }
 

@@ -70,12 +70,11 @@ protected:
     }
 
     // A new snapshot holding only my Cheetah, turned `qz` about z (qw = 1: unturned).
-    Displayable* Fly(const Point& at, float qw = 1, float qz = 0, float speed = 0, float health = 1,
-                     float shield = 1)
+    Displayable* Fly(const Point& at, float qw = 1, float qz = 0, float speed = 0, float health = 1, float shield = 1)
     {
         Displayable* ship = new Displayable(ME, ME);
-        ship->CreateSpaceship(nullptr, SHIP_CHEETAH, at.x, at.y, at.z, qw, 0, 0, qz, speed, health, shield, 0, 0, 0,
-                              0, 0, 0);
+        ship->CreateSpaceship(nullptr, SHIP_CHEETAH, at.x, at.y, at.z, qw, 0, 0, qz, speed, health, shield, 0, 0, 0, 0,
+                              0, 0);
         data->EraseAllData();
         data->PutMyShip(ship);
         return ship;
@@ -131,14 +130,12 @@ TEST_F(FlightFrames, TheCameraTakesTheSameWayToTheShipAtAnyFrameRate)
         // The ship jumps away and turns a quarter to the left; the camera follows 40 % of the way a tick, the
         // view's centre 50 % and its top 10 %.
         const CameraTargets to = TargetsBehind(Fly({5000, -3000, 2000}, H, H));
-        RunFrames(pace, 20,
-                  [&](float ticks, float elapsed)
-                  {
-                      graphics->AdvanceFlight(ticks);
-                      ExpectAt(graphics->GetCamera(), Smoothed(camera, to.camera, 0.4f, elapsed), 0.05f, "camera");
-                      ExpectAt(graphics->GetLook(), Smoothed(look, to.look, 0.5f, elapsed), 0.05f, "look");
-                      ExpectAt(graphics->GetUp(), Smoothed(up, to.up, 0.1f, elapsed), 1e-4f, "up");
-                  });
+        RunFrames(pace, 20, [&](float ticks, float elapsed) {
+            graphics->AdvanceFlight(ticks);
+            ExpectAt(graphics->GetCamera(), Smoothed(camera, to.camera, 0.4f, elapsed), 0.05f, "camera");
+            ExpectAt(graphics->GetLook(), Smoothed(look, to.look, 0.5f, elapsed), 0.05f, "look");
+            ExpectAt(graphics->GetUp(), Smoothed(up, to.up, 0.1f, elapsed), 1e-4f, "up");
+        });
     }
 }
 
@@ -149,22 +146,18 @@ TEST_F(FlightFrames, FreeLookRisesAndDropsBackInTheSameTimeAtAnyFrameRate)
         SCOPED_TRACE(pace.name);
         Settle();
         data->SetFreeLook(true);
-        RunFrames(pace, 40,
-                  [&](float ticks, float elapsed)
-                  {
-                      graphics->AdvanceFlight(ticks);
-                      ASSERT_NEAR(graphics->GetLookDistance(), 15000 * (1 - std::pow(1 - 0.0125, elapsed)), 0.05)
-                          << "rising at " << elapsed;
-                  });
+        RunFrames(pace, 40, [&](float ticks, float elapsed) {
+            graphics->AdvanceFlight(ticks);
+            ASSERT_NEAR(graphics->GetLookDistance(), 15000 * (1 - std::pow(1 - 0.0125, elapsed)), 0.05)
+                << "rising at " << elapsed;
+        });
         const float risen = graphics->GetLookDistance();
         data->SetFreeLook(false);
-        RunFrames(pace, 20,
-                  [&](float ticks, float elapsed)
-                  {
-                      graphics->AdvanceFlight(ticks);
-                      ASSERT_NEAR(graphics->GetLookDistance(), risen * std::pow(1 - 0.125, elapsed), 0.05)
-                          << "dropping at " << elapsed;
-                  });
+        RunFrames(pace, 20, [&](float ticks, float elapsed) {
+            graphics->AdvanceFlight(ticks);
+            ASSERT_NEAR(graphics->GetLookDistance(), risen * std::pow(1 - 0.125, elapsed), 0.05)
+                << "dropping at " << elapsed;
+        });
     }
 }
 
@@ -271,26 +264,24 @@ TEST_F(FlightFrames, EnginesShowOneFramesGlowWhereTheShipIsDrawnAtAnyFrameRate)
     {
         SCOPED_TRACE(pace.name);
         // My Cheetah slides sideways, drawn somewhere new every frame.
-        RunFrames(pace, 10,
-                  [&](float ticks, float elapsed)
-                  {
-                      const float x = 300 * elapsed;
-                      Fly({x, 0, 0}, 1, 0, 15000);
-                      graphics->AdvanceFlight(ticks);
-                      const Particles& pool = graphics->GetParticles();
-                      int glow = 0;
-                      for (int i = 0; i < PARTICLE_POOL_SIZE; i++)
-                      {
-                          const Particle& particle = pool.GetParticle(i);
-                          if (!particle.IsAlive())
-                              continue;
-                          ASSERT_EQ(particle.GetType(), PARTICLE_AFTERBURNER);
-                          glow++;
-                          // Within the side nozzles' reach sideways (51 and a little spread).
-                          ASSERT_LT(std::fabs(particle.GetX() - x), 60) << elapsed;
-                      }
-                      ASSERT_EQ(glow, 350) << elapsed;
-                  });
+        RunFrames(pace, 10, [&](float ticks, float elapsed) {
+            const float x = 300 * elapsed;
+            Fly({x, 0, 0}, 1, 0, 15000);
+            graphics->AdvanceFlight(ticks);
+            const Particles& pool = graphics->GetParticles();
+            int glow = 0;
+            for (int i = 0; i < PARTICLE_POOL_SIZE; i++)
+            {
+                const Particle& particle = pool.GetParticle(i);
+                if (!particle.IsAlive())
+                    continue;
+                ASSERT_EQ(particle.GetType(), PARTICLE_AFTERBURNER);
+                glow++;
+                // Within the side nozzles' reach sideways (51 and a little spread).
+                ASSERT_LT(std::fabs(particle.GetX() - x), 60) << elapsed;
+            }
+            ASSERT_EQ(glow, 350) << elapsed;
+        });
     }
 }
 
@@ -306,22 +297,20 @@ TEST_F(FlightFrames, TheDeathCurtainFallsTenLinesATickOnlyWhileItIsShown)
         ASSERT_EQ(graphics->GetCurtainLines(), -200);
 
         float full_at = 0, full_lines = 0;
-        RunFrames(pace, 62,
-                  [&](float ticks, float elapsed)
-                  {
-                      graphics->AdvanceFlight(ticks);
-                      graphics->DrawDeathMessage();
-                      graphics->DrawDeathMessage(); // drawn again: it has fallen for this frame already
-                      const float lines = graphics->GetCurtainLines();
-                      if (full_at == 0)
-                      {
-                          ASSERT_NEAR(lines, -200 + 10 * elapsed, 0.01) << "at " << elapsed;
-                          if (lines >= 384)
-                              full_at = elapsed, full_lines = lines;
-                      }
-                      else
-                          ASSERT_EQ(lines, full_lines) << "a full curtain stays";
-                  });
+        RunFrames(pace, 62, [&](float ticks, float elapsed) {
+            graphics->AdvanceFlight(ticks);
+            graphics->DrawDeathMessage();
+            graphics->DrawDeathMessage(); // drawn again: it has fallen for this frame already
+            const float lines = graphics->GetCurtainLines();
+            if (full_at == 0)
+            {
+                ASSERT_NEAR(lines, -200 + 10 * elapsed, 0.01) << "at " << elapsed;
+                if (lines >= 384)
+                    full_at = elapsed, full_lines = lines;
+            }
+            else
+                ASSERT_EQ(lines, full_lines) << "a full curtain stays";
+        });
         // 584 lines to go, from 200 above the screen: 58.4 ticks, on the first frame after.
         EXPECT_GE(full_at, 58.4f - 1e-3f);
         EXPECT_LT(full_at, 58.4f + 3);
@@ -341,16 +330,14 @@ TEST_F(FlightFrames, AHitFlashesTheNumbersAndFadesByTheSameTimeAtAnyFrameRate)
         // fading by 1.1 a tick.
         Fly({0, 0, 0}, 1, 0, 0, 0.99f, 0.995f);
         float hit_at = -1;
-        RunFrames(pace, 30,
-                  [&](float ticks, float elapsed)
-                  {
-                      DrawFrame(ticks);
-                      if (hit_at < 0)
-                          hit_at = elapsed;
-                      const double fade = std::pow(1.1, elapsed - hit_at);
-                      ASSERT_NEAR(graphics->GetHealthAmount().GetGreen(), 1 - 0.5 / fade, 1e-4) << elapsed;
-                      ASSERT_NEAR(graphics->GetShieldAmount().GetRed(), 1 - 0.25 / fade, 1e-4) << elapsed;
-                  });
+        RunFrames(pace, 30, [&](float ticks, float elapsed) {
+            DrawFrame(ticks);
+            if (hit_at < 0)
+                hit_at = elapsed;
+            const double fade = std::pow(1.1, elapsed - hit_at);
+            ASSERT_NEAR(graphics->GetHealthAmount().GetGreen(), 1 - 0.5 / fade, 1e-4) << elapsed;
+            ASSERT_NEAR(graphics->GetShieldAmount().GetRed(), 1 - 0.25 / fade, 1e-4) << elapsed;
+        });
     }
 }
 
@@ -363,24 +350,22 @@ TEST_F(FlightFrames, AWarningShowsForItsTicksAndFadesOverTheSecondHalfAtAnyFrame
         DrawFrame(1); // shields up: the warning may come again
         Fly({0, 0, 0}, 1, 0, 0, 1, 0.2f);
         float set_at = -1, last_shown_at = 0;
-        RunFrames(pace, 70,
-                  [&](float ticks, float elapsed)
-                  {
-                      DrawFrame(ticks);
-                      const Warning& warning = graphics->GetWarning();
-                      if (set_at < 0)
-                      {
-                          ASSERT_STREQ(warning.GetShownText(), "Warning: Shields low");
-                          set_at = elapsed;
-                      }
-                      const float left = std::max(60 - (elapsed - set_at), 0.0f);
-                      ASSERT_NEAR(warning.GetTime(), left, 1e-3) << elapsed;
-                      if (left > 0)
-                      {
-                          ASSERT_NEAR(warning.GetAlpha(), std::min(left / 30, 1.0f), 1e-4) << elapsed;
-                          last_shown_at = elapsed - set_at;
-                      }
-                  });
+        RunFrames(pace, 70, [&](float ticks, float elapsed) {
+            DrawFrame(ticks);
+            const Warning& warning = graphics->GetWarning();
+            if (set_at < 0)
+            {
+                ASSERT_STREQ(warning.GetShownText(), "Warning: Shields low");
+                set_at = elapsed;
+            }
+            const float left = std::max(60 - (elapsed - set_at), 0.0f);
+            ASSERT_NEAR(warning.GetTime(), left, 1e-3) << elapsed;
+            if (left > 0)
+            {
+                ASSERT_NEAR(warning.GetAlpha(), std::min(left / 30, 1.0f), 1e-4) << elapsed;
+                last_shown_at = elapsed - set_at;
+            }
+        });
         EXPECT_LT(last_shown_at, 60);
         EXPECT_GT(last_shown_at, 60 - 3.01f);
     }
@@ -398,25 +383,23 @@ TEST_F(FlightFrames, AMarkedObjectGainsImportanceByTheTickAtAnyFrameRate)
         headquarters->CreateStillObject(STILL_QUASAR_HQ, 0, 10000, 0, 1, 0, 0, 0, 1);
         data->PutObject(headquarters);
         float first_at = -1, per_tick = 0;
-        RunFrames(pace, 30,
-                  [&](float ticks, float elapsed)
-                  {
-                      DrawFrame(ticks);
-                      const GraphicsModule::MarkerSlot* slot = nullptr;
-                      for (int i = 0; i < GraphicsModule::MARKER_SLOTS; i++)
-                          if (graphics->GetMarker(i).exists && graphics->GetMarker(i).id == id)
-                              slot = &graphics->GetMarker(i);
-                      ASSERT_NE(slot, nullptr);
-                      if (first_at < 0)
-                      {
-                          first_at = elapsed;
-                          per_tick = 2000 / headquarters->GetDistance() * 20;
-                          ASSERT_GT(per_tick, 1);
-                      }
-                      const float expected = per_tick + (per_tick - 1) * (elapsed - first_at);
-                      ASSERT_NEAR(slot->importance, expected, 1e-4 * expected) << elapsed;
-                      graphics->DrawUI(); // drawn again: the frame has counted already
-                      ASSERT_NEAR(slot->importance, expected, 1e-4 * expected) << elapsed;
-                  });
+        RunFrames(pace, 30, [&](float ticks, float elapsed) {
+            DrawFrame(ticks);
+            const GraphicsModule::MarkerSlot* slot = nullptr;
+            for (int i = 0; i < GraphicsModule::MARKER_SLOTS; i++)
+                if (graphics->GetMarker(i).exists && graphics->GetMarker(i).id == id)
+                    slot = &graphics->GetMarker(i);
+            ASSERT_NE(slot, nullptr);
+            if (first_at < 0)
+            {
+                first_at = elapsed;
+                per_tick = 2000 / headquarters->GetDistance() * 20;
+                ASSERT_GT(per_tick, 1);
+            }
+            const float expected = per_tick + (per_tick - 1) * (elapsed - first_at);
+            ASSERT_NEAR(slot->importance, expected, 1e-4 * expected) << elapsed;
+            graphics->DrawUI(); // drawn again: the frame has counted already
+            ASSERT_NEAR(slot->importance, expected, 1e-4 * expected) << elapsed;
+        });
     }
 }

@@ -144,7 +144,8 @@ TEST_F(HeadUpDisplay, TheHeadquartersOffersDockingWithin10000)
         float distance;
         bool docks;
         const char* line;
-    } cases[] = {{9999, true, "Press ENTER to dock"}, {10000, false, "Distance to hangar: 10000"},
+    } cases[] = {{9999, true, "Press ENTER to dock"},
+                 {10000, false, "Distance to hangar: 10000"},
                  {25000.7f, false, "Distance to hangar: 25000"}};
     for (const auto& c : cases)
     {
@@ -173,9 +174,9 @@ TEST_F(HeadUpDisplay, WarningsComeOnceInTheirOrderAndReArmWhenTheValueRecovers)
         {0.6f, nullptr},
         {0.2f, "Warning: Health critical"}, // low and critical in one frame: the later wins
         {0.2f, nullptr},
-        {0.3f, nullptr},                    // re-arms critical only
+        {0.3f, nullptr}, // re-arms critical only
         {0.2f, "Warning: Health critical"},
-        {0.55f, nullptr},                   // re-arms low
+        {0.55f, nullptr}, // re-arms low
         {0.45f, "Warning: Health low"},
     };
     int step = 0;
@@ -205,7 +206,8 @@ TEST_F(HeadUpDisplay, HealthAndShieldShowThreeDigits)
     {
         float health, shield;
         const char *health_shown, *shield_shown;
-    } cases[] = {{0.004f, 0.5f, "001", "050"}, {0.5f, 0, "050", "000"}, {-0.2f, 1, "000", "100"}, {0, 0.004f, "001", "001"}};
+    } cases[] = {
+        {0.004f, 0.5f, "001", "050"}, {0.5f, 0, "050", "000"}, {-0.2f, 1, "000", "100"}, {0, 0.004f, "001", "001"}};
     for (const auto& c : cases)
     {
         data->EraseAllData();
@@ -221,7 +223,7 @@ TEST_F(HeadUpDisplay, TheSeventhEqualCandidateTakesTheWeakestMarker)
     // Seven health pickups 5000 units from the camera all score the same.
     MyShip();
     const float* eye = graphics->GetCamera().Get();
-    const float offsets[7][3] = {{5000, 0, 0}, {-5000, 0, 0}, {0, 5000, 0}, {0, -5000, 0},
+    const float offsets[7][3] = {{5000, 0, 0}, {-5000, 0, 0}, {0, 5000, 0},   {0, -5000, 0},
                                  {0, 0, 5000}, {0, 0, -5000}, {3000, 4000, 0}};
     for (int i = 0; i < 7; i++)
         Still(40000 + i, STILL_HEALTH, eye[0] + offsets[i][0], eye[1] + offsets[i][1], eye[2] + offsets[i][2]);
@@ -242,9 +244,9 @@ TEST_F(HeadUpDisplay, AnObjectBehindTheViewerIsMarkedOnTheBorderOppositeItsMirro
     };
     // The 1024 x 768 viewport, centre (512, 384); the point moves along the line from the centre.
     const Case cases[] = {
-        {2000, 384, false, 1024, 384},             // right of the screen
-        {512, -500, false, 512, 0},                 // below it
-        {-488, 1384, false, 128, 768},              // up and left: the diagonal from the centre meets the top
+        {2000, 384, false, 1024, 384}, // right of the screen
+        {512, -500, false, 512, 0},    // below it
+        {-488, 1384, false, 128, 768}, // up and left: the diagonal from the centre meets the top
         // Behind the viewer, right of the centre in its mirror image: the point is flipped far to the lower
         // left, and the line from the centre to it meets the left edge at y = 384 - 512 × 38400384 / 90000512.
         {900, 384, true, 0, 165.55},

@@ -129,11 +129,11 @@ TEST_F(ParticlePool, AFullPoolEmitsNothingUntilParticlesDie)
 TEST_F(ParticlePool, ANewParticleTakesTheFirstDeadEntryFromTheStart)
 {
     const auto cheetah = Ship(SHIP_CHEETAH, 0);
-    pool->AddParticles(cheetah.get());                     // glow in 0..349
+    pool->AddParticles(cheetah.get());                               // glow in 0..349
     pool->AddParticles(Explosion(EXPLOSION_ANTARES_DRONE, 1).get()); // flares 350, flame 351
-    pool->Age(1);                                      // the glow dies
-    pool->AddParticles(Shot(WEAPON_HOMING_MISSILE).get()); // 80 glow particles in 0..79
-    pool->AddParticles(cheetah.get());                     // 270 in 80..349, then 80 from 352 on
+    pool->Age(1);                                                    // the glow dies
+    pool->AddParticles(Shot(WEAPON_HOMING_MISSILE).get());           // 80 glow particles in 0..79
+    pool->AddParticles(cheetah.get());                               // 270 in 80..349, then 80 from 352 on
 
     EXPECT_EQ(pool->GetParticle(350).GetType(), PARTICLE_FLARES);
     EXPECT_EQ(pool->GetParticle(351).GetType(), PARTICLE_FLAME);
@@ -626,7 +626,8 @@ TEST_F(ParticlePool, EveryLivingParticleIsDrawnFacingTheCameraInItsKindsColour)
     // Seen through a tilted camera, the sprites must still come out as upright squares.
     EnsureGlContext();
     GLfloat view[16];
-    const Feedback drawn = CaptureOnALargeScreen([] { glRotatef(50, 1, 1, 0); }, [&] { pool->DisplayParticles(); }, view);
+    const Feedback drawn =
+        CaptureOnALargeScreen([] { glRotatef(50, 1, 1, 0); }, [&] { pool->DisplayParticles(); }, view);
 
     size_t polygon = 0;
     for (int i = 0; i < PARTICLE_POOL_SIZE; i++)

@@ -43,16 +43,14 @@ TEST(ShakeNoise, AnyPaceReadsTheSameCurveWithStraightLinesBetweenItsSamples)
         {
             SCOPED_TRACE(::testing::Message() << pace.name << ", " << samples_per_tick << " samples a tick");
             noise.Initialize(6.0f, 30, 60);
-            RunFrames(pace, SAMPLES / samples_per_tick,
-                      [&](float ticks, float elapsed)
-                      {
-                          noise.Advance(ticks * samples_per_tick);
-                          const double at = double(elapsed) * samples_per_tick;
-                          const int whole = int(std::floor(at + 1e-4));
-                          const double part = std::max(0.0, at - whole);
-                          const double expected = samples[whole] + (samples[whole + 1] - samples[whole]) * part;
-                          ASSERT_NEAR(noise.GetValue(), expected, 2e-3) << "at sample " << at;
-                      });
+            RunFrames(pace, SAMPLES / samples_per_tick, [&](float ticks, float elapsed) {
+                noise.Advance(ticks * samples_per_tick);
+                const double at = double(elapsed) * samples_per_tick;
+                const int whole = int(std::floor(at + 1e-4));
+                const double part = std::max(0.0, at - whole);
+                const double expected = samples[whole] + (samples[whole + 1] - samples[whole]) * part;
+                ASSERT_NEAR(noise.GetValue(), expected, 2e-3) << "at sample " << at;
+            });
         }
 }
 

@@ -213,7 +213,8 @@ TEST_F(StarField, EachStarIsAWhiteSquareOf100FacingTheCameraAtItsBrightness)
         glRotatef(30, 0, 1, 1);
         glScalef(0.05f, 0.05f, 0.05f);
     };
-    const Feedback drawn = CaptureOnALargeScreen(tilt_and_squeeze, [&] { stars->DisplayStars(); }, view);
+    const Feedback drawn = CaptureOnALargeScreen(
+        tilt_and_squeeze, [&] { stars->DisplayStars(); }, view);
 
     ASSERT_EQ(drawn.polygons.size(), 2u * STAR_COUNT); // a quad comes back as two triangles
     for (int i = 0; i < STAR_COUNT; i++)

@@ -20,7 +20,7 @@ constexpr unsigned char ESC = 27;
 // Flight input on a 1024 x 768 window, nothing held.
 class FlightInput : public testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         EnsureGlContext();
@@ -260,7 +260,7 @@ void CountClick()
 // middle is at (112, 706), which is y 62 from the top.
 class MenuInput : public testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         EnsureGlContext();

@@ -29,7 +29,7 @@ const HitCase PLAY_BUTTON_HITS[] = {
 
 class ButtonTest : public testing::Test
 {
-  protected:
+protected:
     void SetUp() override { presses = 0; }
 
     MenuSoundsRecorder sounds;

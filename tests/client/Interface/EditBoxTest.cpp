@@ -31,7 +31,7 @@ void Type(EditBox& box, const char* keys)
 // A name box: 10 letters of 16 at (300, 400), so x 300..460, y 400..416, window y 352..368.
 class EditBoxTest : public testing::Test
 {
-  protected:
+protected:
     char name[32] = "left over";
     EditBox box{300, 400, name, 10, 16, false};
 
@@ -167,13 +167,11 @@ TEST_F(EditBoxTest, DrawsAFaintBackgroundAndTheTextBrighterWhenSelected)
     for (const auto& c : cases)
     {
         box.SetSelected(c.selected);
-        const auto polygons = CaptureDrawing(
-            [&]
-            {
-                glEnable(GL_TEXTURE_2D);
-                box.Draw();
-                EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "texturing is back on for whatever comes next";
-            });
+        const auto polygons = CaptureDrawing([&] {
+            glEnable(GL_TEXTURE_2D);
+            box.Draw();
+            EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "texturing is back on for whatever comes next";
+        });
         ASSERT_FALSE(polygons.empty());
 
         // The background comes first and covers the box; the letters follow.

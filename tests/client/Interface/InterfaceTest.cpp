@@ -37,7 +37,7 @@ std::string Shown(const Text& text)
 // all from x 300 to 500.
 class SignUpMenu : public testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         login_presses = back_presses = 0;
@@ -234,32 +234,30 @@ TEST(Interface, DrawsButtonsThenBoxesThenTextsInMenuSpaceAndLeavesDepthTestingOn
     menu.AddEditBox(300, 400, name, 10, 16, false);
     menu.AddButton(100, 100, "OK", 20, &Login);
 
-    const auto polygons = CaptureDrawing(
-        [&]
-        {
-            glViewport(0, 0, 1024, 768);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity(); // Draw must set up its own projection
-            glMatrixMode(GL_MODELVIEW);
-            glTranslatef(0.3f, 0.3f, 0.0f);
-            glEnable(GL_LIGHTING);
-            glDisable(GL_TEXTURE_2D);
-            menu.Draw();
-            EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-            EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-            EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-            EXPECT_TRUE(glIsEnabled(GL_BLEND));
-            EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-            GLint source = 0, destination = 0, cull = 0, env = 0;
-            glGetIntegerv(GL_BLEND_SRC, &source);
-            glGetIntegerv(GL_BLEND_DST, &destination);
-            glGetIntegerv(GL_CULL_FACE_MODE, &cull);
-            glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
-            EXPECT_EQ(source, GL_SRC_ALPHA);
-            EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
-            EXPECT_EQ(cull, GL_BACK);
-            EXPECT_EQ(env, GL_MODULATE);
-        });
+    const auto polygons = CaptureDrawing([&] {
+        glViewport(0, 0, 1024, 768);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity(); // Draw must set up its own projection
+        glMatrixMode(GL_MODELVIEW);
+        glTranslatef(0.3f, 0.3f, 0.0f);
+        glEnable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        menu.Draw();
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        GLint source = 0, destination = 0, cull = 0, env = 0;
+        glGetIntegerv(GL_BLEND_SRC, &source);
+        glGetIntegerv(GL_BLEND_DST, &destination);
+        glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        EXPECT_EQ(source, GL_SRC_ALPHA);
+        EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_EQ(cull, GL_BACK);
+        EXPECT_EQ(env, GL_MODULATE);
+    });
 
     // Grey button letters, then the box's grey background, then the red title: each group at its place.
     ASSERT_FALSE(polygons.empty());

@@ -156,12 +156,10 @@ TEST(Letter, DisplayDrawsTheLettersCellOnAQuadStandingOnTheOrigin)
 {
     Letter letter;
     letter.Initialize('B', 20.0f);
-    const auto polygons = CaptureDrawing(
-        [&]
-        {
-            glTranslatef(100.0f, 200.0f, 0.0f);
-            letter.Display();
-        });
+    const auto polygons = CaptureDrawing([&] {
+        glTranslatef(100.0f, 200.0f, 0.0f);
+        letter.Display();
+    });
     const Bounds bounds = BoundsOf(polygons);
     EXPECT_NEAR(bounds.left, 90.0f, 1e-3f);
     EXPECT_NEAR(bounds.right, 110.0f, 1e-3f);
@@ -184,12 +182,10 @@ TEST(Letter, DisplayTakesOneFlipStepAndDrawsTheTurnedLetter)
     letter.Initialize('B', 20.0f);
     letter.SetFutureLetter('C');
     letter.Flip(); // 30
-    const auto polygons = CaptureDrawing(
-        [&]
-        {
-            glTranslatef(100.0f, 200.0f, 0.0f);
-            letter.Display(); // 60: seen from the front, half as wide
-        });
+    const auto polygons = CaptureDrawing([&] {
+        glTranslatef(100.0f, 200.0f, 0.0f);
+        letter.Display(); // 60: seen from the front, half as wide
+    });
     EXPECT_EQ(letter.GetAngle(), 60.0f);
     const Bounds bounds = BoundsOf(polygons);
     EXPECT_NEAR(bounds.left, 95.0f, 1e-3f);

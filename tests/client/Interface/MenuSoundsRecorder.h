@@ -7,7 +7,7 @@
 // Records the menu sounds played while it lives; menus are silent again afterwards.
 class MenuSoundsRecorder
 {
-  public:
+public:
     MenuSoundsRecorder()
     {
         Played().clear();
@@ -18,7 +18,7 @@ class MenuSoundsRecorder
     const std::vector<int>& Sounds() const { return Played(); }
     void Forget() { Played().clear(); }
 
-  private:
+private:
     static std::vector<int>& Played()
     {
         static std::vector<int> played;

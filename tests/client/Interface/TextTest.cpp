@@ -319,18 +319,16 @@ TEST(Text, InstantTextIsDrawnUnlitAndLeavesLightingAsItWas)
 {
     for (bool lit : {true, false})
     {
-        std::vector<DrawnPolygon> polygons = CaptureDrawing(
-            [&]
+        std::vector<DrawnPolygon> polygons = CaptureDrawing([&] {
+            if (lit)
             {
-                if (lit)
-                {
-                    glEnable(GL_LIGHTING); // no light is on: lit vertices would come out black
-                    glDisable(GL_LIGHT0);
-                }
-                Text::DrawInstantText("A", 100.0f, 100.0f, 0.0f, 10.0f, 1.0f, false);
-                EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, lit);
-                glDisable(GL_LIGHTING);
-            });
+                glEnable(GL_LIGHTING); // no light is on: lit vertices would come out black
+                glDisable(GL_LIGHT0);
+            }
+            Text::DrawInstantText("A", 100.0f, 100.0f, 0.0f, 10.0f, 1.0f, false);
+            EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, lit);
+            glDisable(GL_LIGHTING);
+        });
         ASSERT_FALSE(polygons.empty());
         EXPECT_NEAR(polygons[0][0].r, 1.0f, 1e-2f) << "lit before: " << lit;
     }
@@ -388,8 +386,7 @@ std::string SmallBmp()
 {
     const int width = 8, height = 8, data = width * height * 3;
     std::string bmp(54 + data, '\0');
-    auto put32 = [&](int at, unsigned value)
-    {
+    auto put32 = [&](int at, unsigned value) {
         for (int i = 0; i < 4; i++)
             bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
     };
@@ -411,7 +408,7 @@ std::string SmallBmp()
 // Runs the test inside a folder holding Data/Interface/ with the three font sheets.
 class FontFolder
 {
-  public:
+public:
     FontFolder()
     {
         const std::string interface = folder.File("Data/Interface");
@@ -423,7 +420,7 @@ class FontFolder
     }
     ~FontFolder() { EXPECT_EQ(chdir(previous), 0); }
 
-  private:
+private:
     TempFolder folder;
     char previous[4096] = {};
 };
@@ -453,14 +450,12 @@ TEST(Text, LoadFontTextureLoadsBothSheetsThroughTheTextureCache)
 
     Text text;
     MakeWhite(text, "AB", 10.0f, 10.0f, 10.0f);
-    CaptureDrawing(
-        [&]
-        {
-            text.Display(true);
-            EXPECT_EQ(BoundTexture(), strike);
-            text.Display(false);
-            EXPECT_EQ(BoundTexture(), normal);
-        });
+    CaptureDrawing([&] {
+        text.Display(true);
+        EXPECT_EQ(BoundTexture(), strike);
+        text.Display(false);
+        EXPECT_EQ(BoundTexture(), normal);
+    });
 }
 
 TEST(Text, InstantTextUsesTheSmallSheetFromTheTextureCache)
@@ -468,15 +463,13 @@ TEST(Text, InstantTextUsesTheSmallSheetFromTheTextureCache)
     EnsureGlContext();
     FontFolder fonts;
     Text::LoadFontTexture(); // as at start-up: the small sheet is not fetched yet
-    CaptureDrawing(
-        []
-        {
-            Text::DrawInstantText("AB", 10.0f, 10.0f, 0.0f, 10.0f, 1.0f, false);
-            ASSERT_EQ(g_Textures.count("Data/Interface/font_small.bmp"), 1u);
-            const unsigned int small = g_Textures.at("Data/Interface/font_small.bmp").idx;
-            EXPECT_NE(small, 0u);
-            EXPECT_EQ(BoundTexture(), small);
-            EXPECT_EQ(Text::GetSmallFont(), small);
-            EXPECT_NE(small, Text::GetFontTexture(false));
-        });
+    CaptureDrawing([] {
+        Text::DrawInstantText("AB", 10.0f, 10.0f, 0.0f, 10.0f, 1.0f, false);
+        ASSERT_EQ(g_Textures.count("Data/Interface/font_small.bmp"), 1u);
+        const unsigned int small = g_Textures.at("Data/Interface/font_small.bmp").idx;
+        EXPECT_NE(small, 0u);
+        EXPECT_EQ(BoundTexture(), small);
+        EXPECT_EQ(Text::GetSmallFont(), small);
+        EXPECT_NE(small, Text::GetFontTexture(false));
+    });
 }

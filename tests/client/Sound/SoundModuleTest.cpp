@@ -2,8 +2,8 @@
 // engine pitch, loops of vanished objects, and a silent game without an audio device.
 #include "Sound/SoundModule.h"
 #include "Objects/Displayable.h"
-#include "Sound/SoundChannels.h"
 #include "Objects/ObjectCodes.h"
+#include "Sound/SoundChannels.h"
 
 #include "FatalOnStderr.h"
 #include "SoundTestProcess.h"
@@ -412,8 +412,9 @@ TEST(SoundModule, AMissingFileSilencesOnlyItsSlot)
     world.RemoveFile("QuillMonkey.wav");
     CaptureStdout();
     SoundModule& sound = world.StartSound();
-    EXPECT_EQ(GetCapturedStdout(), "Sound failed to load the sound: Data/Sounds/QuillMonkey.wav\n"
-                                   "Sound failed to load the sound: Data/Sounds/RocketFire.wav\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Sound failed to load the sound: Data/Sounds/QuillMonkey.wav\n"
+              "Sound failed to load the sound: Data/Sounds/RocketFire.wav\n");
     ASSERT_TRUE(sound.IsAvailable());
     EXPECT_FALSE(sound.IsSoundLoaded(11));
 

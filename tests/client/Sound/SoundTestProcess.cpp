@@ -15,7 +15,6 @@ namespace
 constexpr const char* FOLDER_VARIABLE = "KORVANE_SOUND_TEST_FOLDER";
 constexpr int CHILD_TIMEOUT_MS = 60000;
 
-
 std::string ThisProgram()
 {
     char path[PATH_MAX];
@@ -32,7 +31,8 @@ bool InSoundTestProcess(AudioOutput output)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
     TempFolder folder;
-    WriteWholeFile(folder.File("alsoft.conf"), WaveRecorderConfig(output == AudioOutput::Recorder ? folder.File("recording.wav") : ""));
+    WriteWholeFile(folder.File("alsoft.conf"),
+                   WaveRecorderConfig(output == AudioOutput::Recorder ? folder.File("recording.wav") : ""));
     ChildProcess child;
     // The test's own output file, if any, stays the parent's.
     EXPECT_TRUE(child.Start(

@@ -46,7 +46,10 @@ std::unique_ptr<char[]> ExactCopy(const Bytes& bytes, size_t length)
 // A decoder aimed at an exact heap copy of the first `length` bytes; the copy lives as long as the reader.
 struct Reader
 {
-    Reader(const Bytes& bytes, size_t length) : copy(ExactCopy(bytes, length)) { decode.StartDecode(copy.get(), int(length)); }
+    Reader(const Bytes& bytes, size_t length) : copy(ExactCopy(bytes, length))
+    {
+        decode.StartDecode(copy.get(), int(length));
+    }
     explicit Reader(const Bytes& bytes) : Reader(bytes, bytes.size()) {}
 
     std::unique_ptr<char[]> copy;
@@ -209,7 +212,12 @@ TEST(Codec, PrimitivesAreLittleEndianIeeeAndLengthPrefixed)
         {"password", [](EncodeModule& e) { e.PutPassword("p!"); }, {0x02, 0x00, 0x00, 0x00, 'p', '!'}},
         {"empty chat", [](EncodeModule& e) { e.PutChat(""); }, {0x00, 0x00, 0x00, 0x00}},
         {"missing name", [](EncodeModule& e) { e.PutUsername(nullptr); }, {0x00, 0x00, 0x00, 0x00}},
-        {"fields in order", [](EncodeModule& e) { e.PutHeader(HEADER_ACCEPTED); e.PutUserID(7); e.PutChar('x'); },
+        {"fields in order",
+         [](EncodeModule& e) {
+             e.PutHeader(HEADER_ACCEPTED);
+             e.PutUserID(7);
+             e.PutChar('x');
+         },
          {0x03, 0x07, 0x00, 0x00, 0x00, 'x'}},
     };
     for (const PrimitiveCase& c : cases)
@@ -218,8 +226,8 @@ TEST(Codec, PrimitivesAreLittleEndianIeeeAndLengthPrefixed)
 
 TEST(Codec, PrimitivesReadBack)
 {
-    const Bytes bytes = {0xFF, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x20, 0xC0,
-                         0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 'h', 'i'};
+    const Bytes bytes = {0xFF, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x20, 0xC0, 0xFF,
+                         0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 'h',  'i'};
     Reader reader(bytes);
     DecodeModule& d = reader.decode;
     EXPECT_EQ(d.GetChar(), char(-1));
@@ -268,23 +276,23 @@ TEST(Codec, UserRecordLayout)
 {
     // Name "ann" and password "pwd": 59 + 3 + 3 bytes.
     const Bytes expected = {
-        0x01,                   // keyboard_state
-        0x02,                   // mouse_state
-        0x00, 0x00, 0x00, 0x3F, // mouse_x 0.5
-        0x00, 0x00, 0x80, 0xBE, // mouse_y -0.25
+        0x01,                                  // keyboard_state
+        0x02,                                  // mouse_state
+        0x00, 0x00, 0x00, 0x3F,                // mouse_x 0.5
+        0x00, 0x00, 0x80, 0xBE,                // mouse_y -0.25
         0x03, 0x00, 0x00, 0x00, 'a', 'n', 'n', // username
         0x03, 0x00, 0x00, 0x00, 'p', 'w', 'd', // password
-        0x07, 0x00, 0x00, 0x00, // level
-        0xD2, 0x04, 0x00, 0x00, // xp 1234
-        0x9F, 0x86, 0x01, 0x00, // credits 99999
-        0x0B, 0x00, 0x00, 0x00, // attack
-        0x0C, 0x00, 0x00, 0x00, // defence
-        0x0D, 0x00, 0x00, 0x00, // speed
-        0x04, 0x00, 0x00, 0x00, // mission_id
-        0x1F,                   // mission_state 31
-        0x15, 0x27, 0x00, 0x00, // mission_object 10005
-        0x3A, 0x27, 0x00, 0x00, // selected_id 10042
-        0x14, 0x00, 0x00, 0x00, // selected_time 20
+        0x07, 0x00, 0x00, 0x00,                // level
+        0xD2, 0x04, 0x00, 0x00,                // xp 1234
+        0x9F, 0x86, 0x01, 0x00,                // credits 99999
+        0x0B, 0x00, 0x00, 0x00,                // attack
+        0x0C, 0x00, 0x00, 0x00,                // defence
+        0x0D, 0x00, 0x00, 0x00,                // speed
+        0x04, 0x00, 0x00, 0x00,                // mission_id
+        0x1F,                                  // mission_state 31
+        0x15, 0x27, 0x00, 0x00,                // mission_object 10005
+        0x3A, 0x27, 0x00, 0x00,                // selected_id 10042
+        0x14, 0x00, 0x00, 0x00,                // selected_time 20
     };
     ASSERT_EQ(expected.size(), 65u);
     EXPECT_EQ(SampleUserRecord(), expected);
@@ -299,7 +307,10 @@ TEST(Codec, UserRecordSizeIs59PlusTheTwoTexts)
         size_t size;
     };
     const SizeCase cases[] = {
-        {"", "", 59}, {"ann", "pwd", 65}, {"a", "longpass9", 69}, {"fourteen_chars", "123456789", 82},
+        {"", "", 59},
+        {"ann", "pwd", 65},
+        {"a", "longpass9", 69},
+        {"fourteen_chars", "123456789", 82},
     };
     for (const SizeCase& c : cases)
     {
@@ -511,16 +522,41 @@ struct RecordCase
 TEST(Codec, EveryCutOfARecordFailsForGood)
 {
     const RecordCase cases[] = {
-        {"user data", SampleUserRecord(), [](DecodeModule& d) { UserData u; u.Initialize(); d.GetUserData(&u); }},
+        {"user data", SampleUserRecord(),
+         [](DecodeModule& d) {
+             UserData u;
+             u.Initialize();
+             d.GetUserData(&u);
+         }},
         {"client user data", SampleUserRecord(),
-         [](DecodeModule& d) { UserData u; u.Initialize(); d.GetClientUserData(&u); }},
+         [](DecodeModule& d) {
+             UserData u;
+             u.Initialize();
+             d.GetClientUserData(&u);
+         }},
         {"server user data", SampleUserRecord(),
-         [](DecodeModule& d) { UserData u; u.Initialize(); d.GetServerUserData(&u); }},
-        {"hangar data", SampleHangarRecord(), [](DecodeModule& d) { HangarData h; d.GetHangarData(&h); }},
-        {"item database", SampleItemRecord(), [](DecodeModule& d) { ItemDatabase i; d.GetItemDatabase(&i); }},
-        {"string", Encode([](EncodeModule& e) { e.PutUsername("pilot"); }), [](DecodeModule& d) { free(d.GetString()); }},
+         [](DecodeModule& d) {
+             UserData u;
+             u.Initialize();
+             d.GetServerUserData(&u);
+         }},
+        {"hangar data", SampleHangarRecord(),
+         [](DecodeModule& d) {
+             HangarData h;
+             d.GetHangarData(&h);
+         }},
+        {"item database", SampleItemRecord(),
+         [](DecodeModule& d) {
+             ItemDatabase i;
+             d.GetItemDatabase(&i);
+         }},
+        {"string", Encode([](EncodeModule& e) { e.PutUsername("pilot"); }),
+         [](DecodeModule& d) { free(d.GetString()); }},
         {"chat", Encode([](EncodeModule& e) { e.PutChat("hi all"); }),
-         [](DecodeModule& d) { char chat[CHAT_LENGTH]; d.GetChat(chat); }},
+         [](DecodeModule& d) {
+             char chat[CHAT_LENGTH];
+             d.GetChat(chat);
+         }},
         {"int", Encode([](EncodeModule& e) { e.PutInt(5); }), [](DecodeModule& d) { d.GetInt(); }},
         {"float", Encode([](EncodeModule& e) { e.PutFloat(5.0f); }), [](DecodeModule& d) { d.GetFloat(); }},
     };

@@ -180,9 +180,9 @@ TEST(HangarReply, TheShopSellsShipsAndShipsWeaponsOnly)
 // The mission board draws the offered mission's picture; the hangar names the pilot's mission.
 TEST(HangarReply, MissionsAreOnesTheGameHas)
 {
-    ExpectReadable({OfferedMission(0, true), OfferedMission(1, true), OfferedMission(4, true),
-                    OfferedMission(5, false), OfferedMission(-1, false), PilotsMission(0, true),
-                    PilotsMission(4, true), PilotsMission(5, false), PilotsMission(-3, false)});
+    ExpectReadable({OfferedMission(0, true), OfferedMission(1, true), OfferedMission(4, true), OfferedMission(5, false),
+                    OfferedMission(-1, false), PilotsMission(0, true), PilotsMission(4, true), PilotsMission(5, false),
+                    PilotsMission(-3, false)});
 }
 
 TEST(HangarReply, AReplyCutShortIsStillUnreadable)

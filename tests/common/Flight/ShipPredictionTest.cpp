@@ -1,10 +1,10 @@
 #include "Flight/ShipPrediction.h"
 
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "GameData/UserData.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
-#include "Flight/Physics.h"
 
 #include "GameStateTest.h"
 #include "VectorChecks.h"
@@ -221,10 +221,18 @@ const FlightCase FLIGHTS[] = {
     {"every key pairing and steering beyond the limit", Everything, SHIP_CHEETAH, 5, true, {}},
     // Held keys act on through rounds that answer none of ours (the thrust and roll counters keep ramping); one
     // request's steering acts once.
-    {"ticks skipped while thrust and a roll ramp up", RampThrustAndRoll, SHIP_CHEETAH, 0, true,
+    {"ticks skipped while thrust and a roll ramp up",
+     RampThrustAndRoll,
+     SHIP_CHEETAH,
+     0,
+     true,
      {{8, 0}, {9, 0}, {13, 0}, {40, 0}, {41, 0}, {42, 0}, {77, 0}}},
     // The second of two answered in a round replaces the first's controls before they act.
-    {"two answered in a round, with no news the second time", Everything, SHIP_MAMMOTH, 0, true,
+    {"two answered in a round, with no news the second time",
+     Everything,
+     SHIP_MAMMOTH,
+     0,
+     true,
      {{6, 2}, {20, 2}, {21, 2}, {33, 0}, {34, 2}, {60, 2}}},
 };
 
@@ -234,8 +242,7 @@ constexpr double POSITION_TOLERANCE = 0.02;
 constexpr double ANGLE_TOLERANCE = 1e-5;
 
 class ServerFlight : public ::testing::TestWithParam<unsigned int>
-{
-};
+{};
 
 // The client keeps `in_flight` requests out: before the first reply it has sent that many, and after each reply
 // it sends the next. The prediction for the end of every control sent must be where the server later has the
@@ -251,8 +258,7 @@ TEST_P(ServerFlight, MatchesTheServersLaterTicks)
                                   REPLIES + in_flight + 2, flight_case.rounds);
         // Whether the controls act as sent from `reply` on through the tick `to`: no other request is answered
         // in the round of the reply, and one after each tick to come.
-        auto runs_as_sent = [&](const Reply& reply, unsigned int to)
-        {
+        auto runs_as_sent = [&](const Reply& reply, unsigned int to) {
             if (reply.news && flight_case.rounds.count(reply.tick) != 0)
                 return false;
             for (unsigned int t = reply.tick + 1; t <= to; t++)

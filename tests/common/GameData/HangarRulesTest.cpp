@@ -29,7 +29,7 @@ struct Ship
 // A pilot with 5000 credits at level 1, three empty slots with slot 0 selected, and the start-up shop.
 class HangarRulesTest : public testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         user.Initialize();

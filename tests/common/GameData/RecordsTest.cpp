@@ -79,9 +79,9 @@ struct BrowseCase
 TEST(ItemDatabase, BrowsingTheStartUpShop)
 {
     const BrowseCase cases[] = {
-        {3, true, 11},   {14, true, 1},   {-1, true, 1},  {1, true, 2},   {11, true, 12},
-        {-1, false, 14}, {1, false, 14},  {11, false, 3}, {14, false, 13}, {3, false, 2},
-        {0, true, 1},    {19, true, 1},   {0, false, 14}, {7, false, 3},  {7, true, 11},
+        {3, true, 11},   {14, true, 1},  {-1, true, 1},  {1, true, 2},    {11, true, 12},
+        {-1, false, 14}, {1, false, 14}, {11, false, 3}, {14, false, 13}, {3, false, 2},
+        {0, true, 1},    {19, true, 1},  {0, false, 14}, {7, false, 3},   {7, true, 11},
     };
     for (const BrowseCase& c : cases)
     {
@@ -205,7 +205,7 @@ TEST(ItemDatabase, NamesAndPackSizes)
         int pack;
     };
     const Goods goods[] = {
-        {11, "Cheetah", 0},   {12, "Blackbird", 0},        {13, "Mammoth", 0},         {31, "Flare", 200},
+        {11, "Cheetah", 0},         {12, "Blackbird", 0},      {13, "Mammoth", 0},      {31, "Flare", 200},
         {33, "Homing Missile", 10}, {34, "Antares Drone", 10}, {35, "Lightbeams", 300},
     };
     for (const Goods& g : goods)
@@ -230,20 +230,27 @@ TEST(ItemDatabase, ShopDescriptions)
     };
     // Trailing blanks are part of the texts.
     const Description descriptions[] = {
-        {11, {"Cheetah Ship", "The Cheetah is one of", "the deadliest ships", "if used properly.", "", "Attack : Poor",
-              "Defence: Medium", "Speed  : Fast"}},
-        {12, {"Blackbird Ship", "Blackbird is a fast and ", "destructive ship capable ", "of overthrowing best pilots.", "",
-              "Attack : Good", "Defence: Poor", "Speed  : Ultra Fast"}},
-        {13, {"Mammoth Ship", "Mammoth ship takes its name", "from its heavy body armor", "and slow speed.", "",
-              "Attack : Excellent", "Defence: Excellent", "Speed  : Slow"}},
-        {31, {"Flares (200 Pack)", "Flares are the basic weapons", "for a ship. They can be", "mounted on any kind of ship",
-              "", "Damage: Low", "Reload: Fast", "Range : Medium"}},
-        {33, {"Homing Missiles (10 Pack)", "Homing Missiles are guided missiles", "chasing targeted enemies.",
-              "Recommended to expert pilots.", "", "Damage: High", "Reload: Medium", "Range : High"}},
-        {34, {"HT42 Antares Drone (10 Pack)", "The Antares Drone is a worthy", "ally attacking the enemies in", "range.", "",
-              "Damage: Low", "Reload: Slow", "Range : High"}},
-        {35, {"Lightbeams (300 Pack)", "Lightbeams is an improved ", "version of the flares", "with triple shots.", "",
-              "Damage: Medium", "Reload: Medium", "Range : Medium"}},
+        {11,
+         {"Cheetah Ship", "The Cheetah is one of", "the deadliest ships", "if used properly.", "", "Attack : Poor",
+          "Defence: Medium", "Speed  : Fast"}},
+        {12,
+         {"Blackbird Ship", "Blackbird is a fast and ", "destructive ship capable ", "of overthrowing best pilots.", "",
+          "Attack : Good", "Defence: Poor", "Speed  : Ultra Fast"}},
+        {13,
+         {"Mammoth Ship", "Mammoth ship takes its name", "from its heavy body armor", "and slow speed.", "",
+          "Attack : Excellent", "Defence: Excellent", "Speed  : Slow"}},
+        {31,
+         {"Flares (200 Pack)", "Flares are the basic weapons", "for a ship. They can be", "mounted on any kind of ship",
+          "", "Damage: Low", "Reload: Fast", "Range : Medium"}},
+        {33,
+         {"Homing Missiles (10 Pack)", "Homing Missiles are guided missiles", "chasing targeted enemies.",
+          "Recommended to expert pilots.", "", "Damage: High", "Reload: Medium", "Range : High"}},
+        {34,
+         {"HT42 Antares Drone (10 Pack)", "The Antares Drone is a worthy", "ally attacking the enemies in", "range.",
+          "", "Damage: Low", "Reload: Slow", "Range : High"}},
+        {35,
+         {"Lightbeams (300 Pack)", "Lightbeams is an improved ", "version of the flares", "with triple shots.", "",
+          "Damage: Medium", "Reload: Medium", "Range : Medium"}},
     };
     for (const Description& d : descriptions)
         for (int line = 0; line < 8; line++)
@@ -288,10 +295,10 @@ TEST(AccountRules, NamesAndPasswords)
         {"Pilot_7", true, true},
         {"!()-.:<>?_", true, false}, // every punctuation mark of the edit box; 10 is too long for a password
         {"!()-.:<>?", true, true},
-        {"123456789", true, true},           // 9: the longest password
-        {"1234567890", true, false},         // 10
-        {"abcdefghijklmn", true, false},     // 14: the longest name
-        {"abcdefghijklmno", false, false},   // 15
+        {"123456789", true, true},         // 9: the longest password
+        {"1234567890", true, false},       // 10
+        {"abcdefghijklmn", true, false},   // 14: the longest name
+        {"abcdefghijklmno", false, false}, // 15
         {"", false, false},
         {"/", false, false},
         {"../x", false, false},
@@ -470,10 +477,10 @@ TEST(ServerGameData, AvailableMissionFollowsTheChain)
         int offered;
     };
     const MissionCase cases[] = {
-        {0, 0, 1}, {0, 3, 1}, {0, 5, 1}, {0, 51, 1}, // a new player is offered the first mission whatever his state
-        {1, 0, 0}, {1, 1, 0}, {1, 4, 0}, {1, 5, 0}, {3, 40, 0}, {2, 31, 0}, {4, 7, 0}, {4, 6, 0}, // running
-        {1, 3, 3}, {3, 3, 2}, {2, 3, 4},                                                     // finished: next
-        {4, 3, 0}, {5, 3, 0}, {-1, 3, 0},                                                    // nothing more
+        {0, 0, 1}, {0, 3, 1}, {0, 5, 1},  {0, 51, 1}, // a new player is offered the first mission whatever his state
+        {1, 0, 0}, {1, 1, 0}, {1, 4, 0},  {1, 5, 0},  {3, 40, 0}, {2, 31, 0}, {4, 7, 0}, {4, 6, 0}, // running
+        {1, 3, 3}, {3, 3, 2}, {2, 3, 4},                                                            // finished: next
+        {4, 3, 0}, {5, 3, 0}, {-1, 3, 0},                                                           // nothing more
     };
     auto data = NewGameData();
     for (const MissionCase& c : cases)

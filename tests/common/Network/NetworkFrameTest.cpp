@@ -75,9 +75,10 @@ TEST(NetworkFrame, BodyArrivingInPiecesIsAssembledWhole)
     SocketPair pair;
     std::thread writer([&] {
         NetworkSendInt(pair.a, 12);
-        const char* pieces[] = {"\x01"
-                                "abc",
-                                "defg", "hijk"};
+        const char* pieces[] = {
+            "\x01"
+            "abc",
+            "defg", "hijk"};
         for (const char* piece : pieces)
         {
             SleepMs(20);
@@ -90,8 +91,9 @@ TEST(NetworkFrame, BodyArrivingInPiecesIsAssembledWhole)
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(length, 12);
     EXPECT_EQ(received[12], '\0');
-    EXPECT_EQ(Received(received, length), "\x01"
-                                           "abcdefghijk");
+    EXPECT_EQ(Received(received, length),
+              "\x01"
+              "abcdefghijk");
 }
 
 TEST(NetworkFrame, RefusedLengthsEndTheFrameBeforeAnyBodyIsRead)
@@ -147,8 +149,7 @@ struct TimedRead
     std::thread reader;
     TimedRead(int sock, int timeout_ms)
         : reader([this, sock, timeout_ms] { body = NetworkReceiveFrameWithin(sock, 64 * 1024, timeout_ms, &length); })
-    {
-    }
+    {}
     // The body, or "<none>" when the read failed.
     std::string Finish()
     {
@@ -187,16 +188,18 @@ TEST(NetworkFrame, FrameTricklingInWithinTheDeadlineIsWhole)
 {
     SocketPair pair;
     TimedRead read(pair.b, 2000);
-    const std::string frame("\x04\x00\x00\x00\x06"
-                            "abc",
-                            8);
+    const std::string frame(
+        "\x04\x00\x00\x00\x06"
+        "abc",
+        8);
     for (char byte : frame)
     {
         NetworkSendString(pair.a, &byte, 1);
         SleepMs(10);
     }
-    EXPECT_EQ(read.Finish(), "\x06"
-                             "abc");
+    EXPECT_EQ(read.Finish(),
+              "\x06"
+              "abc");
 }
 
 TEST(NetworkFrame, DeadlineCountsFromTheFirstByteNotFromTheLastOne)
@@ -204,9 +207,10 @@ TEST(NetworkFrame, DeadlineCountsFromTheFirstByteNotFromTheLastOne)
     // One byte every 60 ms keeps the line busy, but the whole frame takes longer than its 200 ms.
     SocketPair pair;
     TimedRead read(pair.b, 200);
-    const std::string frame("\x04\x00\x00\x00\x06"
-                            "abc",
-                            8);
+    const std::string frame(
+        "\x04\x00\x00\x00\x06"
+        "abc",
+        8);
     for (char byte : frame)
     {
         if (NetworkSendString(pair.a, &byte, 1) != 1)
@@ -261,7 +265,7 @@ TEST(NetworkFrame, FirstByteDeadlineEndsOnlyTheWaitForAFrameToBegin)
         int length = 0;
         bool silent = !c.silent;
         char* body = nullptr;
-        std::atomic<bool> finished {false};
+        std::atomic<bool> finished{false};
         std::thread reader([&] {
             body = NetworkReceiveFrameWithin(pair.b, 64 * 1024, 2000, &length, GetTickCountMs() + c.deadline_in_ms,
                                              &silent);

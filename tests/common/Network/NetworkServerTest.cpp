@@ -1,5 +1,5 @@
-#include "Network/NetworkClient.h"
 #include "Network/NetworkServer.h"
+#include "Network/NetworkClient.h"
 #include "Platform/Clock.h"
 #include "Platform/Socket.h"
 #include "RawConnection.h"
@@ -14,9 +14,9 @@
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace
@@ -31,7 +31,7 @@ char* CopyToHeap(const std::string& text)
 class NetworkServerTest : public ::testing::Test
 {
 protected:
-    NetworkServer server {0, "127.0.0.1"};
+    NetworkServer server{0, "127.0.0.1"};
 
     void SetUp() override { ASSERT_TRUE(server.IsListening()); }
 
@@ -367,7 +367,7 @@ TEST_F(NetworkServerTest, WorkBeforeSendingIsDoneByTheConnectionBeforeItsReplyAn
     ASSERT_TRUE(WaitForPending(2));
 
     // The work stands for an account save on a slow disk: it waits until the test lets it finish.
-    std::atomic<bool> may_finish {false}, finished {false};
+    std::atomic<bool> may_finish{false}, finished{false};
     EXPECT_EQ(SelectedRequest(), "save me");
     server.SendData(CopyToHeap("saved"), 5, [&] {
         while (!may_finish)
@@ -395,8 +395,7 @@ TEST(NetworkServerLimits, ConnectionsNobodyIsLoggedInOnAreClosedAfterTheLoginTim
     NetworkServer server(0, "127.0.0.1", limits);
     ASSERT_TRUE(server.IsListening());
     const unsigned long long connected = GetTickCountMs();
-    RawConnection idle(server.GetPort()), asking(server.GetPort()), player(server.GetPort()),
-        leaver(server.GetPort());
+    RawConnection idle(server.GetPort()), asking(server.GetPort()), player(server.GetPort()), leaver(server.GetPort());
     // Requests alone do not keep a connection open; a login does, until the logout that leaves it empty.
     ASSERT_TRUE(IsServed(server, asking));
     ASSERT_TRUE(IsServed(server, player, true));
@@ -426,7 +425,7 @@ int ServerEndOf(const NetworkServer& server, const RawConnection& peer)
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
     {
         const int descriptor = std::stoi(entry.path().filename().string());
-        sockaddr_in local {}, remote {};
+        sockaddr_in local{}, remote{};
         socklen_t local_size = sizeof(local), remote_size = sizeof(remote);
         if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &local_size) == 0 &&
             getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &remote_size) == 0 &&

@@ -10,15 +10,15 @@ TEST(RequestWindow, CoversTheRoundTripInTicksPlusOne)
         int window;
     };
     const Case cases[] = {
-        {0, 1},      // nothing measured yet: one at a time
-        {0.4, 2},    // on the same machine: one waits at the server while the other comes back
-        {33, 2},     // exactly a tick
-        {33.5, 3},   // a little more: rounded up
-        {100, 5},    // 50 ms each way
-        {210, 8},    // 100 ms each way and the wait for the tick
-        {300, 11},   // 150 ms each way
-        {1000, 12},  // a satellite link: no more than twelve
-        {-5, 1},     // nonsense measures nothing
+        {0, 1},     // nothing measured yet: one at a time
+        {0.4, 2},   // on the same machine: one waits at the server while the other comes back
+        {33, 2},    // exactly a tick
+        {33.5, 3},  // a little more: rounded up
+        {100, 5},   // 50 ms each way
+        {210, 8},   // 100 ms each way and the wait for the tick
+        {300, 11},  // 150 ms each way
+        {1000, 12}, // a satellite link: no more than twelve
+        {-5, 1},    // nonsense measures nothing
     };
     for (const Case& test : cases)
         EXPECT_EQ(WindowForRoundTrip(test.round_trip_ms), test.window) << test.round_trip_ms << " ms";

@@ -23,12 +23,12 @@ TEST(Distances, NearerThanAgreesWithTheRootAtTheEdge)
         double x, y, z, reach;
     };
     const Case cases[] = {
-        {1000, 0, 0, 1000},                  // exactly at the reach: not nearer
+        {1000, 0, 0, 1000},                      // exactly at the reach: not nearer
         {std::nextafter(1000.0, 0), 0, 0, 1000}, // a hair inside
-        {0, 0, 0, 1000},                     // the same place
-        {600, 800, 0, 1000},                 // 3-4-5: exactly at the reach
+        {0, 0, 0, 1000},                         // the same place
+        {600, 800, 0, 1000},                     // 3-4-5: exactly at the reach
         {600, 800, -1e-9, 1000},
-        {5000, 0, 0, 2000},                  // far
+        {5000, 0, 0, 2000}, // far
         {-1999.9999999, 0, 0, 2000},
     };
     for (const Case& c : cases)

@@ -22,7 +22,7 @@ Parsed Parse(std::vector<std::string> words)
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
-    Parsed parsed {};
+    Parsed parsed{};
     const char* host = nullptr;
     const CommandLineFlag flags[] = {
         {"--host", &host},
@@ -60,9 +60,10 @@ TEST(CommandLine, NoFlagsKeepsTheDefaults)
 TEST(CommandLine, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<std::string>> wrong = {
-        {"--bogus"}, {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "78x"}, {"--port", ""},
-        {"--host"},  {"7890"},
-        {"--bots"},  {"--bots", "0"}, {"--bots", "-3"}, {"--bots", "2147483648"}, {"--bots", "12k"}, {"--bots", ""},
+        {"--bogus"},       {"--port"},      {"--port", "65536"}, {"--port", "-1"},
+        {"--port", "78x"}, {"--port", ""},  {"--host"},          {"7890"},
+        {"--bots"},        {"--bots", "0"}, {"--bots", "-3"},    {"--bots", "2147483648"},
+        {"--bots", "12k"}, {"--bots", ""},
     };
     for (const auto& words : wrong)
         EXPECT_EQ(Parse(words).result, OptionsResult::EXIT_FAILURE_NOW) << words[0];

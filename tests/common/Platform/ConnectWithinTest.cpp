@@ -30,8 +30,8 @@ struct Listener
         return ConnectWithin(client->Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address), timeout_ms);
     }
 
-    Socket socket {::socket(AF_INET, SOCK_STREAM, 0)};
-    sockaddr_in address {};
+    Socket socket{::socket(AF_INET, SOCK_STREAM, 0)};
+    sockaddr_in address{};
 };
 } // namespace
 
@@ -66,7 +66,7 @@ TEST(ConnectWithin, GivesUpOnAServerThatNeverAnswers)
 
 TEST(ConnectWithin, ARefusedConnectionFailsAtOnce)
 {
-    sockaddr_in nowhere {};
+    sockaddr_in nowhere{};
     {
         Listener closed(1); // bound for a moment to find a free port, then gone
         nowhere = closed.address;

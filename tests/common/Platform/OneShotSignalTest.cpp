@@ -1,5 +1,5 @@
-#include "Platform/Clock.h"
 #include "Platform/OneShotSignal.h"
+#include "Platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(OneShotSignal, ReleaseBeforeWaitIsKept)
 TEST(OneShotSignal, WaitBlocksUntilReleasedAndReleasesOnce)
 {
     OneShotSignal signal;
-    std::atomic<int> woken {0};
+    std::atomic<int> woken{0};
     std::thread waiter([&] {
         signal.Wait();
         woken++;

@@ -1,6 +1,6 @@
+#include "Platform/Waker.h"
 #include "Platform/Clock.h"
 #include "Platform/OneShotSignal.h"
-#include "Platform/Waker.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Waiters
 
     std::vector<OneShotSignal> signals;
     std::vector<std::thread> threads;
-    std::atomic<int> woken {0};
+    std::atomic<int> woken{0};
 };
 }
 

@@ -24,7 +24,7 @@ constexpr char CHEETAH_INDEX = 1, FLARE_INDEX = 11, LIGHTBEAMS_INDEX = 12;
 
 class ShopGoods : public ::testing::Test
 {
-  protected:
+protected:
     // The shop screen draws its interface unlit just before the goods.
     void SetUp() override { glDisable(GL_LIGHTING); }
 

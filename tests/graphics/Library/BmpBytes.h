@@ -28,9 +28,9 @@ inline std::string Bytes(std::initializer_list<int> values)
 inline std::string BmpHeaders(int32_t width, int32_t height, uint16_t bits, uint32_t compression = 0,
                               uint32_t data_offset = 54, uint32_t colors_used = 0)
 {
-    return "BM" + Le32(0) + Le32(0) + Le32(data_offset) +                                    //
-           Le32(40) + Le32(static_cast<uint32_t>(width)) + Le32(static_cast<uint32_t>(height)) +  //
-           Le16(1) + Le16(bits) + Le32(compression) + Le32(0) + Le32(2835) + Le32(2835) +           //
+    return "BM" + Le32(0) + Le32(0) + Le32(data_offset) +                                        //
+           Le32(40) + Le32(static_cast<uint32_t>(width)) + Le32(static_cast<uint32_t>(height)) + //
+           Le16(1) + Le16(bits) + Le32(compression) + Le32(0) + Le32(2835) + Le32(2835) +        //
            Le32(colors_used) + Le32(0);
 }
 

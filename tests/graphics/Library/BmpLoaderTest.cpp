@@ -1,18 +1,19 @@
-#include "BmpBytes.h"
 #include "Library/BmpLoader.h"
+#include "BmpBytes.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
-#include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Pixels = std::vector<unsigned char>;
 
@@ -27,7 +28,7 @@ struct Loaded
     int w = -1;
     int h = -1;
     int bpp = -1;
-    std::string output;  // what the loader printed
+    std::string output; // what the loader printed
 };
 
 class BmpLoaderTest : public ::testing::Test
@@ -68,10 +69,10 @@ protected:
 TEST_F(BmpLoaderTest, ThreePixelWideTrueColourRowsDropTheirPaddingAndTurnBgrIntoRgb)
 {
     // Bottom row first in the file, 9 bytes of pixels then 3 of padding per row.
-    const std::string path = Write("three.bmp", BmpHeaders(3, 2, 24) +                          //
-                                                    Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9}) +           //
-                                                    Bytes({0xEE, 0xEE, 0xEE}) +                    //
-                                                    Bytes({11, 12, 13, 14, 15, 16, 17, 18, 19}) +  //
+    const std::string path = Write("three.bmp", BmpHeaders(3, 2, 24) +                            //
+                                                    Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9}) +          //
+                                                    Bytes({0xEE, 0xEE, 0xEE}) +                   //
+                                                    Bytes({11, 12, 13, 14, 15, 16, 17, 18, 19}) + //
                                                     Bytes({0xEE, 0xEE, 0xEE}));
     const Loaded loaded = Load(path);
     ASSERT_EQ(loaded.result, 1) << loaded.output;
@@ -84,8 +85,7 @@ TEST_F(BmpLoaderTest, ThreePixelWideTrueColourRowsDropTheirPaddingAndTurnBgrInto
 }
 
 class TrueColourWidthTest : public BmpLoaderTest, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 TEST_P(TrueColourWidthTest, EveryRowIsReadWhateverItsPadding)
 {
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, TrueColourWidthTest, ::testing::Values(1, 2, 3,
 
 TEST_F(BmpLoaderTest, ThirtyTwoBitPixelsKeepTheirAlphaAndBecomeRgba)
 {
-    const std::string path = Write("alpha.bmp", BmpHeaders(2, 2, 32) +                           //
-                                                    Bytes({1, 2, 3, 4, 5, 6, 7, 8}) +              //
+    const std::string path = Write("alpha.bmp", BmpHeaders(2, 2, 32) +                //
+                                                    Bytes({1, 2, 3, 4, 5, 6, 7, 8}) + //
                                                     Bytes({11, 12, 13, 14, 15, 16, 17, 18}));
     const Loaded loaded = Load(path);
     ASSERT_EQ(loaded.result, 1) << loaded.output;
@@ -147,7 +147,7 @@ TEST_F(BmpLoaderTest, GreyRowsArePaddedLikeEveryOtherDepth)
 {
     // Width 3: each row of indices carries one padding byte. Reading them as one tight block would shift the
     // second row by one byte.
-    const std::string path = Write("grey.bmp", BmpHeaders(3, 2, 8) + GreyRamp() +  //
+    const std::string path = Write("grey.bmp", BmpHeaders(3, 2, 8) + GreyRamp() + //
                                                    Bytes({10, 20, 30, 0xEE, 40, 50, 60, 0xEE}));
     const Loaded loaded = Load(path);
     ASSERT_EQ(loaded.result, 1) << loaded.output;
@@ -161,12 +161,12 @@ TEST_F(BmpLoaderTest, OtherColourMapsGiveRgbFromTheMapEntries)
 {
     // No entry holds its own index in any channel: r = i + 1, g = 255 - i, b = 3 misses at i = 0.
     const auto colour_of = [](int i) { return MapColour{(i + 1) % 256, 255 - i, 3}; };
-    const std::string path = Write("mapped.bmp", BmpHeaders(3, 2, 8) + ColourMap(colour_of) +  //
+    const std::string path = Write("mapped.bmp", BmpHeaders(3, 2, 8) + ColourMap(colour_of) + //
                                                      Bytes({0, 5, 250, 0xEE, 1, 2, 254, 0xEE}));
     const Loaded loaded = Load(path);
     ASSERT_EQ(loaded.result, 1) << loaded.output;
     EXPECT_EQ(loaded.bpp, 3);
-    EXPECT_EQ(loaded.pixels, (Pixels{1, 255, 3, 6, 250, 3, 251, 5, 3,  //
+    EXPECT_EQ(loaded.pixels, (Pixels{1, 255, 3, 6, 250, 3, 251, 5, 3, //
                                      2, 254, 3, 3, 253, 3, 255, 1, 3}));
 }
 
@@ -183,13 +183,12 @@ void PrintTo(const MapCase& map_case, std::ostream* out)
 }
 
 class ColourMapKindTest : public BmpLoaderTest, public ::testing::WithParamInterface<MapCase>
-{
-};
+{};
 
 TEST_P(ColourMapKindTest, AMapIsGreyWhenEveryIndexFindsItselfInSomeChannel)
 {
     const MapCase& map_case = GetParam();
-    const std::string path = Write("map.bmp", BmpHeaders(4, 1, 8) + ColourMap(map_case.colour_of) +  //
+    const std::string path = Write("map.bmp", BmpHeaders(4, 1, 8) + ColourMap(map_case.colour_of) + //
                                                   Bytes({0, 7, 128, 255}));
     const Loaded loaded = Load(path);
     ASSERT_EQ(loaded.result, 1) << loaded.output;
@@ -201,25 +200,49 @@ TEST_P(ColourMapKindTest, AMapIsGreyWhenEveryIndexFindsItselfInSomeChannel)
         if (map_case.expected_bpp == 1)
             expected.push_back(static_cast<unsigned char>(index));
         else
-            expected.insert(expected.end(), {static_cast<unsigned char>(colour.r),
-                                             static_cast<unsigned char>(colour.g),
+            expected.insert(expected.end(), {static_cast<unsigned char>(colour.r), static_cast<unsigned char>(colour.g),
                                              static_cast<unsigned char>(colour.b)});
     }
     EXPECT_EQ(loaded.pixels, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, ColourMapKindTest,
-    ::testing::Values(MapCase{"IdentityRamp", [](int i) { return MapColour{i, i, i}; }, 1},
-                      MapCase{"RedRampOnly", [](int i) { return MapColour{i, 0, 0}; }, 1},
-                      MapCase{"BlueRampOnly", [](int i) { return MapColour{9, 9, i}; }, 1},
-                      MapCase{"RampSpreadOverChannels",
-                              [](int i) { return i % 2 == 0 ? MapColour{0, i, 0} : MapColour{i, 0, 0}; }, 1},
-                      MapCase{"RampWithOneEntryMissing",
-                              [](int i) { return i == 200 ? MapColour{0, 0, 0} : MapColour{i, i, i}; }, 3},
-                      MapCase{"ReversedRamp", [](int i) { return MapColour{255 - i, 255 - i, 255 - i}; }, 3},
-                      MapCase{"AllWhite", [](int) { return MapColour{255, 255, 255}; }, 3}),
-    [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Maps, ColourMapKindTest,
+                         ::testing::Values(MapCase{"IdentityRamp",
+                                                   [](int i) {
+                                                       return MapColour{i, i, i};
+                                                   },
+                                                   1},
+                                           MapCase{"RedRampOnly",
+                                                   [](int i) {
+                                                       return MapColour{i, 0, 0};
+                                                   },
+                                                   1},
+                                           MapCase{"BlueRampOnly",
+                                                   [](int i) {
+                                                       return MapColour{9, 9, i};
+                                                   },
+                                                   1},
+                                           MapCase{"RampSpreadOverChannels",
+                                                   [](int i) {
+                                                       return i % 2 == 0 ? MapColour{0, i, 0} : MapColour{i, 0, 0};
+                                                   },
+                                                   1},
+                                           MapCase{"RampWithOneEntryMissing",
+                                                   [](int i) {
+                                                       return i == 200 ? MapColour{0, 0, 0} : MapColour{i, i, i};
+                                                   },
+                                                   3},
+                                           MapCase{"ReversedRamp",
+                                                   [](int i) {
+                                                       return MapColour{255 - i, 255 - i, 255 - i};
+                                                   },
+                                                   3},
+                                           MapCase{"AllWhite",
+                                                   [](int) {
+                                                       return MapColour{255, 255, 255};
+                                                   },
+                                                   3}),
+                         [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BmpLoaderTest, TheColourMapAlwaysHas256EntriesWhateverColorsUsedSays)
 {
@@ -243,15 +266,14 @@ void PrintTo(const RefusalCase& refusal, std::ostream* out)
 }
 
 class RefusedFormatTest : public BmpLoaderTest, public ::testing::WithParamInterface<RefusalCase>
-{
-};
+{};
 
 TEST_P(RefusedFormatTest, IsRefusedWithItsMessage)
 {
     const RefusalCase& refusal = GetParam();
     // Plenty of data behind the headers: the refusal comes from the header alone.
-    const std::string path = Write("refused.bmp", BmpHeaders(2, 2, refusal.bits, refusal.compression) +
-                                                      GreyRamp() + std::string(64, '\x01'));
+    const std::string path = Write("refused.bmp", BmpHeaders(2, 2, refusal.bits, refusal.compression) + GreyRamp() +
+                                                      std::string(64, '\x01'));
     ExpectRefused(Load(path), refusal.message);
 }
 
@@ -308,22 +330,20 @@ TEST_F(BmpLoaderTest, AHugeHeaderOverATinyFileIsRefusedBeforeAnythingIsAllocated
 }
 
 class ImpossibleSizeTest : public BmpLoaderTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>>
-{
-};
+{};
 
 TEST_P(ImpossibleSizeTest, IsRefusedWithAMessage)
 {
     const auto [width, height] = GetParam();
     const std::string path = Write("size.bmp", BmpHeaders(width, height, 24) + std::string(256, '\x01'));
-    ExpectRefused(Load(path), "[ERROR] Bitmap " + path + " has an impossible size of " + std::to_string(width) +
-                                  " x " + std::to_string(height) + " pixels\n");
+    ExpectRefused(Load(path), "[ERROR] Bitmap " + path + " has an impossible size of " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " pixels\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ImpossibleSizeTest,
                          ::testing::Values(std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(-1, 1),
-                                           std::make_pair(1, -2), std::make_pair(16385, 1),
-                                           std::make_pair(1, 16385), std::make_pair(INT_MIN, 1),
-                                           std::make_pair(INT_MAX, INT_MAX)));
+                                           std::make_pair(1, -2), std::make_pair(16385, 1), std::make_pair(1, 16385),
+                                           std::make_pair(INT_MIN, 1), std::make_pair(INT_MAX, INT_MAX)));
 
 TEST_F(BmpLoaderTest, TheLargestSizeIsStillAccepted)
 {
@@ -340,4 +360,4 @@ TEST_F(BmpLoaderTest, TheLargestSizeIsStillAccepted)
     EXPECT_EQ(loaded.pixels[3 * 16383 + 2], 16383 & 0xFF);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
+#include "Library/Texture.h"
 #include "BmpBytes.h"
 #include "GlContext.h"
 #include "Library/GlExtensions.h"
-#include "Library/Texture.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using Pixels = std::vector<unsigned char>;
 
@@ -157,7 +158,7 @@ TEST_F(TextureTest, NamesThatDifferOnlyInCaseAreTwoTextures)
 struct NameCase
 {
     const char* name;
-    bool in_folder;  // the name is a valid BMP file in the test's folder, else used as it is
+    bool in_folder; // the name is a valid BMP file in the test's folder, else used as it is
     bool accepted;
 };
 
@@ -167,8 +168,7 @@ void PrintTo(const NameCase& name_case, std::ostream* out)
 }
 
 class TextureNameTest : public TextureTest, public ::testing::WithParamInterface<NameCase>
-{
-};
+{};
 
 TEST_P(TextureNameTest, OnlyNamesEndingInBmpInAnyCaseAreLoaded)
 {
@@ -231,8 +231,7 @@ void PrintTo(const DepthCase& depth, std::ostream* out)
 }
 
 class TextureDepthTest : public TextureTest, public ::testing::WithParamInterface<DepthCase>
-{
-};
+{};
 
 TEST_P(TextureDepthTest, TheTextureHoldsTheLoadedRowsInTheFormatOfItsDepth)
 {
@@ -368,7 +367,7 @@ TEST_F(TextureTest, ReleasingCountsDownAndTheLastReleaseDeletesTheTexture)
     ASSERT_NE(texture, 0u);
     LoadTexture(path.c_str(), false, false);
 
-    ReleaseTexture(texture + 1000);  // not ours: nothing happens
+    ReleaseTexture(texture + 1000); // not ours: nothing happens
     EXPECT_EQ(g_Textures.at(path).ref, 2u);
 
     ReleaseTexture(texture);
@@ -420,8 +419,7 @@ void PrintTo(const ExtensionCase& extension_case, std::ostream* out)
 }
 
 class ExtensionListTest : public ::testing::TestWithParam<ExtensionCase>
-{
-};
+{};
 
 TEST_P(ExtensionListTest, OnlyAWholeNameInTheListCounts)
 {
@@ -441,4 +439,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"GL_EXT_texture_compression_rgtc GL_ARB_texture_compression", false},
                       ExtensionCase{"", false}, ExtensionCase{nullptr, false}));
 
-}  // namespace
+} // namespace

@@ -173,49 +173,50 @@ protected:
 // The layout as our generator writes it, spelled out once in full.
 TEST_F(ModelTest, ReadsEveryGroupOfTheFixedLayout)
 {
-    const std::string obj = "# Korvane model\n"
-                            "#\n"
-                            "mtllib model.mtl\n"
-                            "g\n"
-                            "# object Hull\n"
-                            "#\n"
-                            "v  -0.5 -0.5 0.25\n"
-                            "v  0.5 -0.5 0.25\n"
-                            "v  0.5 0.5 0.25\n"
-                            "v  -0.5 0.5 0.25\n"
-                            "# 4 vertices\n"
-                            "\n"
-                            "vt  0 0 0\n"
-                            "vt  1 0 0\n"
-                            "vt  1 1 0\n"
-                            "vt  0 1 0\n"
-                            "# 4 texture vertices\n"
-                            "\n"
-                            "g Hull\n"
-                            "usemtl Metal\n"
-                            "f 1/1 2/2 3/3 4/4\n"
-                            "# 1 faces\n"
-                            "\n"
-                            "g\n"
-                            "# object Fin\n"
-                            "#\n"
-                            "v  0 0 -0.5\n"
-                            "v  0.75 0 -0.5\n"
-                            "v  0 0.75 -0.5\n"
-                            "# 3 vertices\n"
-                            "\n"
-                            "vt  0.5 0.5 0\n"
-                            "vt  0.25 0.5 0\n"
-                            "vt  0.5 0.25 0\n"
-                            "# 3 texture vertices\n"
-                            "\n"
-                            "g Fin\n"
-                            "usemtl Glass\n"
-                            "f 5/7 6/6 7/5\n"
-                            "f 7/5 6/6 5/7\n"
-                            "# 2 faces\n"
-                            "\n"
-                            "g\n";
+    const std::string obj =
+        "# Korvane model\n"
+        "#\n"
+        "mtllib model.mtl\n"
+        "g\n"
+        "# object Hull\n"
+        "#\n"
+        "v  -0.5 -0.5 0.25\n"
+        "v  0.5 -0.5 0.25\n"
+        "v  0.5 0.5 0.25\n"
+        "v  -0.5 0.5 0.25\n"
+        "# 4 vertices\n"
+        "\n"
+        "vt  0 0 0\n"
+        "vt  1 0 0\n"
+        "vt  1 1 0\n"
+        "vt  0 1 0\n"
+        "# 4 texture vertices\n"
+        "\n"
+        "g Hull\n"
+        "usemtl Metal\n"
+        "f 1/1 2/2 3/3 4/4\n"
+        "# 1 faces\n"
+        "\n"
+        "g\n"
+        "# object Fin\n"
+        "#\n"
+        "v  0 0 -0.5\n"
+        "v  0.75 0 -0.5\n"
+        "v  0 0.75 -0.5\n"
+        "# 3 vertices\n"
+        "\n"
+        "vt  0.5 0.5 0\n"
+        "vt  0.25 0.5 0\n"
+        "vt  0.5 0.25 0\n"
+        "# 3 texture vertices\n"
+        "\n"
+        "g Fin\n"
+        "usemtl Glass\n"
+        "f 5/7 6/6 7/5\n"
+        "f 7/5 6/6 5/7\n"
+        "# 2 faces\n"
+        "\n"
+        "g\n";
     const std::string mtl = MtlText({{"Metal"}, {"Glass"}});
     auto model = Load(obj, mtl.c_str());
 
@@ -225,7 +226,7 @@ TEST_F(ModelTest, ReadsEveryGroupOfTheFixedLayout)
     const std::vector<Vector> vertices = {{-0.5f, -0.5f, 0.25f}, {0.5f, -0.5f, 0.25f}, {0.5f, 0.5f, 0.25f},
                                           {-0.5f, 0.5f, 0.25f},  {0, 0, -0.5f},        {0.75f, 0, -0.5f},
                                           {0, 0.75f, -0.5f}};
-    const std::vector<Vector> textures = {{0, 0, 0},       {1, 0, 0},     {1, 1, 0},    {0, 1, 0},
+    const std::vector<Vector> textures = {{0, 0, 0},       {1, 0, 0},        {1, 1, 0},       {0, 1, 0},
                                           {0.5f, 0.5f, 0}, {0.25f, 0.5f, 0}, {0.5f, 0.25f, 0}};
     for (int i = 0; i < 7; ++i)
     {
@@ -282,8 +283,7 @@ ObjGroup ColumnsGroup(const std::string& material)
     for (int column = 0; column < 4; ++column)
     {
         const std::string left = std::to_string(-1 + 0.5 * column), right = std::to_string(-0.5 + 0.5 * column);
-        group.vertices.insert(group.vertices.end(),
-                              {left + " -1 0", right + " -1 0", right + " 1 0", left + " 1 0"});
+        group.vertices.insert(group.vertices.end(), {left + " -1 0", right + " -1 0", right + " 1 0", left + " 1 0"});
     }
     group.textures = {"0 0 0", "1 0 0", "1 1 0", "0 1 0"};
     group.material = material;
@@ -348,8 +348,7 @@ void PrintTo(const OneBasedCase& test, std::ostream* out)
 }
 
 class ModelFaceIds : public ModelTest, public ::testing::WithParamInterface<OneBasedCase>
-{
-};
+{};
 
 TEST_P(ModelFaceIds, FaceIdsCountFromOne)
 {
@@ -452,8 +451,7 @@ void PrintTo(const WindingCase& test, std::ostream* out)
 }
 
 class ModelWinding : public ModelTest, public ::testing::WithParamInterface<WindingCase>
-{
-};
+{};
 
 // A lone face keeps its own normal at every corner; counter-clockwise faces the viewer.
 TEST_P(ModelWinding, LoneTriangleCornersTakeItsFaceNormal)
@@ -680,8 +678,8 @@ TEST_F(ModelTest, AMissingModelFileGivesAnEmptyModel)
     fflush(stdout);
     console = ::testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(console, "Can not load material file " + folder.File("Nowhere.mtl") + "\nCan not load model file " +
-                           path + "\n");
+    EXPECT_EQ(console,
+              "Can not load material file " + folder.File("Nowhere.mtl") + "\nCan not load model file " + path + "\n");
     EXPECT_EQ(model.GetGroups(), nullptr);
     EXPECT_EQ(model.GetVertexCount(), 0);
     EXPECT_TRUE(model.GetNoLights());
@@ -744,32 +742,29 @@ std::vector<RefusedCase> RefusedCases()
 {
     const std::string good = ObjText({TriangleGroup("Good", "None")});
     return {
-        {"more vertex lines than counted",
-         WithGroup([](ObjGroup& g) { g.vertex_count = 2; }),
+        {"more vertex lines than counted", WithGroup([](ObjGroup& g) { g.vertex_count = 2; }),
          "it has more vertex lines than its count lines announce (5)"},
-        {"more texture lines than counted",
-         WithGroup([](ObjGroup& g) { g.texture_count = 1; }),
+        {"more texture lines than counted", WithGroup([](ObjGroup& g) { g.texture_count = 1; }),
          "it has more texture vertex lines than its count lines announce (4)"},
-        {"more faces than counted",
-         WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/5 6/6", "6/6 5/5 4/4"}, g.face_count = 1; }),
+        {"more faces than counted", WithGroup([](ObjGroup& g) {
+             g.faces = {"4/4 5/5 6/6", "6/6 5/5 4/4"}, g.face_count = 1;
+         }),
          "group 2 has more face lines than its count line announces"},
         {"vertex id 0", WithGroup([](ObjGroup& g) { g.faces = {"0/4 5/5 6/6"}; }), "a face uses vertex 0 of 6"},
-        {"vertex id past the list",
-         WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/5 7/6"}; }),
+        {"vertex id past the list", WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/5 7/6"}; }),
          "a face uses vertex 7 of 6"},
         {"negative vertex id", WithGroup([](ObjGroup& g) { g.faces = {"-1/4 5/5 6/6"}; }),
          "a face uses vertex -1 of 6"},
-        {"fourth corner past the list",
-         WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/5 6/6 70/4"}; }),
+        {"fourth corner past the list", WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/5 6/6 70/4"}; }),
          "a face uses vertex 70 of 6"},
-        {"texture id past the list",
-         WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/7 6/6"}; }),
+        {"texture id past the list", WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/7 6/6"}; }),
          "a face uses texture vertex 7 of 6"},
         {"texture id 0", WithGroup([](ObjGroup& g) { g.faces = {"4/4 5/5 6/0"}; }),
          "a face uses texture vertex 0 of 6"},
         // Vertex 5 has room in the array but was never read.
-        {"vertex counted but never listed",
-         WithGroup([](ObjGroup& g) { g.vertex_count = 4, g.faces = {"4/4 5/5 6/6", "6/6 5/5 7/4"}; }),
+        {"vertex counted but never listed", WithGroup([](ObjGroup& g) {
+             g.vertex_count = 4, g.faces = {"4/4 5/5 6/6", "6/6 5/5 7/4"};
+         }),
          "a face uses vertex 7 of 6"},
         {"texture vertex counted but never listed",
          WithGroup([](ObjGroup& g) { g.texture_count = 5, g.faces = {"4/4 5/5 6/8"}; }),
@@ -807,8 +802,7 @@ void PrintTo(const RefusedCase& test, std::ostream* out)
 }
 
 class ModelRefusedFiles : public ModelTest, public ::testing::WithParamInterface<RefusedCase>
-{
-};
+{};
 
 TEST_P(ModelRefusedFiles, AreReportedAndDrawNothing)
 {

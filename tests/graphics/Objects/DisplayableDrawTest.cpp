@@ -5,9 +5,9 @@
 #include "DrawCapture.h"
 #include "Objects/ObjectCodes.h"
 
+#include "FatalOnStderr.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include "FatalOnStderr.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ TEST(DisplayableFrames, TheDrawingMatricesAgreeWithTheConversions)
 
 class DisplayDrawing : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override { Displayable::SetViewer(0, 0, 0, MY_USER_ID); }
 
     // The polygons a model draws at the middle of the screen, unrotated.
@@ -226,8 +226,7 @@ TEST_F(DisplayDrawing, BasesFarAwayAreAFadingPictureAt100000InTheirDirection)
 {
     const Vector camera = {1000, 2000, -3000};
     // (3, 0, 4) / 5 steps: distances that are multiples of 5 land on whole units.
-    const auto along = [&](float distance)
-    {
+    const auto along = [&](float distance) {
         const float step = distance / 5;
         return Vector{camera[0] + 3 * step, camera[1], camera[2] + 4 * step};
     };
@@ -281,15 +280,12 @@ TEST_F(DisplayDrawing, TheHeadquartersIsAPictureFacingTheCameraFarAwayAndItsMode
         const Feedback fed = CaptureFeedback([&] { base.Display(); });
         if (distance < 100000)
         {
-            const size_t model = CaptureFeedback(
-                                     [&]
-                                     {
-                                         glPushMatrix();
-                                         glTranslatef(at[0], at[1], at[2]);
-                                         hq->Render();
-                                         glPopMatrix();
-                                     })
-                                     .polygons.size();
+            const size_t model = CaptureFeedback([&] {
+                                     glPushMatrix();
+                                     glTranslatef(at[0], at[1], at[2]);
+                                     hq->Render();
+                                     glPopMatrix();
+                                 }).polygons.size();
             EXPECT_GT(model, 2u);
             EXPECT_EQ(fed.polygons.size(), model) << "near by, the model";
             continue;

@@ -51,8 +51,7 @@ inline Feedback CaptureFeedback(const std::function<void()>& draw)
     const GLint used = glRenderMode(GL_RENDER);
     EXPECT_GE(used, 0) << "feedback buffer overflow";
 
-    const auto vertex = [&](int at)
-    {
+    const auto vertex = [&](int at) {
         const GLfloat* v = &buffer[at];
         return FedVertex{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
     };
@@ -176,7 +175,7 @@ inline Model* GameModel(const std::string& name)
 // Empties the model globals for one test (as before the client loads them) and puts the old ones back after.
 class NoGameModels
 {
-  public:
+public:
     NoGameModels()
     {
         for (Model** global : Globals())
@@ -193,15 +192,33 @@ class NoGameModels
     NoGameModels(const NoGameModels&) = delete;
     NoGameModels& operator=(const NoGameModels&) = delete;
 
-  private:
+private:
     static std::vector<Model**> Globals()
     {
-        static Model** const globals[] = {
-            &npc_thornback,     &npc_thornback_mother,     &npc_breeder,     &npc_breed,     &npc_drone,
-            &npc_thornback_low, &npc_thornback_mother_low, &npc_breeder_low, &npc_breed_low, &npc_drone_low,
-            &meteor_small,      &meteor_large,             &hangar_floor,    &light_fighter, &medium_fighter,
-            &heavy_fighter,     &npc_lair,                 &hq,              &npc_hq,        &rocket,
-            &health_model,      &money_model,              &shield_model,    &tritium};
+        static Model** const globals[] = {&npc_thornback,
+                                          &npc_thornback_mother,
+                                          &npc_breeder,
+                                          &npc_breed,
+                                          &npc_drone,
+                                          &npc_thornback_low,
+                                          &npc_thornback_mother_low,
+                                          &npc_breeder_low,
+                                          &npc_breed_low,
+                                          &npc_drone_low,
+                                          &meteor_small,
+                                          &meteor_large,
+                                          &hangar_floor,
+                                          &light_fighter,
+                                          &medium_fighter,
+                                          &heavy_fighter,
+                                          &npc_lair,
+                                          &hq,
+                                          &npc_hq,
+                                          &rocket,
+                                          &health_model,
+                                          &money_model,
+                                          &shield_model,
+                                          &tritium};
         return {std::begin(globals), std::end(globals)};
     }
 

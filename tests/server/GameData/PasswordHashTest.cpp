@@ -19,8 +19,8 @@ TEST(PasswordHash, AHashIsSaltedAndChecksOnlyItsOwnPassword)
         PasswordCheck expected;
     };
     const LoginCase cases[] = {
-        {"Secret1", PasswordCheck::MATCH},  {"secret1", PasswordCheck::WRONG},  {"Secret", PasswordCheck::WRONG},
-        {"Secret12", PasswordCheck::WRONG}, {"", PasswordCheck::WRONG},         {hashed.c_str(), PasswordCheck::WRONG},
+        {"Secret1", PasswordCheck::MATCH},  {"secret1", PasswordCheck::WRONG}, {"Secret", PasswordCheck::WRONG},
+        {"Secret12", PasswordCheck::WRONG}, {"", PasswordCheck::WRONG},        {hashed.c_str(), PasswordCheck::WRONG},
     };
     for (const LoginCase& c : cases)
         EXPECT_EQ(CheckPassword(hashed, c.typed), c.expected) << c.typed;

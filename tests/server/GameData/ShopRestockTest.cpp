@@ -8,8 +8,8 @@ TEST(ShopRestock, EachGoodsBelowItsStartUpStockGainsOneUnitAPeriod)
     const ItemDatabase start_up = StartUpShop();
     ShopRestock restock(start_up, 1000, 120000);
     ItemDatabase shop = start_up;
-    shop.SetItemCount(1, 17);  // three Cheetahs sold
-    shop.SetItemCount(11, 0);  // every Flare pack
+    shop.SetItemCount(1, 17);   // three Cheetahs sold
+    shop.SetItemCount(11, 0);   // every Flare pack
     shop.SetItemCount(12, 600); // more than the start-up stock (an operator's edit): never cut back
 
     restock.Restock(&shop, 120999);

@@ -1,6 +1,6 @@
+#include "GameData/UserDatabase.h"
 #include "GameData/HangarData.h"
 #include "GameData/UserData.h"
-#include "GameData/UserDatabase.h"
 #include "Platform/Clock.h"
 
 #include "AccountFiles.h"
@@ -29,88 +29,90 @@ namespace
 const std::string FRESH_ACCOUNT_FILE = FreshAccountFile("secret");
 
 // A veteran's account as written by hand, with blanks (and more than one) where the game writes tabs.
-const char HAND_EDITED_FILE[] = "USER DATA\n"
-                                "PASSWD  :  secret\n"
-                                "LEVEL : 4\n"
-                                "EXPERIENCE   :   2500\n"
-                                "CREDITS : 123456\n"
-                                "ATTACK : 2\n"
-                                "DEFENCE : 1\n"
-                                "SPEED : 3\n"
-                                "MISSION : 3\n"
-                                "MISSION STATE : 3\n"
-                                "MISSION OBJECT : 0\n"
-                                "HANGAR DATA\n"
-                                "SHIP #0\n"
-                                "TYPE : 13\n"
-                                "HEALTH : 0.500000\n"
-                                "SHIELD : 0.250000\n"
-                                "CELLS : 1.000000\n"
-                                "PRI WEAPON TYPE : 35\n"
-                                "PRI WEAPON COUNT : 300\n"
-                                "SEC WEAPON TYPE : 33\n"
-                                "SEC WEAPON COUNT : 10\n"
-                                "SHIP #1\n"
-                                "TYPE : 0\n"
-                                "HEALTH : 1.000000\n"
-                                "SHIELD : 1.000000\n"
-                                "CELLS : 1.000000\n"
-                                "PRI WEAPON TYPE : 0\n"
-                                "PRI WEAPON COUNT : 0\n"
-                                "SEC WEAPON TYPE : 0\n"
-                                "SEC WEAPON COUNT : 0\n"
-                                "SHIP #2\n"
-                                "TYPE : 11\n"
-                                "HEALTH : 0.750000\n"
-                                "SHIELD : 0.125000\n"
-                                "CELLS : 1.000000\n"
-                                "PRI WEAPON TYPE : 31\n"
-                                "PRI WEAPON COUNT : 150\n"
-                                "SEC WEAPON TYPE : 34\n"
-                                "SEC WEAPON COUNT : 7\n"
-                                "HANGAR SLOT : 2\n";
+const char HAND_EDITED_FILE[] =
+    "USER DATA\n"
+    "PASSWD  :  secret\n"
+    "LEVEL : 4\n"
+    "EXPERIENCE   :   2500\n"
+    "CREDITS : 123456\n"
+    "ATTACK : 2\n"
+    "DEFENCE : 1\n"
+    "SPEED : 3\n"
+    "MISSION : 3\n"
+    "MISSION STATE : 3\n"
+    "MISSION OBJECT : 0\n"
+    "HANGAR DATA\n"
+    "SHIP #0\n"
+    "TYPE : 13\n"
+    "HEALTH : 0.500000\n"
+    "SHIELD : 0.250000\n"
+    "CELLS : 1.000000\n"
+    "PRI WEAPON TYPE : 35\n"
+    "PRI WEAPON COUNT : 300\n"
+    "SEC WEAPON TYPE : 33\n"
+    "SEC WEAPON COUNT : 10\n"
+    "SHIP #1\n"
+    "TYPE : 0\n"
+    "HEALTH : 1.000000\n"
+    "SHIELD : 1.000000\n"
+    "CELLS : 1.000000\n"
+    "PRI WEAPON TYPE : 0\n"
+    "PRI WEAPON COUNT : 0\n"
+    "SEC WEAPON TYPE : 0\n"
+    "SEC WEAPON COUNT : 0\n"
+    "SHIP #2\n"
+    "TYPE : 11\n"
+    "HEALTH : 0.750000\n"
+    "SHIELD : 0.125000\n"
+    "CELLS : 1.000000\n"
+    "PRI WEAPON TYPE : 31\n"
+    "PRI WEAPON COUNT : 150\n"
+    "SEC WEAPON TYPE : 34\n"
+    "SEC WEAPON COUNT : 7\n"
+    "HANGAR SLOT : 2\n";
 
 // FillVeteran's records as a save must write them, with the PASSWD line "$argon2id$veteran".
-const char VETERAN_FILE[] = "USER DATA\n"
-                            "PASSWD\t: $argon2id$veteran\n"
-                            "LEVEL\t: 12\n"
-                            "EXPERIENCE\t: 34567\n"
-                            "CREDITS\t: 987654\n"
-                            "ATTACK\t: 3\n"
-                            "DEFENCE\t: 4\n"
-                            "SPEED\t: 5\n"
-                            "MISSION\t: 2\n"
-                            "MISSION STATE\t: 3\n"
-                            "MISSION OBJECT\t: 0\n"
-                            "HANGAR DATA\n"
-                            "SHIP #0\n"
-                            "TYPE\t: 11\n"
-                            "HEALTH\t: 0.500000\n"
-                            "SHIELD\t: 0.750000\n"
-                            "CELLS\t: 1.000000\n"
-                            "PRI WEAPON TYPE\t: 31\n"
-                            "PRI WEAPON COUNT\t: 100\n"
-                            "SEC WEAPON TYPE\t: 33\n"
-                            "SEC WEAPON COUNT\t: 10\n"
-                            "SHIP #1\n"
-                            "TYPE\t: 12\n"
-                            "HEALTH\t: 0.250000\n"
-                            "SHIELD\t: 0.500000\n"
-                            "CELLS\t: 1.000000\n"
-                            "PRI WEAPON TYPE\t: 32\n"
-                            "PRI WEAPON COUNT\t: 200\n"
-                            "SEC WEAPON TYPE\t: 34\n"
-                            "SEC WEAPON COUNT\t: 11\n"
-                            "SHIP #2\n"
-                            "TYPE\t: 13\n"
-                            "HEALTH\t: 0.125000\n"
-                            "SHIELD\t: 0.250000\n"
-                            "CELLS\t: 1.000000\n"
-                            "PRI WEAPON TYPE\t: 33\n"
-                            "PRI WEAPON COUNT\t: 300\n"
-                            "SEC WEAPON TYPE\t: 35\n"
-                            "SEC WEAPON COUNT\t: 12\n"
-                            "HANGAR SLOT\t: 2\n";
+const char VETERAN_FILE[] =
+    "USER DATA\n"
+    "PASSWD\t: $argon2id$veteran\n"
+    "LEVEL\t: 12\n"
+    "EXPERIENCE\t: 34567\n"
+    "CREDITS\t: 987654\n"
+    "ATTACK\t: 3\n"
+    "DEFENCE\t: 4\n"
+    "SPEED\t: 5\n"
+    "MISSION\t: 2\n"
+    "MISSION STATE\t: 3\n"
+    "MISSION OBJECT\t: 0\n"
+    "HANGAR DATA\n"
+    "SHIP #0\n"
+    "TYPE\t: 11\n"
+    "HEALTH\t: 0.500000\n"
+    "SHIELD\t: 0.750000\n"
+    "CELLS\t: 1.000000\n"
+    "PRI WEAPON TYPE\t: 31\n"
+    "PRI WEAPON COUNT\t: 100\n"
+    "SEC WEAPON TYPE\t: 33\n"
+    "SEC WEAPON COUNT\t: 10\n"
+    "SHIP #1\n"
+    "TYPE\t: 12\n"
+    "HEALTH\t: 0.250000\n"
+    "SHIELD\t: 0.500000\n"
+    "CELLS\t: 1.000000\n"
+    "PRI WEAPON TYPE\t: 32\n"
+    "PRI WEAPON COUNT\t: 200\n"
+    "SEC WEAPON TYPE\t: 34\n"
+    "SEC WEAPON COUNT\t: 11\n"
+    "SHIP #2\n"
+    "TYPE\t: 13\n"
+    "HEALTH\t: 0.125000\n"
+    "SHIELD\t: 0.250000\n"
+    "CELLS\t: 1.000000\n"
+    "PRI WEAPON TYPE\t: 33\n"
+    "PRI WEAPON COUNT\t: 300\n"
+    "SEC WEAPON TYPE\t: 35\n"
+    "SEC WEAPON COUNT\t: 12\n"
+    "HANGAR SLOT\t: 2\n";
 
 // `text` with its first `from` replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -133,10 +135,7 @@ protected:
         ASSERT_EQ(chdir(folder.Path().c_str()), 0);
     }
 
-    void TearDown() override
-    {
-        ASSERT_EQ(chdir(original_directory.c_str()), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(original_directory.c_str()), 0); }
 
     static void SetNames(UserData* user, const char* name, const char* password)
     {
@@ -160,15 +159,13 @@ protected:
 
     static mode_t FileMode(const std::string& path)
     {
-        struct stat status {};
+        struct stat status
+        {};
         EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
         return status.st_mode & 07777;
     }
 
-    static std::string AccountFile(const std::string& name)
-    {
-        return ReadWholeFile("Data/Users/" + name + ".kvn");
-    }
+    static std::string AccountFile(const std::string& name) { return ReadWholeFile("Data/Users/" + name + ".kvn"); }
 
     // Everything in the accounts folder but the named account's file.
     static std::vector<std::string> OtherFiles(const std::string& name)
@@ -292,8 +289,8 @@ TEST_F(Accounts, WhatStandsAtTheNameDecidesReadingAndCreating)
         {"nothing", [](const std::string&) {}, AccountResult::MISSING, AccountResult::DONE, ""},
         {"an account", [](const std::string& path) { WriteWholeFile(path, FreshAccountFile("old")); },
          AccountResult::DONE, AccountResult::TAKEN, ""},
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-         AccountResult::FAILED, AccountResult::TAKEN, "Is a directory"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, AccountResult::FAILED,
+         AccountResult::TAKEN, "Is a directory"},
         {"a link to itself", [](const std::string& path) { ASSERT_EQ(symlink("ann.kvn", path.c_str()), 0); },
          AccountResult::FAILED, AccountResult::TAKEN, "symbolic links"},
         {"a dangling link", [](const std::string& path) { ASSERT_EQ(symlink("nowhere/x", path.c_str()), 0); },
@@ -328,7 +325,7 @@ TEST_F(Accounts, WhatStandsAtTheNameDecidesReadingAndCreating)
 TEST_F(Accounts, OfSimultaneousSignUpsOfOneNameExactlyOneMakesTheAccount)
 {
     constexpr int SIGN_UPS = 8;
-    std::atomic<int> made {0}, taken {0};
+    std::atomic<int> made{0}, taken{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < SIGN_UPS; i++)
         threads.emplace_back([&, i] {
@@ -351,7 +348,8 @@ TEST_F(Accounts, OnlyACompletedMissionIsSavedAndTheMissionObjectNever)
         char state;
         const char* saved;
     };
-    const StateCase cases[] = {{0, "0"}, {1, "0"}, {3, "3"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {31, "0"}, {51, "0"}};
+    const StateCase cases[] = {{0, "0"}, {1, "0"}, {3, "3"},  {4, "0"}, {5, "0"},
+                               {6, "0"}, {7, "0"}, {31, "0"}, {51, "0"}};
     UserData user;
     HangarData hangar;
     SignUpRecords(&user, &hangar, "ann", "secret");
@@ -363,7 +361,8 @@ TEST_F(Accounts, OnlyACompletedMissionIsSavedAndTheMissionObjectNever)
         Save(user, hangar);
         const std::string file = AccountFile("ann");
         EXPECT_NE(file.find(std::string("\nMISSION STATE\t: ") + c.saved + "\n"), std::string::npos)
-            << "state " << int(c.state) << " in:\n" << file;
+            << "state " << int(c.state) << " in:\n"
+            << file;
         EXPECT_NE(file.find("\nMISSION OBJECT\t: 0\n"), std::string::npos) << file;
         EXPECT_EQ(user.GetMissionState(), c.state); // saving does not touch the live record
     }
@@ -423,10 +422,15 @@ TEST_F(Accounts, SavedFileIsExactlyTheRecordsAndReadsBackToTheSameBytes)
              hangar->SetPriWeaponCount(0, -7);
              hangar->SetSecWeaponType(0, char(127));
          },
-         AccountFileWith("$argon2id$veteran",
-                         {{"LEVEL", "-5"}, {"EXPERIENCE", "2147483647"}, {"CREDITS", "-2147483648"}, {"MISSION", "-1"},
-                          {"TYPE", "-1"}, {"HEALTH", "-0.500000"}, {"SHIELD", "123456.789062"},
-                          {"PRI WEAPON COUNT", "-7"}, {"SEC WEAPON TYPE", "127"}})},
+         AccountFileWith("$argon2id$veteran", {{"LEVEL", "-5"},
+                                               {"EXPERIENCE", "2147483647"},
+                                               {"CREDITS", "-2147483648"},
+                                               {"MISSION", "-1"},
+                                               {"TYPE", "-1"},
+                                               {"HEALTH", "-0.500000"},
+                                               {"SHIELD", "123456.789062"},
+                                               {"PRI WEAPON COUNT", "-7"},
+                                               {"SEC WEAPON TYPE", "127"}})},
     };
     for (const FileCase& c : cases)
     {
@@ -629,8 +633,9 @@ TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
         rlim_t bytes;
         bool finishes;
     };
-    const LimitCase limits[] = {{0, false}, {1, false}, {100, false}, {300, false}, {new_file.size() - 1, false},
-                                {new_file.size(), true}, {1 << 20, true}};
+    const LimitCase limits[] = {
+        {0, false},     {1, false}, {100, false}, {300, false}, {new_file.size() - 1, false}, {new_file.size(), true},
+        {1 << 20, true}};
     for (const LimitCase& limit : limits)
     {
         SCOPED_TRACE("file size limit " + std::to_string(limit.bytes));
@@ -714,7 +719,7 @@ TEST_F(Accounts, OfTwoSavesUnderWayTheOneTakenLaterStaysWhicheverFinishesFirst)
     {
         bool earlier_finishes_first;
     };
-    for (const Order order : {Order {true}, Order {false}})
+    for (const Order order : {Order{true}, Order{false}})
     {
         user.SetCredits(100);
         std::function<void()> earlier = database.SaveLater(&user, &hangar, "secret");
@@ -748,7 +753,7 @@ TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWayAndCountsItsSaves)
     EXPECT_NE(saves, 0u);
 
     // A login in the moment before the save is on disk.
-    std::atomic<bool> answered {false};
+    std::atomic<bool> answered{false};
     StoredAccount loaded;
     AccountResult result = AccountResult::FAILED;
     std::thread reader([&] {

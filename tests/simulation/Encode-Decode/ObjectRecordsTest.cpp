@@ -30,7 +30,7 @@ using Bytes = std::vector<char>;
 // Server objects with distinctive values in every field a record carries.
 class Records : public GameStateTest
 {
-  protected:
+protected:
     void SetUp() override
     {
         data->GetUserData(3)->SetUsername(strdup("maverick"));
@@ -66,7 +66,6 @@ class Records : public GameStateTest
         npc->SetNpcState(2);
         npc->SetNpcFrame(9);
     }
-
 
     static std::vector<double> Unit(double w, double x, double y, double z)
     {

@@ -97,7 +97,8 @@ std::vector<Placed> MeteorGroup()
                                  {OBJECT_STILL, STILL_SMALL_METEOR, -500, 500, 0},
                                  {OBJECT_STILL, STILL_SMALL_METEOR, 500, -500, 0},
                                  {OBJECT_STILL, STILL_SMALL_METEOR, -500, -500, 0}};
-    const float signs[8][3] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {-1, -1, 1}, {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
+    const float signs[8][3] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1},
+                               {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
     for (const auto& s : signs)
         group.push_back({OBJECT_NPC, NPC_THORNBACK, 750 * s[0], 750 * s[1], 750 * s[2]});
     return group;
@@ -105,14 +106,12 @@ std::vector<Placed> MeteorGroup()
 
 std::vector<Placed> LairGroup()
 {
-    std::vector<Placed> group = {{OBJECT_STILL, STILL_LAIR, 0, 0, 0},
-                                 {OBJECT_NPC, NPC_THORNBACK, 0, 0, 1300},
-                                 {OBJECT_NPC, NPC_THORNBACK, 0, 0, -1300},
-                                 {OBJECT_NPC, NPC_THORNBACK, 1300, 0, 0},
-                                 {OBJECT_NPC, NPC_THORNBACK, -1300, 0, 0},
-                                 {OBJECT_NPC, NPC_THORNBACK, 0, 1300, 0},
+    std::vector<Placed> group = {{OBJECT_STILL, STILL_LAIR, 0, 0, 0},      {OBJECT_NPC, NPC_THORNBACK, 0, 0, 1300},
+                                 {OBJECT_NPC, NPC_THORNBACK, 0, 0, -1300}, {OBJECT_NPC, NPC_THORNBACK, 1300, 0, 0},
+                                 {OBJECT_NPC, NPC_THORNBACK, -1300, 0, 0}, {OBJECT_NPC, NPC_THORNBACK, 0, 1300, 0},
                                  {OBJECT_NPC, NPC_THORNBACK, 0, -1300, 0}};
-    const float signs[8][3] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {-1, -1, 1}, {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
+    const float signs[8][3] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1},
+                               {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
     for (float reach : {1500.0f, 1800.0f})
         for (const auto& s : signs)
             group.push_back({OBJECT_NPC, NPC_THORNBACK, reach * s[0], reach * s[1], reach * s[2]});
@@ -133,7 +132,7 @@ TEST_F(MissionsTest, ChainOfOffers)
         {0, 0, 1}, {0, 3, 1}, {0, 5, 1}, {0, 40, 1}, // a new player, whatever his state
         {1, 0, 0}, {1, 1, 0}, {1, 5, 0}, {2, 40, 0}, {3, 51, 0}, {4, 6, 0}, {4, 7, 0}, // a mission is running
         {1, 3, 3}, {3, 3, 2}, {2, 3, 4}, {4, 3, 0}, // the chain, and nothing after the lair
-        {9, 3, 0}, // no such mission
+        {9, 3, 0},                                  // no such mission
     };
     for (const Case& c : cases)
     {
@@ -377,9 +376,8 @@ TEST_F(MissionsTest, OnlyTheBountysKindCounts)
         char state_after;
     };
     const Case cases[] = {
-        {2, NPC_BREEDER, 50},       {2, NPC_THORNBACK, 51}, {2, NPC_BREED, 51},
-        {3, NPC_THORNBACK, 50},     {3, NPC_BREEDER, 51},   {3, NPC_THORNBACK_KING, 51},
-        {1, NPC_THORNBACK, 51},     {4, NPC_BREEDER, 51},
+        {2, NPC_BREEDER, 50}, {2, NPC_THORNBACK, 51},      {2, NPC_BREED, 51},     {3, NPC_THORNBACK, 50},
+        {3, NPC_BREEDER, 51}, {3, NPC_THORNBACK_KING, 51}, {1, NPC_THORNBACK, 51}, {4, NPC_BREEDER, 51},
     };
     Spaceship* ship = Ship(PLAYER);
     for (const Case& c : cases)
@@ -409,9 +407,12 @@ TEST_F(MissionsTest, KillsCountForThePlayerBehindThem)
         bool counts;
     };
     const Case cases[] = {
-        {"his ship", OwnShip, true},          {"his shot", OwnShot, true},
-        {"his drone", OwnDrone, true},        {"another player's ship", OtherShip, false},
-        {"a Thornback's shot", CreatureShot, false}, {"a Thornback", WildCreature, false},
+        {"his ship", OwnShip, true},
+        {"his shot", OwnShot, true},
+        {"his drone", OwnDrone, true},
+        {"another player's ship", OtherShip, false},
+        {"a Thornback's shot", CreatureShot, false},
+        {"a Thornback", WildCreature, false},
     };
     for (const Case& c : cases)
     {
@@ -548,8 +549,9 @@ TEST(MissionTexts, Names)
         int id;
         const char* name;
     };
-    const Case cases[] = {{0, "No Missions"},     {1, "Tritium Gathering"}, {2, "Breeder Bounty"},
-                          {3, "Thornback Bounty"}, {4, "Thornback Lair"},   {5, nullptr},
+    const Case cases[] = {{0, "No Missions"},    {1, "Tritium Gathering"},
+                          {2, "Breeder Bounty"}, {3, "Thornback Bounty"},
+                          {4, "Thornback Lair"}, {5, nullptr},
                           {-1, nullptr}};
     for (const Case& c : cases)
     {
@@ -568,11 +570,24 @@ TEST(MissionTexts, StateLabels)
         const char* label;
     };
     const Case cases[] = {
-        {0, ""},           {1, "Destroy Meteor"}, {3, "Completed"},      {4, "Take Tritium"},
-        {5, "Return to base"}, {6, "Kill Lair King"}, {7, "Destroy Lair"}, {31, "0 Left"},
-        {32, "1 Left"},    {40, "9 Left"},        {41, "10 Left"},       {50, "19 Left"},
-        {51, "20 Left"},   {2, nullptr},          {8, nullptr},          {30, nullptr},
-        {52, nullptr},     {-1, nullptr},
+        {0, ""},
+        {1, "Destroy Meteor"},
+        {3, "Completed"},
+        {4, "Take Tritium"},
+        {5, "Return to base"},
+        {6, "Kill Lair King"},
+        {7, "Destroy Lair"},
+        {31, "0 Left"},
+        {32, "1 Left"},
+        {40, "9 Left"},
+        {41, "10 Left"},
+        {50, "19 Left"},
+        {51, "20 Left"},
+        {2, nullptr},
+        {8, nullptr},
+        {30, nullptr},
+        {52, nullptr},
+        {-1, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -600,8 +615,12 @@ TEST(MissionTexts, Descriptions)
         {3, 3, "You will be rewarded 15000 credits. Good luck."},
         {4, 1, "There is an overgrown population of thornbacks surrounding a lair."},
         {4, 3, "Destroy the lair. Your reward will be 50000 credits. Good luck."},
-        {0, 0, ""}, {0, 3, ""},
-        {5, 0, nullptr}, {-1, 0, nullptr}, {1, 4, nullptr}, {1, -1, nullptr},
+        {0, 0, ""},
+        {0, 3, ""},
+        {5, 0, nullptr},
+        {-1, 0, nullptr},
+        {1, 4, nullptr},
+        {1, -1, nullptr},
     };
     for (const Case& c : cases)
     {

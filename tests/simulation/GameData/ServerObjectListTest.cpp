@@ -2,8 +2,8 @@
 #include "Objects/Displayable.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
-#include "Objects/ObjectPhysics.h"
 #include "Objects/ObjectCodes.h"
+#include "Objects/ObjectPhysics.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
@@ -24,9 +24,7 @@ namespace
 {
 class ObjectList : public GameStateTest
 {
-  protected:
-
-
+protected:
     // A plain object of the world, or of a user.
     StillObject* Rock(unsigned int owner = 0)
     {
@@ -58,7 +56,8 @@ class ObjectList : public GameStateTest
     }
 
     // One full pass, calling `handle` on each object it returns.
-    template <class F> std::vector<Object*> Pass(F handle)
+    template <class F>
+    std::vector<Object*> Pass(F handle)
     {
         std::vector<Object*> seen;
         data->SelectFirstObject();
@@ -264,12 +263,10 @@ TEST_F(ObjectList, APassMayDestroyTheObjectItWasJustGiven)
     StillObject* a = Rock();
     StillObject* b = Rock();
     StillObject* c = Rock();
-    const std::vector<Object*> seen = Pass(
-        [&](Object* object)
-        {
-            if (object == b || object == c)
-                data->DestroyObject(object);
-        });
+    const std::vector<Object*> seen = Pass([&](Object* object) {
+        if (object == b || object == c)
+            data->DestroyObject(object);
+    });
     EXPECT_EQ(seen, (std::vector<Object*>{a, b, c}));
     EXPECT_EQ(Objects(), std::vector<Object*>{a});
     ExpectLast(a);
@@ -281,15 +278,13 @@ TEST_F(ObjectList, APassReachesObjectsAppendedDuringIt)
     StillObject* b = Rock();
     Object* added_in_middle = nullptr;
     Object* added_at_tail = nullptr;
-    const std::vector<Object*> seen = Pass(
-        [&](Object* object)
-        {
-            if (object == a)
-                added_in_middle = Rock();
-            // Appended while the pass stands on the tail.
-            else if (object == added_in_middle)
-                added_at_tail = Rock();
-        });
+    const std::vector<Object*> seen = Pass([&](Object* object) {
+        if (object == a)
+            added_in_middle = Rock();
+        // Appended while the pass stands on the tail.
+        else if (object == added_in_middle)
+            added_at_tail = Rock();
+    });
     ASSERT_NE(added_at_tail, nullptr);
     EXPECT_EQ(seen, (std::vector<Object*>{a, b, added_in_middle, added_at_tail}));
 }
@@ -309,36 +304,30 @@ TEST_F(ObjectList, DestroyingTheObjectUnderTheCursorMovesTheCursorOn)
     StillObject* a = Rock();
     StillObject* b = Rock();
     StillObject* c = Rock();
-    const std::vector<Object*> seen = Pass(
-        [&](Object* object)
-        {
-            if (object == a)
-                data->DestroyObject(b);
-        });
+    const std::vector<Object*> seen = Pass([&](Object* object) {
+        if (object == a)
+            data->DestroyObject(b);
+    });
     EXPECT_EQ(seen, (std::vector<Object*>{a, c}));
 
     // The same when the object under the cursor is the tail: what is appended afterwards is still reached.
     Object* added = nullptr;
-    const std::vector<Object*> second = Pass(
-        [&](Object* object)
+    const std::vector<Object*> second = Pass([&](Object* object) {
+        if (object == a)
         {
-            if (object == a)
-            {
-                data->DestroyObject(c);
-                added = Rock();
-            }
-        });
+            data->DestroyObject(c);
+            added = Rock();
+        }
+    });
     EXPECT_EQ(second, (std::vector<Object*>{a, added}));
 
     // And when a user's objects go while the cursor stands on one of them.
     Rock(5);
     StillObject* kept = Rock();
-    const std::vector<Object*> third = Pass(
-        [&](Object* object)
-        {
-            if (object == added)
-                data->DeleteAllObjectsOfUser(5);
-        });
+    const std::vector<Object*> third = Pass([&](Object* object) {
+        if (object == added)
+            data->DeleteAllObjectsOfUser(5);
+    });
     EXPECT_EQ(third, (std::vector<Object*>{a, added, kept}));
 }
 

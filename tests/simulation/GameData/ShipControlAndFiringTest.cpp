@@ -130,10 +130,8 @@ TEST_F(Pilots, OneTickOfEachKeyFromSpeed1000)
         char keys;
         float speed;
     } cases[] = {
-        {"no key", 0, 1000 + 3000 / 40.0f},
-        {"thrust", 4, 1025 + 2975 / 40.0f},
-        {"brake", 8, 920 + 3080 / 40.0f},
-        {"thrust and brake", 12, 945 + 3055 / 40.0f},
+        {"no key", 0, 1000 + 3000 / 40.0f},    {"thrust", 4, 1025 + 2975 / 40.0f},
+        {"brake", 8, 920 + 3080 / 40.0f},      {"thrust and brake", 12, 945 + 3055 / 40.0f},
         {"roll left", 1, 1000 + 3000 / 40.0f},
     };
     for (const auto& c : cases)
@@ -368,7 +366,12 @@ TEST_F(Pilots, ProjectilesLeaveFromTheShipsFrameWithItsVelocity)
          {0, 14000, 0},
          2,
          4},
-        {"Homing Missile", &ServerGameData::ShootRocket, WEAPON_HOMING_MISSILE, {{0, 180, -120}}, {0, -400, -250}, 1,
+        {"Homing Missile",
+         &ServerGameData::ShootRocket,
+         WEAPON_HOMING_MISSILE,
+         {{0, 180, -120}},
+         {0, -400, -250},
+         1,
          2},
     };
     const struct

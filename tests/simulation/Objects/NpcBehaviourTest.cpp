@@ -45,7 +45,8 @@ protected:
         return Put(new StillObject(0, data->GetNextID(), type, float(x), float(y), float(z), 0, 0, 0, 0, 0, 0));
     }
 
-    template <class T> std::vector<T*> AllOf(char object_type)
+    template <class T>
+    std::vector<T*> AllOf(char object_type)
     {
         std::vector<T*> found;
         for (Object* object = data->GetFirstObject(); object != nullptr; object = object->GetNext())
@@ -118,7 +119,7 @@ TEST_F(NpcDice, AnEmptyRangeGivesItsBoundAndValuesStayInsideTheHalfOpenRangeAndS
     };
     Npc* npc = Put(new Npc(0, 12, NPC_DRONE, 0, 0, 0));
     EXPECT_EQ(npc->Roll(3, 3), 3.0f);
-    for (Range range : {Range {0, 1}, Range {-250, 250}, Range {45, 75}})
+    for (Range range : {Range{0, 1}, Range{-250, 250}, Range{45, 75}})
     {
         SCOPED_TRACE(std::to_string(range.min) + ".." + std::to_string(range.max));
         float lowest = range.max, highest = range.min;
@@ -142,7 +143,12 @@ TEST(NpcClamp, LimitsToTheRange)
         float min, max, value, expected;
     };
     const Case cases[] = {
-        {0, 5, 2.5f, 2.5f}, {0, 5, 7, 5}, {0, 5, -1, 0}, {0, 5, 5, 5}, {0, 5, 0, 0}, {-3, -1, -2, -2},
+        {0, 5, 2.5f, 2.5f},
+        {0, 5, 7, 5},
+        {0, 5, -1, 0},
+        {0, 5, 5, 5},
+        {0, 5, 0, 0},
+        {-3, -1, -2, -2},
         // The upper bound is applied first, so a reversed range gives its min.
         {5, 0, 3, 5},
     };
@@ -274,12 +280,12 @@ TEST_F(NpcTest, CandidateRules)
         {
         case OwnShip:
             if (c.chooser != NPC_DRONE) // a drone's own ship is already there
-                candidate = state.Put(new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, 300, 0, 1, 1, 0,
-                                                    0, 0, 0));
+                candidate = state.Put(
+                    new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, 300, 0, 1, 1, 0, 0, 0, 0));
             break;
         case OtherShip:
-            candidate = state.Put(
-                new Spaceship(state.data->GetUserData(8), 8, 8, SHIP_CHEETAH, 0, 300, 0, 1, 1, 0, 0, 0, 0));
+            candidate =
+                state.Put(new Spaceship(state.data->GetUserData(8), 8, 8, SHIP_CHEETAH, 0, 300, 0, 1, 1, 0, 0, 0, 0));
             break;
         case OwnDrone: candidate = npc(NPC_DRONE, 7); break;
         case OtherDrone: candidate = npc(NPC_DRONE, 8); break;
@@ -323,10 +329,10 @@ TEST_F(NpcTest, NearestCandidateToTheGuardPointWinsAndTheFirstKeepsATie)
         GameState state;
         Npc* thornback = state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
         Spaceship* ships[2] = {
-            state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, 0, float(c.first_y), 0, 1, 1, 0,
-                                    0, 0, 0)),
-            state.Put(new Spaceship(state.data->GetUserData(4), 4, 4, SHIP_CHEETAH, 0, float(c.second_y), 0, 1, 1,
-                                    0, 0, 0, 0)),
+            state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, 0, float(c.first_y), 0, 1, 1, 0, 0,
+                                    0, 0)),
+            state.Put(new Spaceship(state.data->GetUserData(4), 4, 4, SHIP_CHEETAH, 0, float(c.second_y), 0, 1, 1, 0, 0,
+                                    0, 0)),
         };
         thornback->ChangeDecision();
         EXPECT_EQ(thornback->GetAiState(), 1);
@@ -338,7 +344,7 @@ TEST_F(NpcTest, CandidatesAreMeasuredFromTheGuardPointNotFromTheCreature)
 {
     Npc* thornback = Creature(NPC_THORNBACK);
     thornback->physics.SetPosition(5000, 0, 0);
-    Ship(3, 4900, 0, 0);                    // beside the creature, 4900 from the guard point
+    Ship(3, 4900, 0, 0);                      // beside the creature, 4900 from the guard point
     Spaceship* guarded = Ship(4, 0, 1000, 0); // 1000 from the guard point
 
     thornback->ChangeDecision();
@@ -382,8 +388,8 @@ TEST_F(NpcTest, FleeChanceAgainstAStrongPilot)
         npc->SetHealth(c.npc_health);
         if (owner != 0)
             state.Put(new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
-        Spaceship* ship = state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, 0, float(c.distance),
-                                                  0, 1, 1, 0, 0, 0, 0));
+        Spaceship* ship = state.Put(
+            new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, 0, float(c.distance), 0, 1, 1, 0, 0, 0, 0));
         // Each flight makes it a little braver; fifteen stay below the lowest chance.
         for (int i = 0; i < 15; i++)
         {
@@ -534,8 +540,8 @@ TEST_F(NpcTest, PitchAndRoll)
         SCOPED_TRACE(c.name);
         GameState state;
         const double at[3] = {1000, 2000, 3000};
-        Npc* npc = state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, float(at[0]), float(at[1]),
-                                     float(at[2])));
+        Npc* npc =
+            state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, float(at[0]), float(at[1]), float(at[2])));
         const double u[3] = {c.no_reference ? 0 : at[0] + c.reference[0], c.no_reference ? 0 : at[1] + c.reference[1],
                              c.no_reference ? 0 : at[2] + c.reference[2]};
         npc->RotateToTarget(at[0] + c.point[0], at[1] + c.point[1], at[2] + c.point[2], u[0], u[1], u[2]);
@@ -552,9 +558,9 @@ TEST_F(NpcTest, MoveToTargetDrivesAlongTheNoseOnly)
         double force_y;
     };
     const Case cases[] = {
-        {NPC_THORNBACK, 0, 50, 0},         {NPC_THORNBACK, 0, 100, 0},       {NPC_THORNBACK, 0, 1000, 8000},
-        {NPC_THORNBACK_KING, 0, 1000, 4000}, {NPC_THORNBACK, 0, 500, 4500},  {NPC_THORNBACK, 0, -1000, -8000},
-        {NPC_BREEDER, 0, -400, -3600},     {NPC_BREEDER, 0, 2000, 5000},     {NPC_THORNBACK, 3000, 0, 0},
+        {NPC_THORNBACK, 0, 50, 0},           {NPC_THORNBACK, 0, 100, 0},    {NPC_THORNBACK, 0, 1000, 8000},
+        {NPC_THORNBACK_KING, 0, 1000, 4000}, {NPC_THORNBACK, 0, 500, 4500}, {NPC_THORNBACK, 0, -1000, -8000},
+        {NPC_BREEDER, 0, -400, -3600},       {NPC_BREEDER, 0, 2000, 5000},  {NPC_THORNBACK, 3000, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -582,8 +588,8 @@ TEST_F(NpcTest, SlidingTowardsAndAway)
         double fx, fy; // towards; away is the opposite
     };
     const Case cases[] = {
-        {-500, 1000, -4500, 8000}, {500, -200, 4500, -1800}, {100, 1000, 0, 8000}, {-2000, 50, -8000, 0},
-        {30, -30, 0, 0},
+        {-500, 1000, -4500, 8000}, {500, -200, 4500, -1800}, {100, 1000, 0, 8000},
+        {-2000, 50, -8000, 0},     {30, -30, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -722,8 +728,8 @@ TEST_F(NpcTest, ShotsByKind)
     {
         SCOPED_TRACE(int(c.npc));
         GameState state;
-        Spaceship* target = state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, -9000, 0, 0, 1, 1,
-                                                    0, 0, 0, 0));
+        Spaceship* target =
+            state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, -9000, 0, 0, 1, 1, 0, 0, 0, 0));
         // Facing world -x: body (x, y, z) lies along world (-y, x, z).
         Npc* npc = state.Put(new Npc(c.owner, state.data->GetNextID(), c.npc, 1000, -2000, 500));
         npc->physics.SetRotation(quarter_turn_z);
@@ -842,9 +848,12 @@ TEST_F(NpcTest, CreatureSpacingTable)
         double force_y;
     };
     const Case cases[] = {
-        {"Thornback 1500 ahead", Thornback, 1500, -4500},  {"Breeder 1500 ahead", Breeder, 1500, -4500},
-        {"King 1800 ahead", King, 1800, -1800},             {"Thornback 2100 ahead", Thornback, 2100, 0},
-        {"Drone 1500 ahead", Drone, 1500, 0},              {"ship 1500 ahead", PlayerShip, 1500, 0},
+        {"Thornback 1500 ahead", Thornback, 1500, -4500},
+        {"Breeder 1500 ahead", Breeder, 1500, -4500},
+        {"King 1800 ahead", King, 1800, -1800},
+        {"Thornback 2100 ahead", Thornback, 2100, 0},
+        {"Drone 1500 ahead", Drone, 1500, 0},
+        {"ship 1500 ahead", PlayerShip, 1500, 0},
         {"headquarters 6000 ahead", Headquarters, 6000, 0},
     };
     for (const Case& c : cases)
@@ -917,7 +926,8 @@ TEST_F(NpcTest, DroneSpacingTable)
         case OtherShip:
         {
             const unsigned int user = c.neighbour == OwnShip ? 7 : 8;
-            state.Put(new Spaceship(state.data->GetUserData(user), user, user, SHIP_CHEETAH, 0, y, 0, 1, 1, 0, 0, 0, 0));
+            state.Put(
+                new Spaceship(state.data->GetUserData(user), user, user, SHIP_CHEETAH, 0, y, 0, 1, 1, 0, 0, 0, 0));
             break;
         }
         case OtherDrone: state.Put(new Npc(8, state.data->GetNextID(), NPC_DRONE, 0, y, 0)); break;

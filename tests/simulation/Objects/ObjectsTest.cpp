@@ -30,8 +30,7 @@ namespace
 // Server objects need the physics world; the game state frees whatever is left in its list.
 class ServerObjects : public GameStateTest
 {
-  protected:
-
+protected:
 };
 
 TEST_F(ServerObjects, NewSpaceshipStartsIdleWhateverItsCreatorHolds)
@@ -40,7 +39,7 @@ TEST_F(ServerObjects, NewSpaceshipStartsIdleWhateverItsCreatorHolds)
     user->SetKeyboardState(4);
     user->SetMouseState(3);
     Spaceship* ship = Put(new Spaceship(user, 3, 3, SHIP_BLACKBIRD, 0.1f, -2.5f, 40000, 0.75f, 0.5f, WEAPON_FLARE, 120,
-                                         WEAPON_HOMING_MISSILE, 6));
+                                        WEAPON_HOMING_MISSILE, 6));
 
     EXPECT_EQ(ship->GetObjectType(), OBJECT_SPACESHIP);
     EXPECT_EQ(ship->GetOwner(), 3u);
@@ -108,8 +107,8 @@ TEST_F(ServerObjects, NewNpcGuardsWhereItWasMadeWithTheCourageOfItsKind)
 TEST_F(ServerObjects, NewWeaponFliesWithFullHealthAsLaunched)
 {
     Npc* target = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 9000, 0, 0));
-    Weapon* homing = Put(
-        new Weapon(4, data->GetNextID(), WEAPON_HOMING_MISSILE, 10, 20, 30, 0, 0, 0, 1, 1.5f, -250, 0.25f, target));
+    Weapon* homing =
+        Put(new Weapon(4, data->GetNextID(), WEAPON_HOMING_MISSILE, 10, 20, 30, 0, 0, 0, 1, 1.5f, -250, 0.25f, target));
     Weapon* unguided = Put(new Weapon(4, data->GetNextID(), WEAPON_FLARE, -10, 0, 0, 1, 0, 0, 0, 0, 600, 0, nullptr));
 
     EXPECT_EQ(homing->GetObjectType(), OBJECT_WEAPON);
@@ -236,8 +235,7 @@ std::vector<Fill> Fills()
         ship.name = "ann";
         ship.pri_type = WEAPON_FLARE, ship.pri_count = 300, ship.sec_type = WEAPON_LIGHTBEAMS, ship.sec_count = 12;
         fills.push_back({"ship",
-                         [](Displayable& d)
-                         {
+                         [](Displayable& d) {
                              d.CreateSpaceship(strdup("ann"), SHIP_MAMMOTH, 1.5f, -2.5f, 3.25f, 0.5f, -0.5f, 0.25f,
                                                -0.75f, 42, 0.8f, 0.3f, 4, 9, WEAPON_FLARE, 300, WEAPON_LIGHTBEAMS, 12);
                          },
@@ -258,10 +256,10 @@ std::vector<Fill> Fills()
         still.x = 11, still.y = 12, still.z = 13;
         still.Ra = -0.1f, still.Rx = -0.2f, still.Ry = -0.3f, still.Rz = -0.4f;
         still.health = 0.6f;
-        fills.push_back({"still object",
-                         [](Displayable& d)
-                         { d.CreateStillObject(STILL_LAIR, 11, 12, 13, -0.1f, -0.2f, -0.3f, -0.4f, 0.6f); },
-                         still});
+        fills.push_back(
+            {"still object",
+             [](Displayable& d) { d.CreateStillObject(STILL_LAIR, 11, 12, 13, -0.1f, -0.2f, -0.3f, -0.4f, 0.6f); },
+             still});
     }
     {
         Shown explosion;
@@ -269,9 +267,10 @@ std::vector<Fill> Fills()
         explosion.x = 21, explosion.y = 22, explosion.z = 23;
         explosion.Nx = 0.6f, explosion.Ny = 0, explosion.Nz = -0.8f;
         explosion.radius = 100, explosion.health = -0.25f, explosion.frame = 17;
-        fills.push_back({"explosion",
-                         [](Displayable& d) { d.CreateExplosion(EXPLOSION_LAIR, 21, 22, 23, 0.6f, 0, -0.8f, 100, -0.25f, 17); },
-                         explosion});
+        fills.push_back(
+            {"explosion",
+             [](Displayable& d) { d.CreateExplosion(EXPLOSION_LAIR, 21, 22, 23, 0.6f, 0, -0.8f, 100, -0.25f, 17); },
+             explosion});
     }
     {
         Shown npc;

@@ -19,8 +19,8 @@ namespace
 class ShipControls : public GameStateTest
 {
 protected:
-    Spaceship* ship = Put(new Spaceship(data->GetUserData(1), 1, data->GetNextID(), SHIP_CHEETAH, 0, 0, 0, 1, 1, 0,
-                                        0, 0, 0));
+    Spaceship* ship =
+        Put(new Spaceship(data->GetUserData(1), 1, data->GetNextID(), SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
 
     // The torque the calls since the last read have piled up, in world axes; cleared for the next tick.
     Vector TakeTorque()
@@ -138,12 +138,8 @@ TEST_F(ShipControls, SteeringTorquesScaleWithTheMovement)
         float x, y;
         double tx, ty, tz;
     } cases[] = {
-        {0.5f, 0, 0, 0, -60},
-        {-0.25f, 0, 0, 0, 30},
-        {0, 0.25f, 30, 0, 0},
-        {0, -1, -120, 0, 0},
-        {1, 1, 120, 0, -120},
-        {0, 0, 0, 0, 0},
+        {0.5f, 0, 0, 0, -60}, {-0.25f, 0, 0, 0, 30}, {0, 0.25f, 30, 0, 0},
+        {0, -1, -120, 0, 0},  {1, 1, 120, 0, -120},  {0, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -162,14 +158,9 @@ TEST_F(ShipControls, SteeringBeyondTheLimitCountsAsTheLimitAndAnInfiniteOrNotANu
         float movement;
         double counted;
     } cases[] = {
-        {4, 4},
-        {-3.5f, -3.5},
-        {-4.5f, -4},
-        {-1.5e29f, -4},
-        {1e38f, 4}, // 120 times it is beyond single precision
-        {infinite, 0},
-        {-infinite, 0},
-        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {4, 4},         {-3.5f, -3.5},  {-4.5f, -4},
+        {-1.5e29f, -4}, {1e38f, 4}, // 120 times it is beyond single precision
+        {infinite, 0},  {-infinite, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto& c : cases)
     {
@@ -189,11 +180,7 @@ TEST_F(ShipControls, ASpeedSkillBelowZeroCountsAsNoneAndTheGreatestDoesNotOverfl
         int skill;
         double top;
     } cases[] = {
-        {0, 15000},
-        {-1, 15000},
-        {-7, 15000},
-        {INT_MIN, 15000},
-        {INT_MAX, 15000 * std::pow(2147483648.0, 0.13)},
+        {0, 15000}, {-1, 15000}, {-7, 15000}, {INT_MIN, 15000}, {INT_MAX, 15000 * std::pow(2147483648.0, 0.13)},
     };
     for (const auto& c : cases)
     {

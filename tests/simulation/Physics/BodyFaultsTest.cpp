@@ -1,5 +1,6 @@
 #include "Physics/BodyFaults.h"
 
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
@@ -8,7 +9,6 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
-#include "Flight/Physics.h"
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
@@ -83,8 +83,7 @@ struct Fault
 
 const Fault FAULTS[] = {
     {"a ship flying and turning", OBJECT_SPACESHIP,
-     [](Physics& p)
-     {
+     [](Physics& p) {
          p.SetPosition(-40000, 25000, 90000);
          p.SetLinearVelocity(3000, 0, -2000);
          p.SetAngularVelocity(0.5, 2, 0);
@@ -92,8 +91,7 @@ const Fault FAULTS[] = {
      },
      nullptr},
     {"a creature far out, but inside the limit", OBJECT_NPC,
-     [](Physics& p)
-     {
+     [](Physics& p) {
          const double along = 0.99 * MAX_BODY_DISTANCE / std::sqrt(3.0);
          p.SetPosition(along, along, -along);
      },

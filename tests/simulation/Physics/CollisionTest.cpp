@@ -1,5 +1,6 @@
 #include "Physics/Collisions.h"
 
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
@@ -8,7 +9,6 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
-#include "Flight/Physics.h"
 #include "Physics/PhysicsModule.h"
 #include "World/World.h"
 
@@ -45,8 +45,8 @@ struct Arena : GameState
 
     Spaceship* Ship(unsigned int owner, char type, double x, float health = 1, float shield = 0)
     {
-        return Put(new Spaceship(User(owner), owner, data->GetNextID(), type, float(x), 0, 0, health, shield, 0, 0, 0,
-                                 0));
+        return Put(
+            new Spaceship(User(owner), owner, data->GetNextID(), type, float(x), 0, 0, health, shield, 0, 0, 0, 0));
     }
 
     Weapon* Shot(unsigned int owner, char type, double x)
@@ -69,7 +69,8 @@ struct Arena : GameState
         return npc;
     }
 
-    template <class T> std::vector<T*> All(char type) const
+    template <class T>
+    std::vector<T*> All(char type) const
     {
         std::vector<T*> found;
         for (Object* object = data->GetFirstObject(); object != nullptr; object = object->GetNext())
@@ -102,7 +103,7 @@ struct Arena : GameState
 // One touch of `effect` on `effected`, as the collision callback reports it.
 void Hit(Object* effect, Object* effected, const Vector& at = {0, 0, 0}, const Vector& normal = {0, 0, 1})
 {
-    dContact contact {};
+    dContact contact{};
     contact.geom.pos[0] = at.x;
     contact.geom.pos[1] = at.y;
     contact.geom.pos[2] = at.z;
@@ -126,8 +127,7 @@ private:
 };
 
 class Collisions : public ::testing::Test, protected Arena
-{
-};
+{};
 
 // ---- Damage ----
 
@@ -226,8 +226,7 @@ TEST(Damage, WorkedExamples)
         SCOPED_TRACE(c.label);
         Arena arena;
         double x = 0;
-        auto make = [&](const Side& side, Vector direction)
-        {
+        auto make = [&](const Side& side, Vector direction) {
             x += 10000;
             if (side.pilot_ship != 0 && side.type != OBJECT_SPACESHIP)
                 arena.Ship(side.owner, side.pilot_ship, x += 10000);
@@ -665,7 +664,7 @@ TEST(Deaths, OnlyAPlayersShipShotOrDroneEarnsTheKill)
         case CREATURE_SHOT: killer = arena.Shot(0, WEAPON_THORNBACK_SHOT, 0); break;
         }
         Object* victim = c.victim >= NPC_THORNBACK ? static_cast<Object*>(arena.Creature(c.victim, 5000, 0, 1e-7f))
-                                                    : arena.Still(c.victim, 5000, 1e-7f);
+                                                   : arena.Still(c.victim, 5000, 1e-7f);
         // Wherever the killer is, a kill by the world drops nothing.
         for (int place = 0; place < 20; place++)
         {
@@ -675,9 +674,8 @@ TEST(Deaths, OnlyAPlayersShipShotOrDroneEarnsTheKill)
                 Hit(killer, victim);
                 continue;
             }
-            Object* again = c.victim >= NPC_THORNBACK
-                                ? static_cast<Object*>(arena.Creature(c.victim, 5000, 0, 1e-7f))
-                                : arena.Still(c.victim, 5000, 1e-7f);
+            Object* again = c.victim >= NPC_THORNBACK ? static_cast<Object*>(arena.Creature(c.victim, 5000, 0, 1e-7f))
+                                                      : arena.Still(c.victim, 5000, 1e-7f);
             Hit(killer, again);
         }
         EXPECT_EQ(arena.Explosions().size(), 20u);
@@ -717,8 +715,8 @@ TEST(Deaths, BountyMissionsCountTheirKind)
     {
         SCOPED_TRACE(c.label);
         Arena arena;
-        Object* killer = c.by_drone ? static_cast<Object*>(arena.Creature(NPC_DRONE, 0, 1))
-                                    : arena.Ship(1, SHIP_MAMMOTH, 0);
+        Object* killer =
+            c.by_drone ? static_cast<Object*>(arena.Creature(NPC_DRONE, 0, 1)) : arena.Ship(1, SHIP_MAMMOTH, 0);
         UserData* pilot = arena.User(1);
         pilot->SetMissionID(c.mission);
         pilot->SetMissionState(c.state);
@@ -744,7 +742,7 @@ TEST(Deaths, MissionObjectsMoveTheMissionOn)
         char type, subtype;
         bool by_creature; // else by the pilot himself
         char state_after;
-        Next next;        // the new mission object, or the base when NOTHING_NEW and the state changes
+        Next next; // the new mission object, or the base when NOTHING_NEW and the state changes
     } cases[] = {
         {"the meteor hiding the Tritium breaks, even by a creature's shot", 1, OBJECT_STILL, STILL_LARGE_METEOR, true,
          4, TRITIUM},
@@ -760,8 +758,8 @@ TEST(Deaths, MissionObjectsMoveTheMissionOn)
         SCOPED_TRACE(c.label);
         Arena arena;
         const BaseId base(arena.Still(STILL_QUASAR_HQ, -1e6)->GetID());
-        Object* killer = c.by_creature ? static_cast<Object*>(arena.Shot(0, WEAPON_KING_SHOT, 0))
-                                       : arena.Ship(3, SHIP_MAMMOTH, 0);
+        Object* killer =
+            c.by_creature ? static_cast<Object*>(arena.Shot(0, WEAPON_KING_SHOT, 0)) : arena.Ship(3, SHIP_MAMMOTH, 0);
         Object* victim = c.type == OBJECT_NPC ? static_cast<Object*>(arena.Creature(c.subtype, 5000, 0, 1e-7f))
                                               : arena.Still(c.subtype, 5000, 1e-7f);
         GetPhysics(victim)->SetPosition(5000, -250, 125.5);
@@ -922,7 +920,7 @@ TEST_F(Rewards, ChanceKindAndWorth)
     EXPECT_GT(drops_at_20, 160);
     EXPECT_LT(drops_at_20, 240);
     EXPECT_EQ(rich_not_credits, 0);
-    EXPECT_EQ(kinds_at_2, (std::set<char> {STILL_CREDITS, STILL_HEALTH, STILL_SHIELD}));
+    EXPECT_EQ(kinds_at_2, (std::set<char>{STILL_CREDITS, STILL_HEALTH, STILL_SHIELD}));
 }
 
 TEST_F(Rewards, APickupFloatsSpinningWhereItWasDropped)

@@ -57,7 +57,7 @@ protected:
         for (size_t i = 0; i < 400; i++)
         {
             const double r = RADII[radius(random)], x = place(random), y = place(random), z = place(random);
-            for (auto [space, geoms] : {std::pair {simple, &simple_geoms}, std::pair {hashed, &hashed_geoms}})
+            for (auto [space, geoms] : {std::pair{simple, &simple_geoms}, std::pair{hashed, &hashed_geoms}})
             {
                 dGeomID sphere = dCreateSphere(space, r);
                 dGeomSetData(sphere, reinterpret_cast<void*>(i));

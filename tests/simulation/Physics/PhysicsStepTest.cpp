@@ -1,3 +1,4 @@
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
@@ -6,7 +7,6 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
-#include "Flight/Physics.h"
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
@@ -103,34 +103,40 @@ TEST(UpdateTheWorld, DampingByKind)
         Damping damping;
     } kinds[] = {
         {"ship",
-         [](Scene& w)
-         { return w.Put(new Spaceship(w.data->GetUserData(2), 2, 2, SHIP_MAMMOTH, 0, 0, 0, 1, 1, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new Spaceship(w.data->GetUserData(2), 2, 2, SHIP_MAMMOTH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+         },
          SHIP_OR_NPC},
         {"npc", [](Scene& w) { return w.Put(new Npc(0, w.data->GetNextID(), NPC_BREEDER, 0, 0, 0)); }, SHIP_OR_NPC},
         {"drone", [](Scene& w) { return w.Put(new Npc(2, w.data->GetNextID(), NPC_DRONE, 0, 0, 0)); }, SHIP_OR_NPC},
         {"Quasar Headquarters",
-         [](Scene& w)
-         { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_QUASAR_HQ, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_QUASAR_HQ, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          ANCHORED},
         {"Sylan Mother",
-         [](Scene& w)
-         { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_SYLAN_MOTHER, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_SYLAN_MOTHER, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          ANCHORED},
         {"Thornback Lair",
          [](Scene& w) { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_LAIR, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
          ANCHORED},
         {"large meteor",
-         [](Scene& w)
-         { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_LARGE_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_LARGE_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          NONE},
         {"small meteor", [](Scene& w) { return w.Meteor(0, 0, 0); }, NONE},
         {"credits",
-         [](Scene& w)
-         { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_CREDITS, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_CREDITS, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          NONE},
         {"tritium",
-         [](Scene& w)
-         { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_TRITIUM, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_TRITIUM, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          NONE},
         {"flare", [](Scene& w) { return w.Shot(WEAPON_FLARE, 0, 0, 0); }, NONE},
     };
@@ -355,14 +361,16 @@ TEST(HandleHoming, TargetKinds)
         bool steers;
     } cases[] = {
         {"ship",
-         [](Scene& w)
-         { return w.Put(new Spaceship(w.data->GetUserData(5), 5, 5, SHIP_CHEETAH, -20000, 0, 0, 1, 1, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new Spaceship(w.data->GetUserData(5), 5, 5, SHIP_CHEETAH, -20000, 0, 0, 1, 1, 0, 0, 0, 0));
+         },
          true},
         {"npc", [](Scene& w) { return w.Put(new Npc(0, w.data->GetNextID(), NPC_BREED, -20000, 0, 0)); }, true},
         {"still object", [](Scene& w) { return w.Meteor(-20000, 0, 0); }, true},
         {"explosion",
-         [](Scene& w)
-         { return w.Put(new Explosion(0, w.data->GetNextID(), EXPLOSION_METEOR, nullptr, -20000, 0, 0, 0, 0, 0)); },
+         [](Scene& w) {
+             return w.Put(new Explosion(0, w.data->GetNextID(), EXPLOSION_METEOR, nullptr, -20000, 0, 0, 0, 0, 0));
+         },
          false},
         {"another weapon", [](Scene& w) { return w.Shot(WEAPON_FLARE, -20000, 0, 0); }, false},
         {"none", [](Scene&) { return nullptr; }, false},

@@ -27,8 +27,7 @@ namespace
 {
 class Bodies : public GameStateTest
 {
-  protected:
-
+protected:
     // One object of the given kind, put into the list (which frees it), spread out so that no two touch.
     Object* Make(char type, char subtype)
     {
@@ -278,8 +277,7 @@ TEST_F(BodiesDeathTest, KindsOutsideTheTableEndTheServer)
         {[] { Explosion explosion(0, 10000, 88, nullptr, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in explosion\n"},
         {[] { Npc npc(0, 10000, 90, 0, 0, 0); }, "Wrong sub type in npcs\n"},
         {[] { Npc npc(0, 10000, 96, 0, 0, 0); }, "Wrong sub type in npcs\n"},
-        {[]
-         {
+        {[] {
              Object plain(0, 10000, 3);
              Physics body;
              body.Initialize(&plain, BodyShapeOf(&plain), 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -1,8 +1,8 @@
 // The same world from the same start runs the same way, wherever in memory its creatures live.
+#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectPhysics.h"
-#include "Flight/Physics.h"
 #include "World/World.h"
 
 #include "GameStateTest.h"
@@ -32,7 +32,7 @@ struct ObjectState
 std::vector<ObjectState> RunWorld(int ticks)
 {
     GameState state;
-    World world {state.data.get()};
+    World world{state.data.get()};
     srand(1);
     world.InitializeWorld();
     for (int tick = 0; tick < ticks; tick++)

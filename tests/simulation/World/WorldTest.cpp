@@ -1,3 +1,4 @@
+#include "World/World.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
@@ -5,7 +6,6 @@
 #include "Objects/StillObject.h"
 #include "Physics/PhysicsModule.h"
 #include "StartUpShop.h"
-#include "World/World.h"
 
 #include "GameStateTest.h"
 #include "VectorChecks.h"
@@ -20,7 +20,7 @@ namespace
 class WorldTest : public GameStateTest
 {
 protected:
-    World world {data.get()};
+    World world{data.get()};
 
     struct Census
     {
@@ -71,8 +71,8 @@ protected:
     void AddMeteors(int count)
     {
         for (int i = 0; i < count; i++)
-            data->PutObject(new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, float(i * 500), 0, 0, 0, 0, 0,
-                                            0, 0, 0));
+            data->PutObject(
+                new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, float(i * 500), 0, 0, 0, 0, 0, 0, 0, 0));
     }
 };
 }
@@ -131,10 +131,11 @@ TEST_F(WorldTest, MeteorsAndCreaturesStayInTheirCube)
     world.InitializeWorld();
     for (Object* object = data->GetFirstObject(); object; object = object->GetNext())
     {
-        if (object->GetObjectType() == OBJECT_STILL && static_cast<StillObject*>(object)->GetType() > STILL_SMALL_METEOR)
+        if (object->GetObjectType() == OBJECT_STILL &&
+            static_cast<StillObject*>(object)->GetType() > STILL_SMALL_METEOR)
             continue;
         const Physics* body = object->GetObjectType() == OBJECT_STILL ? &static_cast<StillObject*>(object)->physics
-                                                                       : &static_cast<Npc*>(object)->physics;
+                                                                      : &static_cast<Npc*>(object)->physics;
         for (int k = 0; k < 3; k++)
         {
             double coordinate = body->GetPosition()[k];
