@@ -1,12 +1,14 @@
 #include "Client.h"
 
 #include "ClientOptions.h"
+#include "DataFolder.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ClientGameData.h"
 #include "Graphics/GraphicsModule.h"
 #include "Input/InputModule.h"
 #include "Interface/InterfaceSounds.h"
+#include "LastServer.h"
 #include "Sound/SoundModule.h"
 
 #include <GL/freeglut.h>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 EncodeModule* my_encode;
@@ -31,17 +34,34 @@ void PlayMenuSoundSlot(int sound)
 {
     my_sound->PlaySound(SOUND_MENU_BASE + sound, nullptr);
 }
+
+// --data, else Data/ where the client starts, else the installed folder; false (said on the console) when there
+// is no data to play with.
+bool EnterDataFolder(const char* data_folder)
+{
+    std::string folder = data_folder != nullptr ? data_folder : "";
+    if (data_folder == nullptr && !ChooseDataFolder(GetInstalledDataFolder(), &folder))
+    {
+        char working[4096];
+        printf("No game data: neither %s/Data nor %s/Data is a folder (--data DIR chooses the folder holding Data/).\n",
+               getcwd(working, sizeof working) != nullptr ? working : ".", folder.c_str());
+        return false;
+    }
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+    {
+        printf("Cannot change into the data folder %s: %s\n", folder.c_str(), strerror(errno));
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int RunClient(const ClientOptions& options)
 {
-    if (options.data_folder != nullptr && chdir(options.data_folder) != 0)
-    {
-        printf("Cannot change into the data folder %s: %s\n", options.data_folder, strerror(errno));
+    if (!EnterDataFolder(options.data_folder))
         return 1;
-    }
     server_port = options.port;
-    SetInitialAddress(options.host);
+    SetInitialAddress(LoadInitialAddress(options.host).c_str());
 
     my_encode = new EncodeModule();
     my_decode = new DecodeModule();

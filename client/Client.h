@@ -69,7 +69,7 @@ enum HangarOption
 int RunClient(const ClientOptions& options);
 
 void EntranceLoop(int option);
-// What the address box shows first ("127.0.0.1" unless changed before start-up).
+// What the address box shows first ("127.0.0.1" unless changed before start-up); the text is copied.
 void SetInitialAddress(const char* address);
 // In flight: every reply that has come, in order, each answered with a new request; a frame when one is due.
 void ReceiveLoop(int option);

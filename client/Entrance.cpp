@@ -8,6 +8,7 @@
 #include "Graphics/GraphicsModule.h"
 #include "Input/InputModule.h"
 #include "Interface/Interface.h"
+#include "LastServer.h"
 #include "Models/GameModels.h"
 #include "Network/NetworkClient.h"
 #include "Platform/Clock.h"
@@ -19,10 +20,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 char username[EDIT_FIELD_SIZE], password[EDIT_FIELD_SIZE], new_username[EDIT_FIELD_SIZE], new_password[EDIT_FIELD_SIZE];
 char message[40];
 char enter_ip[30];
+static_assert(sizeof enter_ip == LAST_SERVER_MAX_LENGTH + 1, "a remembered address fits the address box's buffer");
 int message_time = 0;
 int quill_time = 0;
 
@@ -35,8 +38,8 @@ constexpr int SPLASH_TICK_MS = 70;
 constexpr int SPLASH_STEPS = 100;
 constexpr int SOUND_SPLASH = 36;
 
-// The address box starts with this unless the command line gave another.
-const char* initial_address = "127.0.0.1";
+// What the address box starts with (see ChooseInitialAddress).
+std::string initial_address = "127.0.0.1";
 
 void Arm(int option, int delay_ms = MENU_TICK_MS)
 {
@@ -116,7 +119,7 @@ void EntranceLoop(int option)
     case ENTRANCE_START:
         my_input->InitInterface();
         BuildEntranceMenus();
-        snprintf(enter_ip, sizeof enter_ip, "%s", initial_address);
+        snprintf(enter_ip, sizeof enter_ip, "%s", initial_address.c_str());
         my_ip_menu->Update();
         glutDisplayFunc(DrawEnterIp);
         Arm(ENTRANCE_IP_MENU, 1);
@@ -130,6 +133,7 @@ void EntranceLoop(int option)
         my_client = new NetworkClient(enter_ip, server_port);
         if (my_client->GetConnectionStatus() == 1)
         {
+            RememberLastServer(enter_ip);
             my_sound->PlaySound(SOUND_SPLASH, nullptr);
             glutDisplayFunc(DrawQuill);
             Arm(ENTRANCE_SPLASH, 1);

@@ -6,6 +6,7 @@
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ClientGameData.h"
 #include "Input/InputModule.h"
+#include "LastServer.h"
 #include "Network/NetworkClient.h"
 #include "Platform/Clock.h"
 #include "Sound/SoundModule.h"
@@ -13,9 +14,11 @@
 #include "GlContext.h"
 #include "ProtocolClient.h"
 #include "ServerProcess.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,6 +30,11 @@ protected:
     void SetUp() override
     {
         EnsureGlContext();
+        // A successful connection is remembered: in the test's own configuration folder, never the tester's.
+        const char* saved = getenv("XDG_CONFIG_HOME");
+        saved_config_home = saved != nullptr ? saved : "";
+        had_config_home = saved != nullptr;
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         my_encode = new EncodeModule();
         my_decode = new DecodeModule();
         my_game_data = new ClientGameData();
@@ -50,6 +58,10 @@ protected:
         delete my_game_data;
         delete my_decode;
         delete my_encode;
+        if (had_config_home)
+            setenv("XDG_CONFIG_HOME", saved_config_home.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     // Runs the waiting option until the reply has been handled (the option changes the status line or the
@@ -65,6 +77,9 @@ protected:
     }
 
     ServerProcess server;
+    TempFolder config;
+    std::string saved_config_home;
+    bool had_config_home = false;
 };
 } // namespace
 
@@ -152,4 +167,43 @@ TEST_F(Entrance, TheStatusLineClearsItselfWhenItsTimeRunsOut)
     EntranceLoop(ENTRANCE_MAIN_MENU);
     EXPECT_STREQ(message, "");
     EXPECT_EQ(message_time, 0);
+}
+
+TEST_F(Entrance, TheAddressBoxShowsTheLastServerConnectedTo)
+{
+    delete my_client;
+    my_client = nullptr;
+    const std::string remembered = config.File("korvane/last-server");
+    std::string error;
+    ASSERT_TRUE(WriteLastServer(remembered, "10.9.8.7", &error)) << error;
+
+    // A start without --host offers the remembered server; --host still wins.
+    SetInitialAddress(LoadInitialAddress(nullptr).c_str());
+    EntranceLoop(ENTRANCE_START);
+    EXPECT_STREQ(enter_ip, "10.9.8.7");
+    SetInitialAddress(LoadInitialAddress("10.0.0.5").c_str());
+    EntranceLoop(ENTRANCE_START);
+    EXPECT_STREQ(enter_ip, "10.0.0.5");
+
+    // A failed attempt leaves it; a connection replaces it.
+    strcpy(enter_ip, "127.0.0.1");
+    server_port = FindFreePort();
+    EntranceLoop(ENTRANCE_CONNECT);
+    ASSERT_EQ(my_client, nullptr);
+    EXPECT_EQ(ReadWholeFile(remembered), "10.9.8.7\n");
+    server_port = server.Port();
+    EntranceLoop(ENTRANCE_CONNECT);
+    ASSERT_NE(my_client, nullptr);
+    EXPECT_EQ(ReadWholeFile(remembered), "127.0.0.1\n");
+
+    // The next start shows it.
+    SetInitialAddress(LoadInitialAddress(nullptr).c_str());
+    EntranceLoop(ENTRANCE_START);
+    EXPECT_STREQ(enter_ip, "127.0.0.1");
+    // Without a usable file it is the default again.
+    WriteWholeFile(remembered, "bad host\n");
+    SetInitialAddress(LoadInitialAddress(nullptr).c_str());
+    strcpy(enter_ip, "stale");
+    EntranceLoop(ENTRANCE_START);
+    EXPECT_STREQ(enter_ip, "127.0.0.1");
 }

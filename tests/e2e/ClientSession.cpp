@@ -19,10 +19,16 @@ void ClientSession::SetUp()
     // What the client plays is recorded instead of going to a sound card.
     const std::string sound_config = server.Folder().File("alsoft.conf");
     WriteWholeFile(sound_config, WaveRecorderConfig(SoundRecording()));
-    ASSERT_TRUE(
-        client.Start({"/usr/bin/env", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_config, KORVANE_CLIENT_BINARY,
-                      "--windowed", "--port", std::to_string(GamePort()), "--data", KORVANE_BUILD_FOLDER},
-                     server.Folder().File("client.log")));
+    std::vector<std::string> command = {"/usr/bin/env", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_config,
+                                        "XDG_CONFIG_HOME=" + ConfigFolder()};
+    for (const std::string& argument : ClientCommand())
+        command.push_back(argument);
+    ASSERT_TRUE(client.Start(command, server.Folder().File("client.log")));
+}
+
+std::vector<std::string> ClientSession::ClientCommand() const
+{
+    return {KORVANE_CLIENT_BINARY, "--windowed", "--port", std::to_string(GamePort()), "--data", KORVANE_BUILD_FOLDER};
 }
 
 void ClientSession::TearDown()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A real server on a free port in a temporary folder and the real client in a 1024 x 768 window on the test
 // display, connected to nothing yet. When the test fails, the last screenshots and both consoles are kept
@@ -19,6 +20,11 @@ protected:
     void TearDown() override;
     // The port the client is told to dial: the real server's, unless a test puts another server there.
     virtual int GamePort() const { return server.Port(); }
+    // The client's command line (after the environment the session gives it: the recorded sound, and the
+    // configuration folder `ConfigFolder()`): by default --windowed, --port and --data on the build folder.
+    virtual std::vector<std::string> ClientCommand() const;
+    // Where the client keeps what it remembers (its XDG_CONFIG_HOME), never the tester's own.
+    std::string ConfigFolder() const { return server.Folder().File("config"); }
 
     // Polls screenshots until `recognised` holds; on timeout the test fails and the screen is kept.
     bool WaitForScreen(const std::string& name, const std::function<bool(const Screenshot&)>& recognised,
