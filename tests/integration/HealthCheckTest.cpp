@@ -1,5 +1,5 @@
-#include "Encode-Decode/MessageHeaders.h"
 #include "HealthCheck.h"
+#include "Encode-Decode/MessageHeaders.h"
 #include "Network/NetworkFrame.h"
 #include "ProtocolClient.h"
 #include "RawConnection.h"
@@ -72,8 +72,7 @@ public:
             answer(connection.Get());
             char rest;
             while (recv(connection.Get(), &rest, 1, 0) > 0)
-            {
-            }
+            {}
         });
     }
     ~FakePeer()
@@ -106,7 +105,8 @@ TEST(HealthCheckTest, ARunningServerIsHealthyByAddressAndByName)
     {
         const TimedResult timed = TimedCheck(Asking(server.Port(), 2000, host));
         EXPECT_TRUE(timed.result.healthy) << host << ": " << timed.result.line;
-        EXPECT_EQ(timed.result.line, "healthy: " + std::string(host) + ":" + std::to_string(server.Port()) + " answered");
+        EXPECT_EQ(timed.result.line,
+                  "healthy: " + std::string(host) + ":" + std::to_string(server.Port()) + " answered");
         EXPECT_LT(timed.elapsed_ms, 1000) << "one tick answers it";
     }
 }
@@ -146,8 +146,9 @@ TEST(HealthCheckTest, OnlyTheOneByteRefusalIsAHealthyAnswer)
     const Case cases[] = {
         {"refuses as the server does", [](int sock) { SendBody(sock, std::string(1, HEADER_REFUSED)); }, true,
          "answered"},
-        {"accepts the empty login", [](int sock) { SendBody(sock, std::string(1, HEADER_ACCEPTED) + std::string("\1\0\0\0", 4)); },
-         false, "unexpected answer (header 3, 5 bytes)"},
+        {"accepts the empty login",
+         [](int sock) { SendBody(sock, std::string(1, HEADER_ACCEPTED) + std::string("\1\0\0\0", 4)); }, false,
+         "unexpected answer (header 3, 5 bytes)"},
         {"refuses with bytes after the header", [](int sock) { SendBody(sock, std::string(1, HEADER_REFUSED) + "x"); },
          false, "unexpected answer (header 2, 2 bytes)"},
         {"announces a huge frame", [](int sock) { NetworkSendInt(sock, 1 << 20); }, false,
