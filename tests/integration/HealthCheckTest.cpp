@@ -75,17 +75,25 @@ public:
             {}
         });
     }
-    ~FakePeer()
+    ~FakePeer() { Finish(); }
+    int Port() const { return port; }
+    // The request the peer read, once the check has closed its connection and the peer has let it go.
+    const std::string& Request()
     {
+        Finish();
+        return request;
+    }
+
+private:
+    void Finish()
+    {
+        if (!thread.joinable())
+            return;
         // Wakes an accept that no check came to.
         listening.Shutdown();
         thread.join();
     }
-    int Port() const { return port; }
-    // The request the peer read; valid once the check has returned.
-    const std::string& Request() const { return request; }
 
-private:
     int port = 0;
     Socket listening;
     std::string request;
