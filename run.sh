@@ -60,4 +60,9 @@ if [[ "$bots" -gt 0 ]]; then
     bot_pid=$!
     echo "$bots bots flying (summary every 10 s in build/korvane-bot.log)."
 fi
-./korvane-client --port "$port" "${client_flags[@]}"
+# The address box points at the local server, not at a server remembered from an earlier game.
+host_flag=(--host 127.0.0.1)
+for flag in "${client_flags[@]}"; do
+    [[ "$flag" == "--host" ]] && host_flag=()
+done
+./korvane-client "${host_flag[@]}" --port "$port" "${client_flags[@]}"
