@@ -9,15 +9,30 @@ set(KORVANE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 # What the packages hold is built by `--target packaged`, without the tests and benchmarks.
 add_custom_target(packaged)
 
-# Debian wants each package's changelog compressed without a timestamp, so the same sources give the same file.
+# Debian wants the changelog and the manual pages compressed without a timestamp, so the same sources give the
+# same files.
 set(KORVANE_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
 configure_file(${KORVANE_PACKAGING_DIR}/changelog.in ${KORVANE_CHANGELOG} @ONLY)
+set(KORVANE_COMPRESSED ${KORVANE_CHANGELOG}.gz)
 add_custom_command(OUTPUT ${KORVANE_CHANGELOG}.gz
-                   COMMAND gzip -9 -n -f -k ${KORVANE_CHANGELOG}
-                   DEPENDS ${KORVANE_CHANGELOG}
-                   COMMENT "Compressing the Debian changelog")
-add_custom_target(debian_changelog ALL DEPENDS ${KORVANE_CHANGELOG}.gz)
-add_dependencies(packaged debian_changelog)
+                   COMMAND gzip -9 -n -c ${KORVANE_CHANGELOG} > ${KORVANE_CHANGELOG}.gz
+                   DEPENDS ${KORVANE_CHANGELOG})
+foreach(program korvane-server korvane-client korvane-bot korvane-gallery)
+  set(page ${CMAKE_BINARY_DIR}/packaging/man/${program}.6.gz)
+  add_custom_command(OUTPUT ${page}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man
+                     COMMAND gzip -9 -n -c ${KORVANE_PACKAGING_DIR}/man/${program}.6 > ${page}
+                     DEPENDS ${KORVANE_PACKAGING_DIR}/man/${program}.6)
+  list(APPEND KORVANE_COMPRESSED ${page})
+endforeach()
+add_custom_target(debian_docs ALL DEPENDS ${KORVANE_COMPRESSED} COMMENT "Compressing the changelog and manual pages")
+add_dependencies(packaged debian_docs)
+
+# A program's manual page, in the package that holds the program.
+function(korvane_install_manual program component)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/man/${program}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+          COMPONENT ${component})
+endfunction()
 
 # README, copyright and changelog for one package, and its lintian overrides.
 function(korvane_install_docs component package)
@@ -33,6 +48,7 @@ endfunction()
 # The server.
 install(TARGETS server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 add_dependencies(packaged server)
+korvane_install_manual(korvane-server server)
 if(TARGET health)
   install(TARGETS health RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
   add_dependencies(packaged health)
@@ -60,6 +76,9 @@ set(CPACK_COMPONENTS_ALL server)
 if(KORVANE_GRAPHICS AND NOT KORVANE_FUZZ)
   install(TARGETS client bot gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
   add_dependencies(packaged client bot gallery game_data game_icons)
+  foreach(program korvane-client korvane-bot korvane-gallery)
+    korvane_install_manual(${program} client)
+  endforeach()
   # The accounts folder belongs to a server, not to an installed game.
   install(DIRECTORY ${CMAKE_BINARY_DIR}/Data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane/Data COMPONENT client
           PATTERN Users EXCLUDE

@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build-package}
 
-# Debian's own compiler and linker flags (hardening: fortify, stack protector, read-only relocations). Fortify marks
-# more results as not to be ignored than the normal build knows of: those warnings are shown, not fatal here (the
-# normal build is where warnings fail).
+# Debian's own compiler and linker flags with every hardening (fortify, stack protector, read-only relocations bound
+# at start). Fortify marks more results as not to be ignored than the normal build knows of: those warnings are
+# shown, not fatal here (the normal build is where warnings fail).
 flags=()
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 if command -v dpkg-buildflags >/dev/null; then
   flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -Wno-error=unused-result"
          -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")

@@ -60,6 +60,7 @@ for deb in "${debs[@]}"; do
 done
 for program in korvane-server korvane-client korvane-bot korvane-gallery; do
   [[ -x "$root/usr/bin/$program" ]] || fail "no /usr/bin/$program"
+  check_file "/usr/share/man/man6/$program.6.gz"
 done
 for file in /lib/systemd/system/korvane-server.service /etc/default/korvane-server \
   /usr/share/applications/korvane.desktop; do
