@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the style, builds, and runs every test: first the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of both ends of the protocol.
+# Installs what is missing, checks the style, builds, and runs every test: first the normal build, then the Debian
+# packages, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of
+# both ends of the protocol.
 #   ./test.sh                   everything
 #   ./test.sh --no-sanitizers   the normal build only (no sanitizer build, no fuzzing)
 #   ./test.sh -L unit           extra arguments go to ctest (here: only the unit tests)
@@ -25,6 +26,9 @@ scripts/check-format.sh
 echo "== normal build"
 scripts/build.sh build -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=OFF -DKORVANE_FUZZ=OFF
 scripts/with-xvfb.sh ctest --test-dir build --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
+
+echo "== Debian packages (build-package/: built, checked with lintian, unpacked and run)"
+scripts/test-packages.sh
 
 if [[ $sanitizers -eq 1 ]]; then
   echo "== sanitizer build (address, undefined)"

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick libgl1-mesa-dri
   clang libclang-rt-14-dev clang-format-14
+  dpkg-dev file lintian desktop-file-utils
 )
 
 missing=()

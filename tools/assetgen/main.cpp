@@ -1,14 +1,19 @@
-// Writes every model, image, font sheet and sound the client reads, under the given "Data" folder.
+// Writes every model, image, font sheet and sound the client reads, under the given "Data" folder; with --icons,
+// the desktop icon instead.
 #include "DataFolder.h"
+#include "Icon.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--icons")
+        return WriteIcons(argv[2]) ? 0 : 1;
     if (argc != 2)
     {
-        fprintf(stderr, "Usage: korvane-assetgen DATA_FOLDER\n");
+        fprintf(stderr, "Usage: korvane-assetgen DATA_FOLDER\n       korvane-assetgen --icons ICON_FOLDER\n");
         return 2;
     }
     std::error_code error;
