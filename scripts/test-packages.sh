@@ -58,7 +58,7 @@ root=$work/root
 for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$root"
 done
-for program in korvane-server korvane-client korvane-bot korvane-gallery; do
+for program in korvane-server korvane-health korvane-client korvane-bot korvane-gallery; do
   [[ -x "$root/usr/bin/$program" ]] || fail "no /usr/bin/$program"
   check_file "/usr/share/man/man6/$program.6.gz"
 done
@@ -152,9 +152,15 @@ fi
 wait "$server_pid" 2>/dev/null || true
 server_pid=
 
-# The unpacked client, started from another folder, reaching its address screen with the installed data:
-# checked once the client looks in /usr/share/korvane when there is no Data/ where it starts.
-echo "-- the unpacked client from another folder: not checked yet"
+# The unpacked client, started from an empty folder, finds the unpacked data (it looks in /usr/share/korvane,
+# here moved under the temporary root), reaches its address screen, plays to the main menu and remembers the
+# server: the build's end-to-end test of the installed client, run on the unpacked one.
+echo "-- the unpacked client from another folder"
+if ! KORVANE_UNPACKED_CLIENT="$root/usr/bin/korvane-client" KORVANE_UNPACKED_DATA="$root/usr/share/korvane" \
+    scripts/with-xvfb.sh build/tests/korvane-e2e-tests --gtest_filter='InstalledClient.*' >"$work/client.log" 2>&1; then
+  cat "$work/client.log" >&2
+  fail "the unpacked client did not reach its screens from another folder"
+fi
 
 if [[ $failures -ne 0 ]]; then
   echo "== packages: $failures checks failed (server console: $(tr '\n' ' ' <"$console"))" >&2

@@ -12,10 +12,26 @@ namespace
 {
 constexpr int CONNECT_X = 437, CONNECT_Y = 366;
 
+// The client under test and the folder holding its installed Data/: the build's, unless the packages' test
+// points these at a client and data unpacked from the packages.
+std::string Setting(const char* variable, const char* otherwise)
+{
+    const char* value = getenv(variable);
+    return value != nullptr && value[0] != '\0' ? value : otherwise;
+}
+std::string ClientBinary()
+{
+    return Setting("KORVANE_UNPACKED_CLIENT", KORVANE_CLIENT_BINARY);
+}
+std::string InstalledData()
+{
+    return Setting("KORVANE_UNPACKED_DATA", KORVANE_BUILD_FOLDER);
+}
+
 // The client run from `working` with $KORVANE_DATA_DIR in place of the installed folder.
 std::vector<std::string> StartedElsewhere(const std::string& working, const std::string& installed)
 {
-    return {"/usr/bin/env", "-C", working, "KORVANE_DATA_DIR=" + installed, KORVANE_CLIENT_BINARY, "--windowed"};
+    return {"/usr/bin/env", "-C", working, "KORVANE_DATA_DIR=" + installed, ClientBinary(), "--windowed"};
 }
 } // namespace
 
@@ -24,7 +40,7 @@ class InstalledClient : public ClientSession
 protected:
     std::vector<std::string> ClientCommand() const override
     {
-        std::vector<std::string> command = StartedElsewhere(home.Path(), KORVANE_BUILD_FOLDER);
+        std::vector<std::string> command = StartedElsewhere(home.Path(), InstalledData());
         command.insert(command.end(), {"--port", std::to_string(GamePort())});
         return command;
     }
