@@ -25,8 +25,9 @@
 namespace
 {
 // The stop lines, with room for the counts.
-const std::regex STOPPING("Stopping on (SIGTERM|SIGINT): no new connections; waiting for [0-9]+ account saves?, then "
-                          "closing [0-9]+ connections?\\.\n");
+const std::regex STOPPING(
+    "Stopping on (SIGTERM|SIGINT): no new connections; waiting for [0-9]+ account saves?, then "
+    "closing [0-9]+ connections?\\.\n");
 
 // The lines of an account file: its label, or the whole line for a heading.
 std::vector<std::string> Labels(const std::string& file)

@@ -76,11 +76,12 @@ std::string Messages(const std::vector<StampedLine>& lines)
 
 TEST(LogTimestamps, WithoutTheFlagTheConsoleIsAsItWasAndWithItEachLineOnlyGainsItsTime)
 {
-    const std::string plain = "Starting Korvane Server...\n"
-                              "Waiting for Connections...\n"
-                              "Stopping on SIGTERM: no new connections; waiting for 0 account saves, then closing 0 "
-                              "connections.\n"
-                              "Stopped.\n";
+    const std::string plain =
+        "Starting Korvane Server...\n"
+        "Waiting for Connections...\n"
+        "Stopping on SIGTERM: no new connections; waiting for 0 account saves, then closing 0 "
+        "connections.\n"
+        "Stopped.\n";
     // Accounts folders made private from the start, so that no run tells of making one so.
     const mode_t umask_before = umask(077);
     {
