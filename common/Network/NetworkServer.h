@@ -72,7 +72,7 @@ public:
     // Stops accepting, turns away the requests no answer was begun for, ends every connection and waits until
     // their threads are through, the work answers wait for (account saves) done first; no thread touches the
     // server after that. Gives up after `within_ms` and returns how many connections had not ended by then (0 when
-    // all had). Connection threads must not be interrupted by signals meanwhile.
+    // all had); their threads may still use what the server's owner gave them, such as the preparer.
     int Stop(unsigned long long within_ms);
 
     bool IsListening() const { return accept_thread.joinable(); }
