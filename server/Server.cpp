@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "AccountPreparation.h"
+#include "ConsoleTimestamps.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ServerGameData.h"
@@ -15,6 +16,7 @@
 #include "RequestRound.h"
 #include "ServerStats.h"
 #include "Sessions.h"
+#include "StopSignals.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -31,6 +33,8 @@
 constexpr unsigned long long TICK_PERIOD_MS = 33;
 // How often --stats prints its line.
 constexpr unsigned long long STATS_PERIOD_MS = 5000;
+// How long a stop waits for saves and connections: service managers give 10 s or so before they kill.
+constexpr unsigned long long STOP_WITHIN_MS = 4000;
 
 ServerGameData* my_game_data;
 NetworkServer* my_server;
@@ -108,14 +112,34 @@ void RecordTick(ServerStats* stats, int answered)
     FormatStatsLine(stats->CloseWindow(now), CountWorld(), line, sizeof(line));
     printf("%s", line);
 }
+
+// What was done in the hangar is on disk once its reply is sent; flight since the last landing is not kept.
+int StopServer(int signal)
+{
+    const int saves = my_server->CountAnswersAtWork();
+    const int connections = my_server->CountOpenConnections();
+    printf("Stopping on %s: no new connections; waiting for %d account save%s, then closing %d connection%s.\n",
+           GetSignalName(signal), saves, saves == 1 ? "" : "s", connections, connections == 1 ? "" : "s");
+    // The server's state stays for the rest of the process: a connection thread that outlasts the wait may use it.
+    const int left = my_server->Stop(STOP_WITHIN_MS);
+    if (left > 0)
+        printf("Stopped, with %d connection%s still busy after %llu s.\n", left, left == 1 ? "" : "s",
+               STOP_WITHIN_MS / 1000);
+    else
+        printf("Stopped.\n");
+    return 0;
+}
 }
 
 int RunServer(const ServerOptions& options)
 {
     // Operators and tests read the console through pipes: one line at a time.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (options.log_timestamps && !StampConsoleLines())
+        printf("The console's lines cannot be given times: they are printed without.\n");
     // A file size limit makes a save fail (and be retried) instead of ending the server.
     signal(SIGXFSZ, SIG_IGN);
+    CatchStopSignals();
 
     printf("Starting Korvane Server...\n");
     if (!EnterDataFolder(options))
@@ -124,7 +148,9 @@ int RunServer(const ServerOptions& options)
     my_game_data = new ServerGameData;
     my_database = new UserDatabase;
     // Logins and sign-ups read, check and write their accounts on their own connection's thread.
+    BlockStopSignals(true);
     my_server = new NetworkServer(options.port, options.bind_address, options.limits, PrepareAccountRequest);
+    BlockStopSignals(false);
     if (!my_server->IsListening())
     {
         printf(
@@ -149,7 +175,7 @@ int RunServer(const ServerOptions& options)
     ServerStats stats(GetTickCountMs(), STATS_PERIOD_MS);
     ShopRestock restock(*my_game_data->GetItemDatabase(), GetTickCountMs(),
                         (unsigned long long)options.restock_seconds * 1000);
-    for (;;)
+    while (GetStopSignal() == 0)
     {
         DoUpdate();
         restock.Restock(my_game_data->GetItemDatabase(), GetTickCountMs());
@@ -160,6 +186,7 @@ int RunServer(const ServerOptions& options)
         if (options.stats)
             RecordTick(&stats, answered);
     }
+    return StopServer(GetStopSignal());
 }
 
 void DoUpdate()

@@ -22,7 +22,8 @@ extern World* my_world;
 extern UserDatabase* my_database;
 extern Sessions* my_sessions;
 
-// Start-up, then the endless tick-and-answer loop. Returns only with an exit status for a failed start.
+// Start-up, then the tick-and-answer loop until SIGTERM or SIGINT asks for a clean stop (status 0). Returns 1
+// for a failed start.
 int RunServer(const ServerOptions& options);
 // One simulation tick, paced to the tick period.
 void DoUpdate();

@@ -9,8 +9,11 @@ const char USAGE[] =
     "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
     "                      [--frame-timeout-ms N] [--login-timeout-seconds N] [--send-timeout-ms N]\n"
     "                      [--max-players N] [--restock-seconds N] [--stats]\n"
+    "                      [--log-timestamps]\n"
     "\n"
     "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder.\n"
+    "SIGTERM or SIGINT stops it cleanly within 5 s: no new connections, the account saves under way finish,\n"
+    "exit status 0 (a second signal stops it at once).\n"
     "\n"
     "  --port N               listen on TCP port N (default 789; ports below 1024 need root or\n"
     "                         CAP_NET_BIND_SERVICE)\n"
@@ -31,6 +34,8 @@ const char USAGE[] =
     "                         seconds (default 120)\n"
     "  --stats                print a status line every 5 seconds: ticks/s, tick work p50/p99 in ms,\n"
     "                         connections, ships in flight, objects, requests/s\n"
+    "  --log-timestamps       start every console line with its time, ISO 8601 in UTC with milliseconds\n"
+    "                         (2026-12-13T06:30:01.123Z)\n"
     "  --help                 show this text\n";
 }
 
@@ -51,6 +56,7 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--max-players", nullptr, nullptr, nullptr, &options->max_players},
         {"--restock-seconds", nullptr, nullptr, nullptr, &options->restock_seconds},
         {"--stats", nullptr, nullptr, &options->stats},
+        {"--log-timestamps", nullptr, nullptr, &options->log_timestamps},
     };
     return ParseCommandLine(argc, argv, "korvane-server", USAGE, flags, int(sizeof(flags) / sizeof(flags[0])));
 }

@@ -10,9 +10,10 @@ struct ServerOptions
     const char* data_folder = nullptr;  // changed into before anything else
     const char* bind_address = nullptr; // every local address when none
     ConnectionLimits limits;
-    bool stats = false;  // a status line every few seconds
-    int max_players;     // online at once
-    int restock_seconds; // the shop gains a unit of each goods below its start-up stock this often
+    bool stats = false;          // a status line every few seconds
+    bool log_timestamps = false; // every console line starts with its UTC time
+    int max_players;             // online at once
+    int restock_seconds;         // the shop gains a unit of each goods below its start-up stock this often
 };
 
 OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,16 @@ NetworkServer::NetworkServer(int port, const char* bind_address, const Connectio
 
 NetworkServer::~NetworkServer()
 {
+    Stop(NO_DEADLINE);
+}
+
+int NetworkServer::Stop(unsigned long long within_ms)
+{
+    const unsigned long long started_ms = GetTickCountMs();
+    const auto time_left_ms = [&] {
+        const unsigned long long spent = GetTickCountMs() - started_ms;
+        return within_ms == NO_DEADLINE ? NO_DEADLINE : spent >= within_ms ? 0 : within_ms - spent;
+    };
     stopping = true;
     if (accept_thread.joinable())
     {
@@ -105,10 +116,23 @@ NetworkServer::~NetworkServer()
         }
         slot_freed.notify_all();
     }
-    std::unique_lock<std::mutex> lock(connections_mutex);
-    for (const auto& connection : open_connections)
-        shutdown(connection.second, SHUT_RDWR);
-    connections_changed.wait(lock, [this] { return open_connections.empty(); });
+    int still_open;
+    {
+        std::unique_lock<std::mutex> lock(connections_mutex);
+        // A thread doing its answer's work finishes it, then finds its socket ended.
+        for (const auto& connection : open_connections)
+            shutdown(connection.second, SHUT_RDWR);
+        const auto all_ended = [this] { return open_connections.empty(); };
+        if (within_ms == NO_DEADLINE)
+            connections_changed.wait(lock, all_ended);
+        else
+            connections_changed.wait_for(lock, std::chrono::milliseconds(time_left_ms()), all_ended);
+        still_open = int(open_connections.size());
+    }
+    // Past the count, a thread only says goodbye and closes its socket: moments.
+    while (running_threads->load() > still_open && time_left_ms() > 0)
+        SleepMs(1);
+    return still_open;
 }
 
 int NetworkServer::GetPort() const
@@ -163,6 +187,8 @@ void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
     parameters->connection = number;
     parameters->accepted_ms = GetTickCountMs();
     parameters->parent = this;
+    parameters->running_threads = running_threads;
+    running_threads->fetch_add(1);
     const int error = StartDetachedThread(CONNECTION_STACK_BYTES, ServerThreadEntry, parameters.get());
     if (error == 0)
     {
@@ -170,6 +196,7 @@ void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
         return;
     }
     // The system's limit on threads or its memory is reached: the server goes on with the connections it has.
+    running_threads->fetch_sub(1);
     ConnectionNotStarted(parameters->address, number);
     no_thread_error = error;
     TurnAway(std::move(parameters->new_connection), NO_THREAD);
@@ -177,8 +204,14 @@ void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
 
 void* NetworkServer::ServerThreadEntry(void* parameters)
 {
-    const std::unique_ptr<ThreadParameters> owned(static_cast<ThreadParameters*>(parameters));
-    ServerThread(*owned);
+    std::shared_ptr<std::atomic<int>> running_threads;
+    {
+        const std::unique_ptr<ThreadParameters> owned(static_cast<ThreadParameters*>(parameters));
+        running_threads = owned->running_threads;
+        ServerThread(*owned);
+    }
+    // Nothing of the server's is touched after this: it may be gone.
+    running_threads->fetch_sub(1);
     return nullptr;
 }
 
@@ -224,6 +257,7 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
         {
             request->before_sending();
             request->before_sending = nullptr;
+            server->answers_at_work.fetch_sub(1);
         }
         if (request->close_requested)
             break;
@@ -353,6 +387,7 @@ bool NetworkServer::SendData(char* reply, int length, std::function<void()> befo
     request->receivedData = reply;
     request->length_of_data = length;
     request->before_sending = std::move(before_sending);
+    answers_at_work.fetch_add(request->before_sending ? 1 : 0);
     TakeReceivedSlot();
     waker.Release(&request->answered);
     return true;
@@ -370,6 +405,7 @@ void NetworkServer::CloseReceivedConnection(std::function<void()> before_closing
     request->receivedData = nullptr;
     request->close_requested = true;
     request->before_sending = std::move(before_closing);
+    answers_at_work.fetch_add(request->before_sending ? 1 : 0);
     TakeReceivedSlot();
     waker.Release(&request->answered);
 }

@@ -28,6 +28,8 @@ struct ThreadParameters
     unsigned long long connection;  // the connection's number, never given twice
     unsigned long long accepted_ms; // when it was accepted (GetTickCountMs), where its wait for a login begins
     NetworkServer* parent;
+    // The server's count of connection threads, which outlives it: a thread takes itself off it last of all.
+    std::shared_ptr<std::atomic<int>> running_threads;
 };
 
 // One connection's request/reply record, posted into a request slot while the main loop serves it.
@@ -62,10 +64,16 @@ public:
     // `prepare`, when given, is called on the connection's thread for every request before it is posted.
     explicit NetworkServer(int port, const char* bind_address = nullptr,
                            const ConnectionLimits& limits = ConnectionLimits(), RequestPreparer prepare = nullptr);
-    // Stops accepting and ends every connection (the game's server never does; tests do).
+    // Stops accepting and ends every connection, waiting for as long as that takes.
     ~NetworkServer();
     NetworkServer(const NetworkServer&) = delete;
     NetworkServer& operator=(const NetworkServer&) = delete;
+
+    // Stops accepting, turns away the requests no answer was begun for, ends every connection and waits until
+    // their threads are through, the work answers wait for (account saves) done first; no thread touches the
+    // server after that. Gives up after `within_ms` and returns how many connections had not ended by then (0 when
+    // all had); their threads may still use what the server's owner gave them, such as the preparer.
+    int Stop(unsigned long long within_ms);
 
     bool IsListening() const { return accept_thread.joinable(); }
     int GetPort() const;
@@ -73,6 +81,8 @@ public:
     // How many requests wait for an answer now.
     int CountPendingRequests() const;
     int CountOpenConnections();
+    // How many answers are waiting for the work they were given (see SendData) or doing it now.
+    int CountAnswersAtWork() const { return answers_at_work.load(); }
     // How many requests have been posted since the server started; a mark for ReceiveDataBefore.
     unsigned long long CountRequestsReceived() const { return requests_received.load(); }
     // Selects the lowest occupied slot; false when none is.
@@ -139,6 +149,8 @@ private:
     int last_received_data = -1;
     std::atomic<NetworkData*> data[REQUEST_SLOTS];
     std::atomic<unsigned long long> requests_received{0};
+    std::atomic<int> answers_at_work{0};
+    const std::shared_ptr<std::atomic<int>> running_threads = std::make_shared<std::atomic<int>>(0);
     const ConnectionLimits limits;
     const RequestPreparer prepare;
 
