@@ -329,8 +329,7 @@ bool Bot::Exchange(bool measures_round_trip)
 
 bool Bot::Send()
 {
-    if (!client->IsConnected())
-        return Fail(BotError::ConnectionLost, "the connection to the server was lost");
+    // The transport takes the encoded request whether or not it can still send it (and frees it if not).
     if (!client->SendData(encode.GetBuffer(), encode.GetBufferLength()))
         return Fail(BotError::ConnectionLost, "the connection to the server was lost");
     return true;
