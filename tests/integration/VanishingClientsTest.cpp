@@ -151,12 +151,16 @@ protected:
 
         flying = true;
         flight = std::thread([this, start_time = snapshot.time] {
+            // A ship cruises on its own: ann holds the brake, so she is still within docking reach of the
+            // headquarters however long the drops take on a busy machine.
+            UserData brake;
+            brake.SetKeyboardState(8);
             unsigned int last_time = start_time;
             unsigned long long last_advance = GetTickCountMs();
             while (flying)
             {
                 Snapshot now;
-                const char header = ann->Update(ann_id, 0, "", &now);
+                const char header = ann->Update(ann_id, 0, "", &now, &brake);
                 if (header != HEADER_UPDATE)
                 {
                     unexpected_header = header == 0 ? -1 : header;
@@ -301,8 +305,9 @@ TEST_P(VanishingClientsTest, DroppedConnectionsEndTheirThreadsAndThePilotFliesOn
     for (Vanisher& vanisher : vanishers)
         Vanish(vanisher);
 
-    // Every thread ends on its own connection's end, within seconds and not on a timeout.
-    const unsigned long long exits_deadline = GetTickCountMs() + 5000;
+    // Every thread ends on its own connection's end, within seconds and not on a timeout (the frame timeout is a
+    // minute). The sign-ups among them are hashed a few at a time first, which takes seconds on a busy machine.
+    const unsigned long long exits_deadline = GetTickCountMs() + 20000;
     for (const auto& [port, exits] : exits_per_port)
     {
         if (!server.IsRunning())
@@ -340,9 +345,13 @@ TEST_P(VanishingClientsTest, DroppedConnectionsEndTheirThreadsAndThePilotFliesOn
     Snapshot snapshot;
     ASSERT_EQ(ann->Update(ann_id, 0, "still here", &snapshot), HEADER_UPDATE);
     EXPECT_EQ(snapshot.chats[4], "ann: still here");
-    EXPECT_NE(snapshot.Find(ann_id), nullptr);
+    const Displayable* ship = snapshot.Find(ann_id);
+    ASSERT_NE(ship, nullptr);
+    float x, y, z;
+    ship->GetPosition(x, y, z);
     HangarReply hangar;
-    ASSERT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(ann->Hangar(ann_id, &hangar), HEADER_HANGAR)
+        << "ann's ship at (" << x << ", " << y << ", " << z << "), health " << ship->GetHealth();
     EXPECT_EQ(hangar.hangar.GetShipType(0), SHIP_CHEETAH);
     ProtocolClient newcomer(server.Port());
     EXPECT_EQ(newcomer.Register("bob", "pw"), HEADER_ACCEPTED);
