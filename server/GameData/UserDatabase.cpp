@@ -220,6 +220,10 @@ AccountResult PlaceNewFile(const std::string& temporary, const std::string& path
     return taken ? AccountResult::TAKEN : AccountResult::FAILED;
 }
 
+// The headings and slot numbers only mark the way through the file: one missing or edited by hand is passed over,
+// and the fields below it are read all the same.
+void PassOver(int /*matched*/) {}
+
 // Reads the account file's fields into the records, in the order FormatAccount writes them; a line that does not
 // match leaves its value as it was.
 void ParseAccount(FILE* file, StoredAccount* account)
@@ -229,18 +233,18 @@ void ParseAccount(FILE* file, StoredAccount* account)
     // Wide enough for any hash the password library writes.
     char password[160] = "";
 
-    fscanf(file, "USER DATA\n");
-    fscanf(file, "PASSWD\t: %159s\n", password);
+    PassOver(fscanf(file, "USER DATA\n"));
+    Scan(file, "PASSWD", "%159s", password);
     UserData::VisitProgressFields([file, user](const UserField& field, auto get, auto set) {
         auto value = (user->*get)();
         ReadField(file, field.label, &value);
         (user->*set)(value);
     });
-    fscanf(file, "HANGAR DATA\n");
+    PassOver(fscanf(file, "HANGAR DATA\n"));
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
     {
         int number;
-        fscanf(file, "SHIP #%d\n", &number);
+        PassOver(fscanf(file, "SHIP #%d\n", &number));
         HangarData::VisitSlotFields([file, hangar, slot](const SlotField& field, auto get, auto set) {
             auto value = (hangar->*get)(slot);
             ReadField(file, field.label, &value);
