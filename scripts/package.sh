@@ -7,12 +7,11 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build-package}
 
 # Debian's own compiler and linker flags with every hardening (fortify, stack protector, read-only relocations bound
-# at start). Fortify marks more results as not to be ignored than the normal build knows of: those warnings are
-# shown, not fatal here (the normal build is where warnings fail).
+# at start). Warnings fail this build as they fail the normal one; fortify checks more ignored results.
 flags=()
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 if command -v dpkg-buildflags >/dev/null; then
-  flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -Wno-error=unused-result"
+  flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
          -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
 fi
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_TESTS=OFF \
