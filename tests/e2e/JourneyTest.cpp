@@ -228,9 +228,11 @@ TEST_F(DistantJourney, FramesComeAtTheDisplaysPaceAndEveryTickArrives)
     ASSERT_NO_FATAL_FAILURE(TakeOff());
     ThrustAndFire(1000);
     ASSERT_NO_FATAL_FAILURE(DockAtHeadquarters("faraway"));
+    // Read before the next take-off: nothing the client prints in the hangar ends the flight's lines, and the next
+    // flight's first line counts the time spent there.
+    const FrameStatistics flight = ReadFrameStatistics(client.Console());
     ASSERT_NO_FATAL_FAILURE(TakeOffAndLogOut());
 
-    const FrameStatistics flight = ReadFrameStatistics(client.Console());
     ASSERT_GE(flight.lines, 5) << client.Console();
     EXPECT_GE(flight.fps, 30) << client.Console();
     EXPECT_LT(flight.miss, 1) << client.Console();
