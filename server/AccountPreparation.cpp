@@ -99,7 +99,7 @@ bool Credentials::AreValid() const
            strlen(password) == size_t(password_length);
 }
 
-std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, uint32_t address)
+std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const RequestOrigin& origin)
 {
     DecodeModule decode;
     decode.StartDecode(body, length);
@@ -112,7 +112,7 @@ std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, uint32
         return nullptr;
     auto prepared = std::make_shared<PreparedAccount>();
     if (header == HEADER_LOGIN)
-        PrepareLogin(credentials, address, prepared.get());
+        PrepareLogin(credentials, origin.address, prepared.get());
     else
         PrepareSignUp(credentials, prepared.get());
     return prepared;

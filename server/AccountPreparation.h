@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameData/UserDatabase.h"
+#include "Network/NetworkServer.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,6 @@ struct PreparedAccount
 // The transport's preparer (run on each request's connection thread): a login or sign-up with a name and password
 // a player could type gets a PreparedAccount, any other request nothing. Logins from an address that keeps
 // failing are delayed here, on their own thread.
-std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, uint32_t address);
+std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const RequestOrigin& origin);
 // The PreparedAccount of the request being handled, or null.
 const PreparedAccount* GetPreparedAccount();

@@ -244,7 +244,14 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
         }
         request->receivedData = body;
         request->length_of_data = length;
-        request->prepared = server->prepare ? server->prepare(body, length, parameters.address) : nullptr;
+        if (server->prepare)
+        {
+            RequestOrigin origin;
+            origin.address = parameters.address;
+            origin.logged_in = request->logged_in;
+            origin.gone = [server, sock] { return server->stopping || PeerHasHungUp(sock); };
+            request->prepared = server->prepare(body, length, origin);
+        }
         const bool was_logged_in = request->logged_in;
         if (!server->ClaimSlot(request.get()))
         {

@@ -48,10 +48,21 @@ struct NetworkData
     bool logged_in = false;               // somebody is logged in on the connection (the main loop says)
 };
 
+// What the connection thread knows of a request's connection while it prepares the request.
+struct RequestOrigin
+{
+    uint32_t address = 0;   // the peer's IPv4 address, network order
+    bool logged_in = false; // somebody is logged in on the connection, as the main loop last said
+    // True once the peer has hung up or the server is stopping: a wait on the connection's behalf gives up then,
+    // and gives its place back. Cheap enough to ask every few milliseconds.
+    std::function<bool()> gone;
+};
+
 // Work a request may need before the main loop sees it, done by its connection's own thread so that what waits
-// (the disk, a slow hash, a deliberate delay) never holds up the world: given the request's body and the peer's
-// IPv4 address (network order), it returns what the main loop will find with GetReceivedPreparation, or null.
-using RequestPreparer = std::function<std::shared_ptr<void>(const char* body, int length, uint32_t address)>;
+// (the disk, a slow hash, a deliberate delay) never holds up the world: given the request's body and where it
+// comes from, it returns what the main loop will find with GetReceivedPreparation, or null.
+using RequestPreparer =
+    std::function<std::shared_ptr<void>(const char* body, int length, const RequestOrigin& origin)>;
 
 // Turns many connected sockets into a small table of pending requests for the server's main loop.
 class NetworkServer

@@ -75,6 +75,12 @@ void DisableNagle(int descriptor)
     setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
+bool PeerHasHungUp(int descriptor)
+{
+    pollfd watch{descriptor, POLLRDHUP, 0};
+    return poll(&watch, 1, 0) == 1 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void DetectVanishedPeer(int descriptor, int idle_seconds, int interval_seconds, int probes, int give_up_ms)
 {
     int on = 1;

@@ -34,6 +34,9 @@ bool ReadHostName(char* name, size_t size);
 // The first IPv4 address of `host` as dotted text (16 bytes with its terminator).
 bool ResolveFirstIPv4(const char* host, char* dotted);
 void DisableNagle(int descriptor);
+// Whether the peer has closed its side or the connection has broken, asked without waiting. Bytes that came and
+// wait to be read do not count: a client may send its next request before the answer to this one.
+bool PeerHasHungUp(int descriptor);
 // Makes the system end a connection whose peer is gone without a word (a cable pulled, a machine switched off):
 // after `idle_seconds` of silence it sends up to `probes` probes `interval_seconds` apart, and it ends the
 // connection when the peer has acknowledged nothing, neither probes nor data, for `give_up_ms`.

@@ -185,7 +185,11 @@ void Handle(const uint8_t* frame, int length)
     // Every request comes from an address of its own, so that failed logins are never delayed: the delays are
     // real sleeps.
     static uint32_t address = 0;
-    connection.prepared = PrepareAccountRequest(connection.request, length, ++address);
+    RequestOrigin origin;
+    origin.address = ++address;
+    origin.logged_in = my_sessions->HasAny(connection.number);
+    origin.gone = [] { return false; };
+    connection.prepared = PrepareAccountRequest(connection.request, length, origin);
     HandleRequest();
     connection.prepared = nullptr;
     // An unanswered request would keep its slot for ever; a second answer would go to nobody.
