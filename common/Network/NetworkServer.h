@@ -61,8 +61,7 @@ struct RequestOrigin
 // Work a request may need before the main loop sees it, done by its connection's own thread so that what waits
 // (the disk, a slow hash, a deliberate delay) never holds up the world: given the request's body and where it
 // comes from, it returns what the main loop will find with GetReceivedPreparation, or null.
-using RequestPreparer =
-    std::function<std::shared_ptr<void>(const char* body, int length, const RequestOrigin& origin)>;
+using RequestPreparer = std::function<std::shared_ptr<void>(const char* body, int length, const RequestOrigin& origin)>;
 
 // Turns many connected sockets into a small table of pending requests for the server's main loop.
 class NetworkServer
