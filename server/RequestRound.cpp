@@ -2,14 +2,20 @@
 
 #include "Network/NetworkServer.h"
 
-int AnswerWaitingRequests(NetworkServer* server, const std::function<void()>& answer)
+#include <chrono>
+
+int AnswerWaitingRequests(NetworkServer* server, const std::function<void()>& answer, double budget_ms)
 {
-    const unsigned long long waiting_before = server->CountRequestsReceived();
+    using namespace std::chrono;
+    const steady_clock::time_point started = steady_clock::now();
+    server->BeginRound();
     int answered = 0;
-    while (server->ReceiveDataBefore(waiting_before))
+    while (server->NextInRound())
     {
         answer();
         answered++;
+        if (duration<double, std::milli>(steady_clock::now() - started).count() >= budget_ms)
+            break;
     }
     return answered;
 }

@@ -3,9 +3,6 @@
 // The game's TCP port. On Linux a port below 1024 needs root or CAP_NET_BIND_SERVICE.
 constexpr int NETWORK_PORT = 789;
 
-// How many requests can wait for the server's main loop at once.
-constexpr int REQUEST_SLOTS = 50;
-
 // Frame length limits: a request is a few hundred bytes, a snapshot of a crowded world a few hundred KiB.
 // Anything beyond these ends the connection before a byte is allocated.
 constexpr int MAX_REQUEST_LENGTH = 64 * 1024;
@@ -40,6 +37,10 @@ constexpr int DEFAULT_LOGIN_TIMEOUT_SECONDS = 600;
 // busy world is some tens of KiB, which a player takes in well under a second even on a slow line; a peer that
 // stops reading would otherwise hold its thread and the system's buffers for ever.
 constexpr int DEFAULT_SEND_TIMEOUT_MS = 10000;
+
+// Connections from the server's own machine let in beyond both limits, at most this many at once: strangers
+// holding every place must not make the health check fail and an orchestrator replace a healthy world.
+constexpr int RESERVED_FOR_THIS_MACHINE = 4;
 
 // What strangers may hold of a server; an operator may change each on the command line.
 struct ConnectionLimits

@@ -41,9 +41,6 @@ NetworkServer::NetworkServer(int port, const char* bind_address, const Connectio
                              RequestPreparer prepare)
     : limits(limits), prepare(std::move(prepare))
 {
-    for (auto& slot : data)
-        slot.store(nullptr);
-
     if (!ReadHostName(HostName, sizeof(HostName)))
     {
         printf("Cannot get hostname. Error Code: %d", LastSocketError());
@@ -102,19 +99,19 @@ int NetworkServer::Stop(unsigned long long within_ms)
         accept_thread.join();
     }
     {
-        // Requests still waiting in a slot are not answered: their connections end.
-        std::lock_guard<std::mutex> lock(slot_mutex);
-        for (auto& slot : data)
+        // Requests still waiting are not answered: their connections end.
+        std::lock_guard<std::mutex> lock(pending_mutex);
+        for (const auto& waiting : pending)
         {
-            NetworkData* request = slot.exchange(nullptr);
-            if (request == nullptr)
-                continue;
+            NetworkData* request = waiting.second;
             free(request->receivedData);
             request->receivedData = nullptr;
             request->close_requested = true;
             request->answered.Release();
         }
-        slot_freed.notify_all();
+        pending.clear();
+        round.clear();
+        selected = nullptr;
     }
     int still_open;
     {
@@ -174,7 +171,7 @@ void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
 {
     const int descriptor = connection.Get();
     const unsigned long long number = ++connections_accepted;
-    if (!ConnectionStarted(descriptor, peer.sin_addr.s_addr, number))
+    if (!ConnectionStarted(descriptor, peer.sin_addr.s_addr, number, IsFromThisMachine(descriptor, peer)))
         return TurnAway(std::move(connection), TOO_MANY_OPEN);
     DisableNagle(descriptor);
     DetectVanishedPeer(descriptor, KEEPALIVE_IDLE_SECONDS, KEEPALIVE_INTERVAL_SECONDS, KEEPALIVE_PROBES,
@@ -224,6 +221,7 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
     printf("Accepted client %s:%d\n", parameters.ip, parameters.port);
     const std::unique_ptr<NetworkData> request(new NetworkData);
     request->ip = parameters.ip;
+    request->address = parameters.address;
     request->port = parameters.port;
     request->connection = parameters.connection;
     const unsigned long long login_timeout_ms = 1000ull * unsigned(limits.login_timeout_seconds);
@@ -253,7 +251,7 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
             request->prepared = server->prepare(body, length, origin);
         }
         const bool was_logged_in = request->logged_in;
-        if (!server->ClaimSlot(request.get()))
+        if (!server->Post(request.get()))
         {
             free(body);
             break;
@@ -300,33 +298,20 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
     printf("Client %s:%d exited.\n", parameters.ip, parameters.port);
 }
 
-bool NetworkServer::ClaimSlot(NetworkData* request)
+bool NetworkServer::Post(NetworkData* request)
 {
-    std::unique_lock<std::mutex> lock(slot_mutex);
-    for (;;)
-    {
-        if (stopping)
-            return false;
-        for (auto& slot : data)
-        {
-            if (slot.load(std::memory_order_acquire) == nullptr)
-            {
-                request->sequence = requests_received.fetch_add(1);
-                slot.store(request, std::memory_order_release);
-                return true;
-            }
-        }
-        // Every slot is taken: wait for the main loop to answer one.
-        slot_freed.wait(lock);
-    }
+    std::lock_guard<std::mutex> lock(pending_mutex);
+    if (stopping)
+        return false;
+    request->sequence = requests_received.fetch_add(1);
+    pending[request->sequence] = request;
+    return true;
 }
 
-int NetworkServer::CountPendingRequests() const
+int NetworkServer::CountPendingRequests()
 {
-    int pending = 0;
-    for (const auto& slot : data)
-        pending += slot.load(std::memory_order_acquire) != nullptr;
-    return pending;
+    std::lock_guard<std::mutex> lock(pending_mutex);
+    return int(pending.size());
 }
 
 int NetworkServer::CountOpenConnections()
@@ -335,91 +320,120 @@ int NetworkServer::CountOpenConnections()
     return int(open_connections.size());
 }
 
-bool NetworkServer::ReceiveData()
+int NetworkServer::BeginRound()
 {
-    return ReceiveDataBefore(~0ull);
-}
-
-bool NetworkServer::ReceiveDataBefore(unsigned long long mark)
-{
-    for (int i = 0; i < REQUEST_SLOTS; i++)
+    // Each address's waiting requests, the addresses in the order of their longest-waiting request.
+    std::vector<std::vector<NetworkData*>> by_address;
     {
-        const NetworkData* request = data[i].load(std::memory_order_acquire);
-        if (request != nullptr && request->sequence < mark)
+        std::lock_guard<std::mutex> lock(pending_mutex);
+        std::map<uint32_t, size_t> address_index;
+        for (const auto& waiting : pending)
         {
-            last_received_data = i;
-            return true;
+            NetworkData* request = waiting.second;
+            const auto found = address_index.emplace(request->address, by_address.size());
+            if (found.second)
+                by_address.emplace_back();
+            by_address[found.first->second].push_back(request);
         }
     }
-    return false;
+    round.clear();
+    round_next = 0;
+    // One pass gives every address one request; the addresses with more come round again.
+    std::vector<size_t> with_more(by_address.size());
+    for (size_t i = 0; i < with_more.size(); i++)
+        with_more[i] = i;
+    for (size_t pass = 0; !with_more.empty(); pass++)
+    {
+        size_t kept = 0;
+        for (size_t i : with_more)
+        {
+            round.push_back(by_address[i][pass]);
+            if (pass + 1 < by_address[i].size())
+                with_more[kept++] = i;
+        }
+        with_more.resize(kept);
+    }
+    return int(round.size());
+}
+
+bool NetworkServer::NextInRound()
+{
+    if (round_next >= round.size())
+        return false;
+    selected = round[round_next++];
+    return true;
+}
+
+bool NetworkServer::ReceiveData()
+{
+    return NextInRound() || (BeginRound() > 0 && NextInRound());
 }
 
 char* NetworkServer::GetReceivedData()
 {
-    return data[last_received_data].load()->receivedData;
+    return selected->receivedData;
 }
 
 int NetworkServer::GetReceivedDataLength()
 {
-    return data[last_received_data].load()->length_of_data;
+    return selected->length_of_data;
 }
 
 char* NetworkServer::GetReceivedIp()
 {
-    return data[last_received_data].load()->ip;
+    return selected->ip;
 }
 
 int NetworkServer::GetReceivedPort()
 {
-    return data[last_received_data].load()->port;
+    return selected->port;
 }
 
 const std::shared_ptr<void>& NetworkServer::GetReceivedPreparation()
 {
-    return data[last_received_data].load()->prepared;
+    return selected->prepared;
 }
 
-NetworkData* NetworkServer::TakeReceivedSlot()
+NetworkData* NetworkServer::TakeSelected()
 {
-    std::lock_guard<std::mutex> lock(slot_mutex);
-    NetworkData* request = data[last_received_data].exchange(nullptr);
-    slot_freed.notify_one();
+    NetworkData* request = selected;
+    selected = nullptr;
+    std::lock_guard<std::mutex> lock(pending_mutex);
+    pending.erase(request->sequence);
     return request;
 }
 
 bool NetworkServer::SendData(char* reply, int length, std::function<void()> before_sending)
 {
-    NetworkData* request = data[last_received_data].load();
+    NetworkData* request = TakeSelected();
     free(request->receivedData);
     request->receivedData = reply;
     request->length_of_data = length;
     request->before_sending = std::move(before_sending);
     answers_at_work.fetch_add(request->before_sending ? 1 : 0);
-    TakeReceivedSlot();
     waker.Release(&request->answered);
     return true;
 }
 
 void NetworkServer::SetReceivedConnectionLoggedIn(bool logged_in)
 {
-    data[last_received_data].load()->logged_in = logged_in;
+    selected->logged_in = logged_in;
 }
 
 void NetworkServer::CloseReceivedConnection(std::function<void()> before_closing)
 {
-    NetworkData* request = data[last_received_data].load();
+    NetworkData* request = TakeSelected();
     free(request->receivedData);
     request->receivedData = nullptr;
     request->close_requested = true;
     request->before_sending = std::move(before_closing);
     answers_at_work.fetch_add(request->before_sending ? 1 : 0);
-    TakeReceivedSlot();
     waker.Release(&request->answered);
 }
 
 unsigned long long NetworkServer::GetReceivedConnection()
 {
-    return data[last_received_data].load()->connection;
+    return selected->connection;
 }
 
 void NetworkServer::CloseConnection(unsigned long long connection)
@@ -439,17 +453,24 @@ std::vector<unsigned long long> NetworkServer::TakeEndedConnections()
     return ended;
 }
 
-bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection)
+bool NetworkServer::ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection,
+                                      bool from_this_machine)
 {
     std::lock_guard<std::mutex> lock(connections_mutex);
     int& from_address = connections_per_address[address];
-    if (int(open_connections.size()) >= limits.max_connections || from_address >= limits.max_per_address)
+    const int public_open = int(open_connections.size() - reserved_connections.size());
+    if (public_open < limits.max_connections && from_address < limits.max_per_address)
     {
-        if (from_address == 0)
-            connections_per_address.erase(address);
-        return false;
+        from_address++;
+        open_connections[connection] = descriptor;
+        return true;
     }
-    from_address++;
+    if (from_address == 0)
+        connections_per_address.erase(address);
+    // The health check (and an operator on the server's own machine) is let in when strangers hold every place.
+    if (!from_this_machine || int(reserved_connections.size()) >= RESERVED_FOR_THIS_MACHINE)
+        return false;
+    reserved_connections.insert(connection);
     open_connections[connection] = descriptor;
     return true;
 }
@@ -470,7 +491,7 @@ void NetworkServer::ConnectionNotStarted(uint32_t address, unsigned long long co
 void NetworkServer::Uncount(uint32_t address, unsigned long long connection)
 {
     open_connections.erase(connection);
-    if (--connections_per_address[address] == 0)
+    if (reserved_connections.erase(connection) == 0 && --connections_per_address[address] == 0)
         connections_per_address.erase(address);
     connections_changed.notify_all();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -32,11 +33,12 @@ struct ThreadParameters
     std::shared_ptr<std::atomic<int>> running_threads;
 };
 
-// One connection's request/reply record, posted into a request slot while the main loop serves it.
+// One connection's request/reply record, posted among the waiting requests while the main loop serves it.
 struct NetworkData
 {
     char* receivedData = nullptr; // the request just received, later the reply to send
     char* ip = nullptr;           // the peer's dotted address (the connection's ThreadParameters hold it)
+    uint32_t address = 0;         // the same in network order: the rounds share their answers between addresses
     int length_of_data = 0;
     int port = 0;
     OneShotSignal answered;               // the main loop's answer wakes the connection thread
@@ -63,7 +65,10 @@ struct RequestOrigin
 // comes from, it returns what the main loop will find with GetReceivedPreparation, or null.
 using RequestPreparer = std::function<std::shared_ptr<void>(const char* body, int length, const RequestOrigin& origin)>;
 
-// Turns many connected sockets into a small table of pending requests for the server's main loop.
+// Turns many connected sockets into rounds of requests for the server's main loop. Each connection has at most
+// one request waiting (its thread reads the next only once this one is answered), and a round shares its answers
+// between the peers' addresses: a stranger with a few hundred connections gets no more turns per pass than a
+// player with one.
 class NetworkServer
 {
 public:
@@ -89,16 +94,20 @@ public:
     int GetPort() const;
 
     // How many requests wait for an answer now.
-    int CountPendingRequests() const;
+    int CountPendingRequests();
     int CountOpenConnections();
     // How many answers are waiting for the work they were given (see SendData) or doing it now.
     int CountAnswersAtWork() const { return answers_at_work.load(); }
-    // How many requests have been posted since the server started; a mark for ReceiveDataBefore.
+    // How many requests have been posted since the server started.
     unsigned long long CountRequestsReceived() const { return requests_received.load(); }
-    // Selects the lowest occupied slot; false when none is.
+    // Begins a round with the requests waiting now, and returns how many: the addresses take turns, one request
+    // each per pass, the address whose request has waited longest first, and each address's requests in the order
+    // they came. A request posted later waits for the next round; one the last round left unanswered is in this one.
+    int BeginRound();
+    // Selects the round's next request; false when the round has no more.
+    bool NextInRound();
+    // Selects the next request waiting, beginning a new round when the last one is through; false when none waits.
     bool ReceiveData();
-    // As ReceiveData, among the requests posted before the mark only.
-    bool ReceiveDataBefore(unsigned long long mark);
     char* GetReceivedData();
     int GetReceivedDataLength();
     char* GetReceivedIp();
@@ -142,10 +151,13 @@ private:
     void StartConnection(Socket connection, const sockaddr_in& peer);
     static void* ServerThreadEntry(void* parameters);
     static void ServerThread(ThreadParameters& parameters);
-    bool ClaimSlot(NetworkData* request);
-    NetworkData* TakeReceivedSlot();
+    // Puts the request among those waiting for the main loop; false when the server is stopping.
+    bool Post(NetworkData* request);
+    // The main loop is done with the selected request: it no longer waits.
+    NetworkData* TakeSelected();
     // Counts the connection in, or false when it would pass a limit.
-    bool ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection);
+    // A connection from the server's own machine may take one of the places kept for it when the limits are met.
+    bool ConnectionStarted(int descriptor, uint32_t address, unsigned long long connection, bool from_this_machine);
     void ConnectionEnded(uint32_t address, unsigned long long connection);
     // Takes back the count of a connection whose thread never started.
     void ConnectionNotStarted(uint32_t address, unsigned long long connection);
@@ -156,9 +168,13 @@ private:
     Socket my_socket;
     char my_ip[16] = "";
     char HostName[50] = "";
-    int last_received_data = -1;
-    std::atomic<NetworkData*> data[REQUEST_SLOTS];
-    std::atomic<unsigned long long> requests_received{0};
+    std::mutex pending_mutex;                             // posting is one step among connection threads
+    std::map<unsigned long long, NetworkData*> pending;   // the requests waiting, by the order they came
+    std::atomic<unsigned long long> requests_received{0}; // written under pending_mutex
+    // The main loop's own: the round in its order, how far it has got, and the request it is answering.
+    std::vector<NetworkData*> round;
+    size_t round_next = 0;
+    NetworkData* selected = nullptr;
     std::atomic<int> answers_at_work{0};
     const std::shared_ptr<std::atomic<int>> running_threads = std::make_shared<std::atomic<int>>(0);
     const ConnectionLimits limits;
@@ -168,14 +184,13 @@ private:
     Waker waker;
     std::thread accept_thread;
     std::atomic<bool> stopping{false};
-    std::mutex slot_mutex; // claiming a slot is one step among connection threads
-    std::condition_variable slot_freed;
     std::mutex connections_mutex;
     std::condition_variable connections_changed;
     std::map<unsigned long long, int> open_connections; // their descriptors, so that they can be ended
     std::vector<unsigned long long> ended_connections;  // not yet taken by the main loop
     unsigned long long connections_accepted = 0;        // the accept thread's own
-    std::map<uint32_t, int> connections_per_address;
+    std::map<uint32_t, int> connections_per_address;    // not counting the reserved ones
+    std::set<unsigned long long> reserved_connections;  // let in beyond the limits from this machine
     // The accept thread's own: connections turned away since it last said so, and when that was.
     int turned_away_unreported[TURNED_AWAY_REASONS] = {};
     int no_thread_error = 0; // why the last thread could not start

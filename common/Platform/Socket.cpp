@@ -75,6 +75,16 @@ void DisableNagle(int descriptor)
     setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
+bool IsFromThisMachine(int descriptor, const sockaddr_in& peer)
+{
+    if (peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK))
+        return true;
+    sockaddr_in own{};
+    socklen_t size = sizeof(own);
+    return getsockname(descriptor, reinterpret_cast<sockaddr*>(&own), &size) == 0 &&
+           own.sin_addr.s_addr == peer.sin_addr.s_addr;
+}
+
 bool PeerHasHungUp(int descriptor)
 {
     pollfd watch{descriptor, POLLRDHUP, 0};

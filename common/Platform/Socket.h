@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 // A TCP socket descriptor owned by one place; closed when that place lets go of it.
@@ -34,6 +35,9 @@ bool ReadHostName(char* name, size_t size);
 // The first IPv4 address of `host` as dotted text (16 bytes with its terminator).
 bool ResolveFirstIPv4(const char* host, char* dotted);
 void DisableNagle(int descriptor);
+// Whether an accepted connection comes from the machine it was accepted on: from 127.0.0.1, or from
+// the very address it reached.
+bool IsFromThisMachine(int descriptor, const sockaddr_in& peer);
 // Whether the peer has closed its side or the connection has broken, asked without waiting. Bytes that came and
 // wait to be read do not count: a client may send its next request before the answer to this one.
 bool PeerHasHungUp(int descriptor);

@@ -85,3 +85,14 @@ TEST_F(RequestRoundTest, AnEmptyTableEndsTheRoundAtOnce)
     EXPECT_EQ(AnswerWaitingRequests(&server, [this] { Echo(); }), 2);
     EXPECT_EQ(AnswerWaitingRequests(&server, [this] { Echo(); }), 0);
 }
+
+TEST_F(RequestRoundTest, ARoundOutOfTimeLeavesTheRestForTheNextRound)
+{
+    // No time at all: one request is answered, so that a round always moves on.
+    EXPECT_EQ(AnswerWaitingRequests(
+                  &server, [this] { Echo(); }, 0.0),
+              1);
+    EXPECT_EQ(server.CountPendingRequests(), 1);
+    EXPECT_EQ(AnswerWaitingRequests(&server, [this] { Echo(); }), 1);
+    EXPECT_EQ(answered, (std::vector<std::string>{"eager", "patient"}));
+}

@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -57,32 +58,47 @@ protected:
 };
 }
 
-TEST_F(NetworkServerTest, RequestsAreServedLowestSlotFirstNotInOrderOfArrival)
+TEST_F(NetworkServerTest, ARoundTakesTheAddressesInTurnLongestWaitingFirst)
 {
-    RawConnection first(server.GetPort()), second(server.GetPort()), third(server.GetPort());
-    ASSERT_TRUE(first.SendFrame("first"));
-    ASSERT_TRUE(WaitForPending(1));
-    ASSERT_TRUE(second.SendFrame("second"));
-    ASSERT_TRUE(WaitForPending(2));
-    EXPECT_EQ(SelectedRequest(), "first");
-    Answer("to first");
+    // Three requests from one address, then one each from two others.
+    const std::vector<std::pair<std::string, const char*>> arrivals = {
+        {"a1", "127.0.0.2"}, {"a2", "127.0.0.2"}, {"a3", "127.0.0.2"}, {"b1", "127.0.0.3"}, {"c1", "127.0.0.1"}};
+    std::vector<std::unique_ptr<RawConnection>> peers;
+    for (const auto& arrival : arrivals)
+    {
+        peers.emplace_back(new RawConnection(server.GetPort(), arrival.second));
+        ASSERT_TRUE(peers.back()->SendFrame(arrival.first));
+        ASSERT_TRUE(WaitForPending(int(peers.size())));
+    }
+    EXPECT_EQ(server.BeginRound(), 5);
+    std::vector<std::string> order;
+    while (server.NextInRound())
+    {
+        order.emplace_back(server.GetReceivedData(), size_t(server.GetReceivedDataLength()));
+        Answer("to " + order.back());
+        if (order.size() == 2)
+            break; // the round's time is up
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1"}));
 
-    // The third request arrives after the second but takes the slot the first one left.
-    ASSERT_TRUE(third.SendFrame("third"));
-    ASSERT_TRUE(WaitForPending(2));
-    EXPECT_EQ(SelectedRequest(), "third");
-    Answer("to third");
-    EXPECT_EQ(SelectedRequest(), "second");
-    Answer("to second");
-
-    std::string reply;
-    ASSERT_TRUE(first.ReceiveFrame(&reply));
-    EXPECT_EQ(reply, "to first");
-    ASSERT_TRUE(second.ReceiveFrame(&reply));
-    EXPECT_EQ(reply, "to second");
-    ASSERT_TRUE(third.ReceiveFrame(&reply));
-    EXPECT_EQ(reply, "to third");
-    EXPECT_FALSE(server.ReceiveData());
+    // What the round left waits longest: the next round takes it first, still one per address per pass.
+    RawConnection late(server.GetPort(), "127.0.0.4");
+    ASSERT_TRUE(late.SendFrame("d1"));
+    ASSERT_TRUE(WaitForPending(4));
+    EXPECT_EQ(server.BeginRound(), 4);
+    order.clear();
+    while (server.NextInRound())
+    {
+        order.emplace_back(server.GetReceivedData(), size_t(server.GetReceivedDataLength()));
+        Answer("to " + order.back());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a2", "c1", "d1", "a3"}));
+    for (size_t i = 0; i < arrivals.size(); i++)
+    {
+        std::string reply;
+        ASSERT_TRUE(peers[i]->ReceiveFrame(&reply));
+        EXPECT_EQ(reply, "to " + arrivals[i].first);
+    }
 }
 
 TEST_F(NetworkServerTest, PeerAndAddressOfTheSelectedRequest)
@@ -96,33 +112,30 @@ TEST_F(NetworkServerTest, PeerAndAddressOfTheSelectedRequest)
     Answer("y");
 }
 
-TEST_F(NetworkServerTest, WhenEverySlotIsTakenTheNextRequestWaitsForOne)
+TEST_F(NetworkServerTest, EveryConnectionCanHaveARequestWaitingAndOneRoundAnswersThemAll)
 {
+    // More than a world's worth of pilots asking at once: none waits to be let in, none is left for later.
+    constexpr int PEERS = 120;
     std::vector<std::unique_ptr<RawConnection>> peers;
-    for (int i = 0; i <= REQUEST_SLOTS; i++)
+    for (int i = 0; i < PEERS; i++)
+    {
         peers.emplace_back(new RawConnection(server.GetPort()));
-    for (int i = 0; i < REQUEST_SLOTS; i++)
-        ASSERT_TRUE(peers[i]->SendFrame("request " + std::to_string(i)));
-    ASSERT_TRUE(WaitForPending(REQUEST_SLOTS));
-    ASSERT_TRUE(peers[REQUEST_SLOTS]->SendFrame("one too many"));
-    SleepMs(50);
-    EXPECT_EQ(server.CountPendingRequests(), REQUEST_SLOTS);
-
-    // Answering one frees its slot for the waiting request.
-    std::string first = SelectedRequest();
-    Answer("reply to " + first);
-    ASSERT_TRUE(WaitForPending(REQUEST_SLOTS));
-    int answered = 1;
-    while (server.ReceiveData())
+        ASSERT_TRUE(peers.back()->SendFrame("request " + std::to_string(i)));
+    }
+    ASSERT_TRUE(WaitForPending(PEERS));
+    EXPECT_EQ(server.BeginRound(), PEERS);
+    std::set<std::string> answered;
+    while (server.NextInRound())
     {
         std::string request(server.GetReceivedData(), size_t(server.GetReceivedDataLength()));
+        EXPECT_TRUE(answered.insert(request).second) << request << " twice";
         Answer("reply to " + request);
-        answered++;
     }
-    EXPECT_EQ(answered, REQUEST_SLOTS + 1);
+    EXPECT_EQ(answered.size(), size_t(PEERS));
+    EXPECT_EQ(server.CountPendingRequests(), 0);
     std::string reply;
-    ASSERT_TRUE(peers[REQUEST_SLOTS]->ReceiveFrame(&reply));
-    EXPECT_EQ(reply, "reply to one too many");
+    ASSERT_TRUE(peers[PEERS - 1]->ReceiveFrame(&reply));
+    EXPECT_EQ(reply, "reply to request " + std::to_string(PEERS - 1));
 }
 
 TEST_F(NetworkServerTest, ClosingOneConnectionLeavesTheOthersServed)
@@ -306,54 +319,61 @@ bool IsServed(NetworkServer& server, RawConnection& peer, std::optional<bool> lo
 }
 }
 
-TEST(NetworkServerLimits, ConnectionsBeyondEitherLimitAreClosedAtOnce)
+TEST(NetworkServerLimits, ConnectionsBeyondEitherLimitAreClosedAtOnceButThisMachineHasPlacesKept)
 {
     ConnectionLimits limits;
     limits.max_connections = 3;
     limits.max_per_address = 2;
     NetworkServer server(0, "127.0.0.1", limits);
     ASSERT_TRUE(server.IsListening());
-    std::unique_ptr<RawConnection> first(new RawConnection(server.GetPort()));
-    RawConnection second(server.GetPort());
+    std::unique_ptr<RawConnection> first(new RawConnection(server.GetPort(), "127.0.0.2"));
+    RawConnection second(server.GetPort(), "127.0.0.2");
     ASSERT_TRUE(IsServed(server, *first));
     ASSERT_TRUE(IsServed(server, second));
 
-    RawConnection third_from_same(server.GetPort());
+    RawConnection third_from_same(server.GetPort(), "127.0.0.2");
     EXPECT_TRUE(third_from_same.WaitUntilClosed()) << "the per-address limit";
-    RawConnection other_address(server.GetPort(), "127.0.0.2");
+    RawConnection other_address(server.GetPort(), "127.0.0.3");
     EXPECT_TRUE(IsServed(server, other_address));
-    RawConnection fourth(server.GetPort(), "127.0.0.3");
+    RawConnection fourth(server.GetPort(), "127.0.0.4");
     EXPECT_TRUE(fourth.WaitUntilClosed()) << "the limit in all";
     EXPECT_EQ(server.CountOpenConnections(), 3);
 
-    // A connection that ends gives its place back to its address.
+    // The server's own machine (its health check) still gets in, a few connections at most.
+    std::vector<std::unique_ptr<RawConnection>> local;
+    for (int i = 0; i < RESERVED_FOR_THIS_MACHINE; i++)
+    {
+        local.emplace_back(new RawConnection(server.GetPort(), "127.0.0.1"));
+        EXPECT_TRUE(IsServed(server, *local.back())) << "kept place " << i;
+    }
+    RawConnection one_too_many(server.GetPort(), "127.0.0.1");
+    EXPECT_TRUE(one_too_many.WaitUntilClosed());
+    EXPECT_EQ(server.CountOpenConnections(), 3 + RESERVED_FOR_THIS_MACHINE);
+
+    // A connection that ends gives its place back to its address; a kept place goes back to this machine.
     first.reset();
+    local.pop_back();
     unsigned long long deadline = GetTickCountMs() + 5000;
-    while (server.CountOpenConnections() != 2 && GetTickCountMs() < deadline)
+    while (server.CountOpenConnections() != 2 + RESERVED_FOR_THIS_MACHINE - 1 && GetTickCountMs() < deadline)
         SleepMs(1);
-    RawConnection again(server.GetPort());
+    RawConnection again(server.GetPort(), "127.0.0.2");
     EXPECT_TRUE(IsServed(server, again));
+    RawConnection local_again(server.GetPort(), "127.0.0.1");
+    EXPECT_TRUE(IsServed(server, local_again));
 }
 
-TEST_F(NetworkServerTest, ReceiveDataBeforeSelectsOnlyRequestsOlderThanTheMark)
+TEST_F(NetworkServerTest, ARequestPostedDuringTheRoundIsNotInIt)
 {
-    RawConnection filler(server.GetPort()), early(server.GetPort()), late(server.GetPort());
-    ASSERT_TRUE(filler.SendFrame("filler"));
-    ASSERT_TRUE(WaitForPending(1));
+    RawConnection early(server.GetPort()), late(server.GetPort());
     ASSERT_TRUE(early.SendFrame("early"));
-    ASSERT_TRUE(WaitForPending(2));
-    const unsigned long long mark = server.CountRequestsReceived();
-    EXPECT_EQ(mark, 2u);
-    EXPECT_EQ(SelectedRequest(), "filler");
-    Answer("to filler");
-
-    // The late request takes the lowest slot, which ReceiveData would serve first.
+    ASSERT_TRUE(WaitForPending(1));
+    EXPECT_EQ(server.BeginRound(), 1);
     ASSERT_TRUE(late.SendFrame("late"));
     ASSERT_TRUE(WaitForPending(2));
-    ASSERT_TRUE(server.ReceiveDataBefore(mark));
+    ASSERT_TRUE(server.NextInRound());
     EXPECT_EQ(std::string(server.GetReceivedData(), size_t(server.GetReceivedDataLength())), "early");
     Answer("to early");
-    EXPECT_FALSE(server.ReceiveDataBefore(mark));
+    EXPECT_FALSE(server.NextInRound());
     EXPECT_EQ(SelectedRequest(), "late");
     Answer("to late");
 }
