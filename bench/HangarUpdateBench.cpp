@@ -39,7 +39,7 @@ void CheckOneUpdate(benchmark::State& state, bool forged)
         user.SetCredits(100000);
         HangarData hangar = stored_hangar;
         ItemDatabase kept = shop;
-        benchmark::DoNotOptimize(ApplyHangarUpdate(&user, &hangar, &kept, 1, update_user, update_hangar));
+        benchmark::DoNotOptimize(ApplyHangarUpdate(&user, &hangar, &kept, shop, 1, update_user, update_hangar));
     }
 }
 }

@@ -1,4 +1,5 @@
 #include "AccountPreparation.h"
+#include "ConsolePace.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
@@ -10,6 +11,7 @@
 #include "Sessions.h"
 
 #include <cstdio>
+#include <set>
 
 namespace
 {
@@ -38,7 +40,25 @@ void CloseEarlierSession(const char* username)
     EndSession(earlier);
     if (connection != GetRequestConnection())
         CloseConnection(connection);
-    printf("%s logged in again; the earlier session was closed.\n", username);
+    PacedPrintf("%s logged in again; the earlier session was closed.\n", username);
+}
+
+// The connections told that they already have a player: each is told on the console once.
+std::set<unsigned long long> told_of_second_session;
+
+// One connection holds one session: a login or sign-up on a connection with a player logged in is refused, so that
+// one socket cannot take every player's place. The client logs out before it logs in again.
+bool HoldsASession(const char* action, const Credentials& credentials)
+{
+    const unsigned long long connection = GetRequestConnection();
+    const std::vector<unsigned int> live = my_sessions->OfConnection(connection);
+    if (live.empty())
+        return false;
+    if (told_of_second_session.insert(connection).second)
+        PacedPrintf("%s of %s refused: %s is logged in on that connection already.\n", action,
+                    credentials.AreValid() ? credentials.username : "an impossible name",
+                    my_game_data->GetUserData(live.front())->GetUsername());
+    return true;
 }
 
 void SendAccepted(unsigned int user_id)
@@ -57,7 +77,7 @@ const PreparedAccount* ReadyAccount(const Credentials& credentials, const char* 
     if (!credentials.AreValid() || prepared == nullptr)
         return nullptr;
     if (prepared->outcome == PreparedAccount::FAILED)
-        printf("%s of %s refused: %s.\n", action, credentials.username, prepared->error.c_str());
+        PacedPrintf("%s of %s refused: %s.\n", action, credentials.username, prepared->error.c_str());
     return prepared->outcome == PreparedAccount::READY ? prepared : nullptr;
 }
 } // namespace
@@ -67,6 +87,8 @@ void HandleLogin()
     Credentials credentials(my_decode);
     if (my_decode->HasFailed())
         return EndConnection("Malformed request received from client.");
+    if (HoldsASession("Login", credentials))
+        return SendHeaderOnly(HEADER_REFUSED);
     const PreparedAccount* account = ReadyAccount(credentials, "Login");
     if (account == nullptr)
         return SendHeaderOnly(HEADER_REFUSED);
@@ -74,8 +96,8 @@ void HandleLogin()
     {
         // The session this login takes over saved the account after the file was read: the records read are
         // no longer the newest, and opening them would lose what was saved.
-        printf("Login of %s refused: the account was saved while it was being read. Trying again will do.\n",
-               credentials.username);
+        PacedPrintf("Login of %s refused: the account was saved while it was being read. Trying again will do.\n",
+                    credentials.username);
         return SendHeaderOnly(HEADER_REFUSED);
     }
     CloseEarlierSession(credentials.username);
@@ -83,7 +105,7 @@ void HandleLogin()
         return SendHeaderOnly(HEADER_REFUSED);
 
     const unsigned int user_id = OpenSession(&credentials, account->stored);
-    printf("Login succesful. Assigning id %d.\n", user_id);
+    PacedPrintf("Login succesful. Assigning id %d.\n", user_id);
     SendAccepted(user_id);
 }
 
@@ -92,8 +114,10 @@ void HandleRegister()
     Credentials credentials(my_decode);
     if (my_decode->HasFailed())
         return EndConnection("Malformed request received from client.");
+    if (HoldsASession("Sign-up", credentials))
+        return SendHeaderOnly(HEADER_REFUSED);
     if (credentials.AreValid())
-        printf("Register request by: %s\n", credentials.username);
+        PacedPrintf("Register request by: %s\n", credentials.username);
     const PreparedAccount* account = ReadyAccount(credentials, "Sign-up");
     // The account is made on disk already; a full server still lets its player log in later.
     if (account == nullptr || !my_game_data->HasFreeUserSlot())
@@ -108,7 +132,7 @@ void HandleLogout()
     unsigned int user_id = my_decode->GetUserID();
     if (!RequestIsSound(user_id))
         return;
-    printf("Logout request from %d.\n", user_id);
+    PacedPrintf("Logout request from %d.\n", user_id);
     EndSession(user_id);
     MarkRequestConnectionLoggedIn(my_sessions->HasAny(GetRequestConnection()));
     SendHeaderOnly(HEADER_LOGOUT_DONE);
@@ -130,4 +154,5 @@ void EndSessionsOfConnection(unsigned long long connection)
 {
     for (unsigned int user_id : my_sessions->OfConnection(connection))
         EndSession(user_id);
+    told_of_second_session.erase(connection);
 }

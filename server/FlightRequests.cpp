@@ -1,3 +1,4 @@
+#include "ConsolePace.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
@@ -68,7 +69,7 @@ void HandleSpawn()
     if (my_game_data->UserIsDead(user_id))
         user_hangar->SetSelectedSlot(hangar.GetSelectedSlot());
     my_world->SpawnUserShip(user_id, user_hangar);
-    printf("Spawn request from %d.\n", user_id);
+    PacedPrintf("Spawn request from %d.\n", user_id);
     SendFullUpdate(user_id);
 }
 

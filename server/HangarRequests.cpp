@@ -79,8 +79,8 @@ void HandleHangarUpdate()
     HangarUpdateVerdict verdict{false, "the pilot's ship is flying"};
     if (my_game_data->UserIsDead(user_id))
         verdict = ApplyHangarUpdate(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id),
-                                    my_game_data->GetItemDatabase(), my_game_data->GetAvailableMission(user_id), user,
-                                    hangar);
+                                    my_game_data->GetItemDatabase(), World::StartUpShop(),
+                                    my_game_data->GetAvailableMission(user_id), user, hangar);
     if (verdict.accepted)
         SaveAccountBeforeAnswering(user_id);
     else

@@ -3,6 +3,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/HangarRules.h"
 #include "GameData/ItemDatabase.h"
+#include "GameData/ShopRestock.h"
 #include "GameData/UserData.h"
 
 #include <cstring>
@@ -87,15 +88,44 @@ struct Outcome
 // One thing the hangar lets a player do, tried by the rules the client uses; true when the rules allow it.
 using Operation = std::function<bool(Outcome*)>;
 
-std::vector<Operation> HangarOperations(const ItemDatabase& shop, int available_mission)
+// A sale that the rules allowed brings `units` of `goods` back into the shop.
+bool TakenBack(Outcome* o, const ItemDatabase& start_up, HangarOutcome sale, char goods, int units)
+{
+    if (!IsAccepted(sale))
+        return false;
+    TakeBackIntoShop(&o->shop, start_up, goods, units);
+    return true;
+}
+
+// Rounds go back to the shop as the whole packs they make up.
+int WholePacks(char weapon, int rounds)
+{
+    const int pack = ItemDatabase::ItemBuyCount(weapon);
+    return pack > 0 ? rounds / pack : 0;
+}
+
+std::vector<Operation> HangarOperations(const ItemDatabase& shop, const ItemDatabase& start_up, int available_mission)
 {
     std::vector<Operation> operations = {
         [](Outcome*) { return true; }, // nothing at all: the shop's synchronise step
-        [](Outcome* o) { return IsAccepted(TrySellShip(&o->user, &o->hangar, &o->shop)); },
+        [&start_up](Outcome* o) {
+            const char ship = o->hangar.GetShipType(o->hangar.GetSelectedSlot());
+            return TakenBack(o, start_up, TrySellShip(&o->user, &o->hangar, &o->shop), ship, 1);
+        },
         [](Outcome* o) { return IsAccepted(TryRepairHealth(&o->user, &o->hangar, &o->shop)); },
         [](Outcome* o) { return IsAccepted(TryRepairShield(&o->user, &o->hangar, &o->shop)); },
-        [](Outcome* o) { return IsAccepted(TrySellPrimaryWeapon(&o->user, &o->hangar, &o->shop)); },
-        [](Outcome* o) { return IsAccepted(TrySellSecondaryWeapon(&o->user, &o->hangar, &o->shop)); },
+        [&start_up](Outcome* o) {
+            const int slot = o->hangar.GetSelectedSlot();
+            const char weapon = o->hangar.GetPriWeaponType(slot);
+            const int packs = WholePacks(weapon, o->hangar.GetPriWeaponCount(slot));
+            return TakenBack(o, start_up, TrySellPrimaryWeapon(&o->user, &o->hangar, &o->shop), weapon, packs);
+        },
+        [&start_up](Outcome* o) {
+            const int slot = o->hangar.GetSelectedSlot();
+            const char weapon = o->hangar.GetSecWeaponType(slot);
+            const int packs = WholePacks(weapon, o->hangar.GetSecWeaponCount(slot));
+            return TakenBack(o, start_up, TrySellSecondaryWeapon(&o->user, &o->hangar, &o->shop), weapon, packs);
+        },
         [](Outcome* o) { return IsAccepted(TryImproveAttack(&o->user)); },
         [](Outcome* o) { return IsAccepted(TryImproveDefence(&o->user)); },
         [](Outcome* o) { return IsAccepted(TryImproveSpeed(&o->user)); },
@@ -111,14 +141,15 @@ std::vector<Operation> HangarOperations(const ItemDatabase& shop, int available_
 }
 } // namespace
 
-HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop, int available_mission,
-                                      const UserData& update_user, const HangarData& update_hangar)
+HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop,
+                                      const ItemDatabase& start_up, int available_mission, const UserData& update_user,
+                                      const HangarData& update_hangar)
 {
     // Choosing a slot is the player's own affair; the operation works on the slot he chose.
     HangarData chosen = *hangar;
     chosen.SetSelectedSlot(update_hangar.GetSelectedSlot());
 
-    for (const Operation& operation : HangarOperations(*shop, available_mission))
+    for (const Operation& operation : HangarOperations(*shop, start_up, available_mission))
     {
         Outcome outcome(*user, chosen, *shop);
         if (operation(&outcome) && outcome.Matches(update_user, update_hangar))

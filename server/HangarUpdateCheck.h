@@ -18,6 +18,8 @@ struct HangarUpdateVerdict
 };
 
 // Checks `update_user` and `update_hangar` against the stored `user`, `hangar` and `shop` (the mission the
-// player is offered now is `available_mission`). When accepted, the operation has been applied to all three.
-HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop, int available_mission,
-                                      const UserData& update_user, const HangarData& update_hangar);
+// player is offered now is `available_mission`). When accepted, the operation has been applied to all three: a
+// sale brings what it sold back into the shop, up to its `start_up` stock.
+HangarUpdateVerdict ApplyHangarUpdate(UserData* user, HangarData* hangar, ItemDatabase* shop,
+                                      const ItemDatabase& start_up, int available_mission, const UserData& update_user,
+                                      const HangarData& update_hangar);

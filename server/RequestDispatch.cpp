@@ -1,3 +1,4 @@
+#include "ConsolePace.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
@@ -26,7 +27,8 @@ void SendHeaderOnly(char header)
 
 void EndConnection(const char* reason)
 {
-    printf("%s\n", reason);
+    // A stranger who reconnects to repeat it is told once a second.
+    PacedPuts(reason);
     CloseRequestConnection();
 }
 
@@ -53,7 +55,7 @@ void ReportAboutPlayer(unsigned int user_id, const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    vprintf(format, arguments);
+    PacedVprintf(format, arguments);
     va_end(arguments);
 }
 

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "AccountPreparation.h"
+#include "ConsolePace.h"
 #include "ConsoleTimestamps.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
@@ -137,8 +138,10 @@ int RunServer(const ServerOptions& options)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (options.log_timestamps && !StampConsoleLines())
         printf("The console's lines cannot be given times: they are printed without.\n");
-    // A file size limit makes a save fail (and be retried) instead of ending the server.
+    // A file size limit makes a save fail (and be retried) instead of ending the server, and a console whose reader
+    // went away (a `| tee` that died) loses its lines instead of ending the world.
     signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
     CatchStopSignals();
 
     printf("Starting Korvane Server...\n");
@@ -183,6 +186,7 @@ int RunServer(const ServerOptions& options)
         for (unsigned long long connection : my_server->TakeEndedConnections())
             EndSessionsOfConnection(connection);
         const int answered = AnswerWaitingRequests(my_server, HandleRequest);
+        TellLeftOutLines();
         if (options.stats)
             RecordTick(&stats, answered);
     }

@@ -20,3 +20,8 @@ private:
     unsigned long long period_ms;
     unsigned long long next_ms;
 };
+
+// A sale brings goods back to the shop: `units` of `goods_type` (ships one by one, rounds as the whole packs they make
+// up) return to the first entry selling it, never above its start-up stock. Without that, a couple of fresh accounts
+// buying and selling would empty the shop for everybody.
+void TakeBackIntoShop(ItemDatabase* shop, const ItemDatabase& start_up, char goods_type, int units);

@@ -59,20 +59,30 @@ void World::InitializeWorld()
                                        0.01f, 0.005f, 0.005f));
 }
 
+const ItemDatabase& World::StartUpShop()
+{
+    static const ItemDatabase shop = [] {
+        ItemDatabase items;
+        for (const ShopEntry& entry : start_up_shop)
+        {
+            items.SetItemType(entry.index, entry.type);
+            items.SetItemValue(entry.index, entry.price);
+            items.SetItemCount(entry.index, entry.stock);
+        }
+        return items;
+    }();
+    return shop;
+}
+
 void World::FillShop()
 {
     ItemDatabase* items = my_data->GetItemDatabase();
+    const ItemDatabase& start_up = StartUpShop();
     for (int i = 0; i < ITEM_SLOTS; i++)
     {
-        items->SetItemType(i, 0);
-        items->SetItemValue(i, 0);
-        items->SetItemCount(i, 0);
-    }
-    for (const ShopEntry& entry : start_up_shop)
-    {
-        items->SetItemType(entry.index, entry.type);
-        items->SetItemValue(entry.index, entry.price);
-        items->SetItemCount(entry.index, entry.stock);
+        items->SetItemType(i, start_up.GetItemType(i));
+        items->SetItemValue(i, start_up.GetItemValue(i));
+        items->SetItemCount(i, start_up.GetItemCount(i));
     }
 }
 

@@ -2,6 +2,7 @@
 
 class ServerGameData;
 class HangarData;
+class ItemDatabase;
 class Spaceship;
 
 // The object id of the Quasar Headquarters, where missions send players back.
@@ -31,6 +32,8 @@ public:
     void SpawnUserShip(unsigned int user_id, HangarData* hangar);
     // The ship's state goes back into the selected slot.
     void PutShipIntoHangar(Spaceship* ship, HangarData* hangar);
+    // The shop as the world opens it: the goods, their prices and their stock.
+    static const ItemDatabase& StartUpShop();
 
 private:
     void FillShop();

@@ -105,7 +105,7 @@ TEST_F(BadInputTest, HeaderTheServerDoesNotAcceptEndsThatConnectionOnly)
     {
         SCOPED_TRACE(int(header));
         ExpectConnectionEndedBy(Header(header) + Int(int(ann_id)));
-        EXPECT_TRUE(server.WaitForConsole("Invalid header type received from client.\n", ++count));
+        EXPECT_TRUE(server.WaitForReports("Invalid header type received from client.", ++count));
     }
     ExpectServerUnharmed();
 }

@@ -164,7 +164,7 @@ TEST(BotTest, APilotSignsUpBuysAShipFliesAndLogsOutThenLogsInNextTime)
     EXPECT_GT(second.counters[0].updates, 0);
     EXPECT_TRUE(server.WaitForConsole("Register request by: bot7_1\n", 2));
     EXPECT_TRUE(server.WaitForConsole("Login succesful."));
-    EXPECT_TRUE(server.WaitForConsole("Spawn request from ", 2));
+    EXPECT_TRUE(server.WaitForReports("Spawn request from ", 2));
     const std::string again = ReadWholeFile(server.AccountFile("bot7_1"));
     EXPECT_EQ(AccountField(again, "TYPE", again.find("SHIP #0")), ship) << "no second ship is bought";
     EXPECT_EQ(AccountField(again, "CREDITS"), AccountField(file, "CREDITS"));
@@ -224,8 +224,8 @@ TEST(BotTest, FivePilotsInOneProcessAllFlyWithoutErrors)
     ASSERT_EQ(result.counters.size(), 5u);
     for (const BotCounters& pilot : result.counters)
         EXPECT_GT(pilot.updates, 0);
-    EXPECT_TRUE(server.WaitForConsole("Spawn request from ", 5));
-    EXPECT_TRUE(server.WaitForConsole("Logout request from ", 5));
+    EXPECT_TRUE(server.WaitForReports("Spawn request from ", 5));
+    EXPECT_TRUE(server.WaitForReports("Logout request from ", 5));
     EXPECT_TRUE(server.IsRunning());
 }
 

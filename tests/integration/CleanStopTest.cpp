@@ -141,7 +141,7 @@ TEST(CleanStop, SigtermWhilePilotsShopAndLandEndsWithinFiveSecondsAndLeavesEvery
                 saved[shopper]++;
         });
     // Every pilot has shopped and taken off, and every shopper has saved a few times.
-    const bool all_busy = server.WaitForConsole("Spawn request from ", 10, 30000);
+    const bool all_busy = server.WaitForReports("Spawn request from ", 10, 30000);
     for (const std::atomic<int>& saves : saved)
         while (all_busy && saves < 3 && server.IsRunning())
             SleepMs(10);

@@ -110,7 +110,7 @@ TEST(LogTimestamps, LinesFromManyConnectionsAreNeverMixedAndTheirTimesFollowThei
     // Ten pilots for up to a minute, quietly.
     const BotOptions options{"127.0.0.1", server.Port(), 10, 60, 33u, 0, true};
     std::future<FleetResult> fleet = std::async(std::launch::async, [&] { return RunBots(options); });
-    EXPECT_TRUE(server.WaitForConsole("Spawn request from ", 10, 30000)) << server.Console();
+    EXPECT_TRUE(server.WaitForReports("Spawn request from ", 10, 30000)) << server.Console();
     EXPECT_EQ(server.Kill(SIGTERM), 0);
     const long long ended = WallClockMs();
     fleet.wait();

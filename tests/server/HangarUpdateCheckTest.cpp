@@ -39,7 +39,8 @@ struct Records
 
     HangarUpdateVerdict SendTo(Records* server) const
     {
-        return ApplyHangarUpdate(&server->user, &server->hangar, &server->shop, MISSION_ON_OFFER, user, hangar);
+        return ApplyHangarUpdate(&server->user, &server->hangar, &server->shop, StartUpShop(), MISSION_ON_OFFER, user,
+                                 hangar);
     }
 
     UserData user;
@@ -123,6 +124,53 @@ TEST(HangarUpdateCheck, AnHonestOperationTakesEveryFieldItChanged)
         ExpectSameHangar(server.hangar, client.hangar);
         for (int item = 0; item < ITEM_SLOTS; item++)
             EXPECT_EQ(server.shop.GetItemCount(item), client.shop.GetItemCount(item)) << "item " << item;
+    }
+}
+
+// What a player sells goes back on sale, so that buying and selling cannot empty the shop for everybody; but the
+// shop never holds more than it opened with.
+TEST(HangarUpdateCheck, WhatIsSoldGoesBackToTheShopUpToItsStartUpStock)
+{
+    constexpr int CHEETAH_ITEM = 1;
+    struct Sale
+    {
+        const char* named;
+        int item;
+        int stock_before;
+        std::function<void(HangarData*)> fit; // the pilot's Cheetah in slot 0 before the sale
+        std::function<HangarOutcome(Records*)> sell;
+        int stock_after;
+    };
+    const auto sell_ship = [](Records* r) { return TrySellShip(&r->user, &r->hangar, &r->shop); };
+    const auto sell_primary = [](Records* r) { return TrySellPrimaryWeapon(&r->user, &r->hangar, &r->shop); };
+    const auto flares = [](int rounds) {
+        return [rounds](HangarData* hangar) {
+            hangar->SetPriWeaponType(0, WEAPON_FLARE);
+            hangar->SetPriWeaponCount(0, rounds);
+        };
+    };
+    const Sale sales[] = {
+        {"a Cheetah bought earlier", CHEETAH_ITEM, 19, [](HangarData*) {}, sell_ship, 20},
+        {"a Cheetah beyond the start-up stock", CHEETAH_ITEM, 20, [](HangarData*) {}, sell_ship, 20},
+        {"the weapons that go with a ship", FLARE_ITEM, 400, flares(400), sell_ship, 400},
+        {"two packs of Flares and a part", FLARE_ITEM, 400, flares(2 * 200 + 150), sell_primary, 402},
+        {"less than a pack", FLARE_ITEM, 400, flares(199), sell_primary, 400},
+        {"more packs than the shop lacks", FLARE_ITEM, 498, flares(5 * 200), sell_primary, 500},
+    };
+    for (const Sale& sale : sales)
+    {
+        SCOPED_TRACE(sale.named);
+        Records server, client;
+        for (Records* records : {&server, &client})
+        {
+            sale.fit(&records->hangar);
+            records->shop.SetItemCount(sale.item, sale.stock_before);
+        }
+        ASSERT_TRUE(IsAccepted(sale.sell(&client)));
+        const HangarUpdateVerdict verdict = client.SendTo(&server);
+        EXPECT_TRUE(verdict.accepted) << verdict.mismatch;
+        EXPECT_EQ(server.shop.GetItemCount(sale.item), sale.stock_after);
+        ExpectSameProgress(server.user, client.user);
     }
 }
 

@@ -1,10 +1,15 @@
 #include "ServerProcess.h"
 
+#include "Platform/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,4 +129,35 @@ bool ServerProcess::SetSoftLimit(int resource, rlim_t soft)
 bool ServerProcess::WaitUntilListening()
 {
     return process.WaitForConsole("Waiting for Connections...\n", 1, 10000);
+}
+
+int ServerProcess::CountReports(const std::string& start) const
+{
+    std::istringstream lines(Console());
+    std::string line;
+    int reports = 0;
+    while (std::getline(lines, line))
+    {
+        int left_out = 0;
+        char like[] = " like: ";
+        const size_t told = line.find(like);
+        if (sscanf(line.c_str(), "Left out %d more line", &left_out) == 1 && told != std::string::npos &&
+            line.compare(told + strlen(like), start.size(), start) == 0)
+            reports += left_out;
+        else if (line.compare(0, start.size(), start) == 0)
+            reports++;
+    }
+    return reports;
+}
+
+bool ServerProcess::WaitForReports(const std::string& start, int times, int timeout_ms) const
+{
+    const unsigned long long deadline = GetTickCountMs() + unsigned(timeout_ms);
+    while (CountReports(start) < times)
+    {
+        if (GetTickCountMs() > deadline)
+            return false;
+        SleepMs(20);
+    }
+    return true;
 }

@@ -45,6 +45,11 @@ public:
         return process.WaitForConsole(text, times, timeout_ms);
     }
     int CountInConsole(const std::string& text) const { return process.CountInConsole(text); }
+    // How many lines starting with `start` the server reported: those it printed, and those it left out of a busy
+    // second and counted ("Left out 12 more lines like: Spawn request from 3.").
+    int CountReports(const std::string& start) const;
+    // Waits until CountReports(start) reaches `times`; false on timeout.
+    bool WaitForReports(const std::string& start, int times, int timeout_ms = 10000) const;
     bool IsRunning() { return process.IsRunning(); }
     // Waits for the process to end by itself; its exit status, or -1 on timeout.
     int WaitForExit(int timeout_ms = 10000) { return process.WaitForExit(timeout_ms); }
