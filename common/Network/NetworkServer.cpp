@@ -171,7 +171,8 @@ void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
 {
     const int descriptor = connection.Get();
     const unsigned long long number = ++connections_accepted;
-    if (!ConnectionStarted(descriptor, peer.sin_addr.s_addr, number, IsFromThisMachine(descriptor, peer)))
+    const bool from_this_machine = IsFromThisMachine(descriptor, peer);
+    if (!ConnectionStarted(descriptor, peer.sin_addr.s_addr, number, from_this_machine))
         return TurnAway(std::move(connection), TOO_MANY_OPEN);
     DisableNagle(descriptor);
     DetectVanishedPeer(descriptor, KEEPALIVE_IDLE_SECONDS, KEEPALIVE_INTERVAL_SECONDS, KEEPALIVE_PROBES,
@@ -181,6 +182,7 @@ void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
     inet_ntop(AF_INET, &peer.sin_addr, parameters->ip, sizeof(parameters->ip));
     parameters->port = ntohs(peer.sin_port);
     parameters->address = peer.sin_addr.s_addr;
+    parameters->from_this_machine = from_this_machine;
     parameters->connection = number;
     parameters->accepted_ms = GetTickCountMs();
     parameters->parent = this;
@@ -247,6 +249,7 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
             RequestOrigin origin;
             origin.address = parameters.address;
             origin.logged_in = request->logged_in;
+            origin.from_this_machine = parameters.from_this_machine;
             origin.gone = [server, sock] { return server->stopping || PeerHasHungUp(sock); };
             request->prepared = server->prepare(body, length, origin);
         }

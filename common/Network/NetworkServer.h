@@ -26,6 +26,7 @@ struct ThreadParameters
     char ip[16];
     int port;
     uint32_t address;               // the peer's IPv4 address, for counting connections per address
+    bool from_this_machine;         // see IsFromThisMachine
     unsigned long long connection;  // the connection's number, never given twice
     unsigned long long accepted_ms; // when it was accepted (GetTickCountMs), where its wait for a login begins
     NetworkServer* parent;
@@ -55,6 +56,9 @@ struct RequestOrigin
 {
     uint32_t address = 0;   // the peer's IPv4 address, network order
     bool logged_in = false; // somebody is logged in on the connection, as the main loop last said
+    // The peer is on the server's own machine: its operator, his bots, the health check. Limits that share the
+    // server fairly between strangers' addresses need not hold it back; wrong passwords are slowed all the same.
+    bool from_this_machine = false;
     // True once the peer has hung up or the server is stopping: a wait on the connection's behalf gives up then,
     // and gives its place back. Cheap enough to ask every few milliseconds.
     std::function<bool()> gone;
