@@ -39,7 +39,7 @@ void ConsolePace::TellLeftOut(Kind* kind)
     if (kind->left_out == 0)
         return;
     fprintf(console, "Left out %d more line%s like: %s", kind->left_out, kind->left_out == 1 ? "" : "s",
-           kind->last_left_out.c_str());
+            kind->last_left_out.c_str());
     kind->left_out = 0;
     kind->last_left_out.clear();
 }

@@ -226,7 +226,6 @@ TEST_F(AuthorityTest, HonestOperationsAreTakenAtTheirPrice)
         ASSERT_EQ(again.client->Hangar(again.id, &again.hangar), HEADER_HANGAR);
         EXPECT_EQ(again.hangar.user.GetCredits(), operation.credits);
         ExpectSameHangar(again.hangar.hangar, expected.hangar);
-        // A sold ship does not come back to the shop's stock.
         ASSERT_EQ(again.client->Logout(again.id), HEADER_LOGOUT_DONE);
     }
     EXPECT_EQ(server->CountInConsole("Refused a hangar update"), 0);
@@ -256,12 +255,10 @@ TEST_F(ShopRestockTest, OneUnitAPeriodUpToTheStartUpStock)
 {
     auto ann = LogIn("ann", {{"CREDITS", "100000"}});
     const unsigned long long bought_at = GetTickCountMs();
-    for (int ship = 0; ship < 3; ship++)
+    for (int slot = 0; slot < HANGAR_SLOTS; slot++)
     {
+        ann->hangar.hangar.SetSelectedSlot(char(slot));
         ASSERT_EQ(ann->client->Buy(ann->id, &ann->hangar, SHIP_CHEETAH), HEADER_HANGAR);
-        ASSERT_EQ(ann->client->InHangar(ann->id, &ann->hangar,
-                                        [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }),
-                  HEADER_HANGAR);
     }
     // Three Cheetahs gone; a restock may already have come while they were bought.
     int stock = Stock(ann->hangar, CHEETAH_ITEM);

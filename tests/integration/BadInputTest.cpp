@@ -212,10 +212,10 @@ TEST_F(BadInputTest, BadNamesAndPasswordsAreRefusedAndWriteNothing)
 
 TEST_F(BadInputTest, LongestAllowedNameAndPasswordWork)
 {
-    ProtocolClient client(server.Port());
-    EXPECT_EQ(client.Register("fourteen_chars", "ninechars"), HEADER_ACCEPTED);
-    EXPECT_EQ(client.Login("fourteen_chars", "ninechars"), HEADER_ACCEPTED);
-    EXPECT_EQ(client.Register("a!()-.:<>?_Z9", "!()-.:<>?"), HEADER_ACCEPTED);
+    // One player to a connection: each on his own.
+    EXPECT_EQ(ProtocolClient(server.Port()).Register("fourteen_chars", "ninechars"), HEADER_ACCEPTED);
+    EXPECT_EQ(ProtocolClient(server.Port()).Login("fourteen_chars", "ninechars"), HEADER_ACCEPTED);
+    EXPECT_EQ(ProtocolClient(server.Port()).Register("a!()-.:<>?_Z9", "!()-.:<>?"), HEADER_ACCEPTED);
     EXPECT_TRUE(FileExists(server.AccountFile("a!()-.:<>?_Z9")));
 }
 

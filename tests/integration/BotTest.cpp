@@ -192,19 +192,20 @@ TEST(BotTest, APilotWithNoShipDoesNotStartOverWhenTheShopHasNoCheetahLeft)
 {
     ServerProcess server;
     WriteBrokeAccount(server, "bot9_1", "kv9");
-    // A rich player buys every Cheetah in the shop (the stock is everybody's), selling each on again.
-    WriteWholeFile(server.AccountFile("shopper"), AccountFileWith("pw", {{"CREDITS", "100000"}}));
-    ProtocolClient shopper(server.Port());
-    unsigned int shopper_id = 0;
-    ASSERT_EQ(shopper.Login("shopper", "pw", &shopper_id), HEADER_ACCEPTED);
+    // Rich players buy every Cheetah in the shop (the stock is everybody's), three to a hangar.
     HangarReply hangar;
-    ASSERT_EQ(shopper.Hangar(shopper_id, &hangar), HEADER_HANGAR);
     for (int cheetah = 0; cheetah < 20; cheetah++)
     {
+        const std::string shopper_name = "shopper" + std::to_string(cheetah / HANGAR_SLOTS);
+        if (cheetah % HANGAR_SLOTS == 0)
+            WriteWholeFile(server.AccountFile(shopper_name), AccountFileWith("pw", {{"CREDITS", "100000"}}));
+        ProtocolClient shopper(server.Port());
+        unsigned int shopper_id = 0;
+        ASSERT_EQ(shopper.Login(shopper_name, "pw", &shopper_id), HEADER_ACCEPTED);
+        ASSERT_EQ(shopper.Hangar(shopper_id, &hangar), HEADER_HANGAR);
+        hangar.hangar.SetSelectedSlot(char(cheetah % HANGAR_SLOTS));
         ASSERT_EQ(shopper.Buy(shopper_id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
-        ASSERT_EQ(shopper.InHangar(shopper_id, &hangar,
-                                   [](HangarReply* h) { return TrySellShip(&h->user, &h->hangar, &h->items); }),
-                  HEADER_HANGAR);
+        ASSERT_EQ(shopper.Logout(shopper_id), HEADER_LOGOUT_DONE);
     }
     ASSERT_EQ(hangar.items.GetItemCount(1), 0);
 

@@ -50,12 +50,13 @@ TEST_F(ConsolePaceTest, EachKindIsShownOnceASecondAndWhatWasLeftOutIsCounted)
     Print(1500, spawn, 5);
     Print(1600, spawn, 6);
     Print(2600, spawn, 7); // the count comes before the next line of its kind
-    EXPECT_EQ(Shown(), "Spawn request from 1.\n"
-                       "Logout request from 3.\n"
-                       "Left out 2 more lines like: Spawn request from 4.\n"
-                       "Spawn request from 5.\n"
-                       "Left out 1 more line like: Spawn request from 6.\n"
-                       "Spawn request from 7.\n");
+    EXPECT_EQ(Shown(),
+              "Spawn request from 1.\n"
+              "Logout request from 3.\n"
+              "Left out 2 more lines like: Spawn request from 4.\n"
+              "Spawn request from 5.\n"
+              "Left out 1 more line like: Spawn request from 6.\n"
+              "Spawn request from 7.\n");
 }
 
 TEST_F(ConsolePaceTest, AThousandRepeatsMakeAFewLinesAndEveryOneIsAccountedFor)

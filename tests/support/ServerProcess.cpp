@@ -138,6 +138,9 @@ int ServerProcess::CountReports(const std::string& start) const
     int reports = 0;
     while (std::getline(lines, line))
     {
+        // A console started with --log-timestamps begins each line with its time: "2026-12-13T06:30:01.123Z ".
+        if (line.size() > 25 && line[4] == '-' && line[10] == 'T' && line[23] == 'Z' && line[24] == ' ')
+            line.erase(0, 25);
         int left_out = 0;
         char like[] = " like: ";
         const size_t told = line.find(like);
