@@ -11,7 +11,6 @@
 #include <memory>
 #include <poll.h>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <vector>
 
@@ -38,17 +37,6 @@ int CountClosed(const Connections& connections)
     for (const auto& connection : connections)
         closed += IsClosedByServer(*connection);
     return closed;
-}
-
-// The flood needs more descriptors than a test process may have by default.
-void RaiseOwnDescriptorLimit(rlim_t wanted)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted)
-    {
-        limit.rlim_cur = std::min(wanted, limit.rlim_max);
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 // Waits until at least `expected` are closed; how many are.

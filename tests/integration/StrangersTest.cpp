@@ -1,5 +1,6 @@
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/HangarRules.h"
+#include "HealthCheck.h"
 #include "Objects/ObjectCodes.h"
 #include "Platform/Clock.h"
 #include "ProtocolClient.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <dirent.h>
 #include <functional>
 #include <memory>
@@ -255,8 +257,7 @@ TEST(StrangersTest, NoAttackTakesTheWorldFromAPlayerAtAnotherAddress)
                      stranger->accepted += AskOnce(port, "127.0.0.2", HEADER_REGISTER, "bea", "pw") == HEADER_ACCEPTED;
              });
          },
-         logs_in_within_a_second,
-         [](Stranger* stranger, ServerProcess*) { EXPECT_EQ(stranger->accepted, 0); }},
+         logs_in_within_a_second, [](Stranger* stranger, ServerProcess*) { EXPECT_EQ(stranger->accepted, 0); }},
 
         {"wrong guesses with a login to the stranger's own account after every four",
          [](Stranger* stranger, ServerProcess* server, Player*) {
@@ -331,5 +332,73 @@ TEST(StrangersTest, NoAttackTakesTheWorldFromAPlayerAtAnotherAddress)
         stranger.Stop();
         row.stranger_gets(&stranger, &server);
         EXPECT_TRUE(server.IsRunning());
+    }
+}
+
+TEST(StrangersTest, AConsoleClosedOrWithoutItsReaderNeverStopsTheWorld)
+{
+    for (ServerConsole console : {ServerConsole::CLOSED, ServerConsole::READER_GONE})
+    {
+        SCOPED_TRACE(console == ServerConsole::CLOSED ? "closed" : "its reader gone");
+        ServerProcess server(true, {}, ServerUser::TEST_USER, console);
+        ASSERT_TRUE(server.IsRunning());
+        // Every sign-up has its console lines: the connection, the request, the connection's end.
+        for (int i = 0; i < 20; i++)
+            ASSERT_EQ(ProtocolClient(server.Port()).Register("p" + std::to_string(i), "pw"), HEADER_ACCEPTED) << i;
+        EXPECT_TRUE(server.IsRunning());
+        EXPECT_EQ(server.Kill(SIGTERM), 0) << "a clean stop still";
+    }
+}
+
+TEST(StrangersTest, TakeOffsEveryTickMakeAFewConsoleLinesThatCountThemAll)
+{
+    ServerProcess server;
+    ProtocolClient pilot(server.Port());
+    unsigned int id = 0;
+    ASSERT_EQ(pilot.Register("ann", "pw", &id), HEADER_ACCEPTED);
+    HangarReply hangar;
+    ASSERT_EQ(pilot.Hangar(id, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(pilot.Buy(id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+    constexpr int TAKE_OFFS = 100;
+    for (int i = 0; i < TAKE_OFFS; i++)
+        ASSERT_EQ(pilot.Spawn(id, hangar.hangar), HEADER_UPDATE);
+    EXPECT_TRUE(server.WaitForReports("Spawn request from ", TAKE_OFFS, 5000)) << server.Console();
+    EXPECT_EQ(server.CountReports("Spawn request from "), TAKE_OFFS);
+    EXPECT_LE(server.CountInConsole("Spawn request from "), 8) << "about two lines a second";
+}
+
+TEST(StrangersTest, AStopDuringASignUpStormEndsCleanlyWithinFiveSeconds)
+{
+    ServerProcess server;
+    Stranger stranger;
+    SignUpNewNames(&stranger, server.Port(), 40, 2);
+    SleepMs(2000);
+    const unsigned long long asked = GetTickCountMs();
+    EXPECT_EQ(server.Kill(SIGTERM), 0) << server.Console();
+    EXPECT_LE(GetTickCountMs() - asked, 5000u);
+    EXPECT_TRUE(server.WaitForConsole("Stopped"));
+}
+
+TEST(StrangersTest, TheHealthCheckIsAnsweredWhileStrangersHoldEveryConnection)
+{
+    RaiseOwnDescriptorLimit(1200);
+    ServerProcess server;
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int address = 2; address <= 5; address++)
+        for (int i = 0; i < 256; i++)
+        {
+            idle.emplace_back(new RawConnection(server.Port(), ("127.0.0." + std::to_string(address)).c_str()));
+            ASSERT_TRUE(idle.back()->IsConnected());
+        }
+    ASSERT_TRUE(server.WaitForConsole("Accepted client 127.0.0.5:", 256));
+    RawConnection one_more(server.Port(), "127.0.0.6");
+    EXPECT_TRUE(one_more.WaitUntilClosed()) << "every public place is taken";
+
+    HealthOptions options;
+    options.port = server.Port();
+    for (int check = 0; check < 3; check++)
+    {
+        const HealthResult health = CheckServerHealth(options);
+        EXPECT_TRUE(health.healthy) << health.line;
     }
 }

@@ -3,10 +3,12 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Network/NetworkFrame.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 RawConnection::RawConnection(int port, const char* source_address, int receive_buffer)
@@ -118,4 +120,14 @@ Socket ListenOnLoopback(int* port)
         return Socket();
     *port = ntohs(address.sin_port);
     return listening;
+}
+
+void RaiseOwnDescriptorLimit(unsigned long wanted)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted)
+    {
+        limit.rlim_cur = std::min(rlim_t(wanted), limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }

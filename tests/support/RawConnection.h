@@ -36,3 +36,7 @@ private:
 
 // A socket listening on 127.0.0.1 at a free port (written to `port`), for a test that plays a peer of its own.
 Socket ListenOnLoopback(int* port);
+
+// A flood of connections needs more descriptors than a test process may have by default: raises the test's own
+// limit to `wanted`, or as far as the system lets it.
+void RaiseOwnDescriptorLimit(unsigned long wanted);

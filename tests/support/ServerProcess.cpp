@@ -1,6 +1,7 @@
 #include "ServerProcess.h"
 
 #include "Platform/Clock.h"
+#include "RawConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ void GiveFolderTo(const std::string& path, uid_t user)
 }
 
 ServerProcess::ServerProcess(bool make_accounts_folder, const std::vector<std::string>& extra_flags,
-                             ServerUser server_user)
-    : extra_flags(extra_flags)
+                             ServerUser server_user, ServerConsole console)
+    : extra_flags(extra_flags), console(console)
 {
     if (make_accounts_folder)
         std::filesystem::create_directories(folder.File("Data/Users"));
@@ -84,6 +85,11 @@ bool ServerProcess::Start()
     std::vector<std::string> arguments = {KORVANE_SERVER_BINARY, "--port", std::to_string(port), "--bind",
                                           "127.0.0.1",           "--data", folder.Path()};
     arguments.insert(arguments.end(), extra_flags.begin(), extra_flags.end());
+    // The shell sets up standard output and becomes the server, so the process is still the server's.
+    if (console == ServerConsole::CLOSED)
+        arguments.insert(arguments.begin(), {"/bin/bash", "-c", "exec \"$@\" >&-", "bash"});
+    else if (console == ServerConsole::READER_GONE)
+        arguments.insert(arguments.begin(), {"/bin/bash", "-c", "exec \"$@\" > >(head -c 100 >/dev/null)", "bash"});
     return process.Start(arguments, folder.File(console_name), user);
 }
 
@@ -128,7 +134,17 @@ bool ServerProcess::SetSoftLimit(int resource, rlim_t soft)
 
 bool ServerProcess::WaitUntilListening()
 {
-    return process.WaitForConsole("Waiting for Connections...\n", 1, 10000);
+    if (console == ServerConsole::CAPTURED)
+        return process.WaitForConsole("Waiting for Connections...\n", 1, 10000);
+    // Nothing to read the server's word from: it listens once a connection is taken.
+    const unsigned long long deadline = GetTickCountMs() + 10000;
+    while (process.IsRunning() && GetTickCountMs() < deadline)
+    {
+        if (RawConnection(port).IsConnected())
+            return true;
+        SleepMs(20);
+    }
+    return false;
 }
 
 int ServerProcess::CountReports(const std::string& start) const

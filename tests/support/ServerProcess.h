@@ -15,6 +15,14 @@ enum class ServerUser
     UNPRIVILEGED, // "nobody" when the test is root, else the test's own user
 };
 
+// Where the server's standard output goes. Its standard error is always captured.
+enum class ServerConsole
+{
+    CAPTURED,    // to a file the test reads
+    CLOSED,      // nowhere: the descriptor is closed
+    READER_GONE, // into a pipe whose reader stops after the first few lines
+};
+
 // The real korvane-server, started on 127.0.0.1 on a free port in a temporary folder that holds
 // Data/Users/, with its console captured to a file; stopped when the object goes.
 class ServerProcess
@@ -23,7 +31,7 @@ public:
     // Starts the server and waits until it says it is waiting for connections.
     // `make_accounts_folder` false starts it without Data/Users/; `extra_flags` go on its command line.
     explicit ServerProcess(bool make_accounts_folder = true, const std::vector<std::string>& extra_flags = {},
-                           ServerUser user = ServerUser::TEST_USER);
+                           ServerUser user = ServerUser::TEST_USER, ServerConsole console = ServerConsole::CAPTURED);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -66,6 +74,7 @@ private:
 
     TempFolder folder;
     std::vector<std::string> extra_flags;
+    ServerConsole console;
     uid_t user = ChildProcess::NO_USER;
     int port = 0;
     int restarts = 0;
