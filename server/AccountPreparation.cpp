@@ -3,11 +3,14 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/AccountRules.h"
+#include "ConsolePace.h"
 #include "GameData/PasswordHash.h"
+#include "HashGate.h"
 #include "LoginThrottle.h"
 #include "Platform/Clock.h"
 #include "RequestConnection.h"
 #include "Server.h"
+#include "SignUpLimit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +18,32 @@
 
 namespace
 {
-LoginThrottle throttle;
+int signups_per_minute = SignUpLimit::DEFAULT_PER_MINUTE;
+int signups_per_hour = SignUpLimit::DEFAULT_PER_HOUR;
 
-// Waits out the delay an address that keeps guessing has earned.
-void WaitForTurn(uint32_t address)
+// What holds strangers' logins and sign-ups back. Never destroyed: a connection thread may still be waiting at one
+// of them when the process exits.
+struct AccountGuards
+{
+    LoginThrottle throttle;
+    HashGate hashes;
+    SignUpLimit signups{signups_per_minute, signups_per_hour};
+};
+
+AccountGuards& Guards()
+{
+    static AccountGuards* const guards = new AccountGuards;
+    return *guards;
+}
+
+// The guards' lines about the addresses they held back, each at most once a minute.
+void PrintGuardReports()
 {
     const unsigned long long now = GetTickCountMs();
-    const unsigned long long delay = throttle.BookDelay(address, now);
-    const std::string report = throttle.TakeReport(now);
+    const std::string report =
+        Guards().throttle.TakeReport(now) + Guards().hashes.TakeReport(now) + Guards().signups.TakeReport(now);
     if (!report.empty())
         printf("%s", report.c_str());
-    if (delay > 0)
-        SleepMs(unsigned(delay));
 }
 
 // The disk would not tell or take the account: `error` holds what it said.
@@ -36,36 +53,74 @@ void Fail(PreparedAccount* prepared)
     prepared->error = "the account file cannot be used (" + prepared->error + ")";
 }
 
-void PrepareLogin(const Credentials& credentials, uint32_t address, PreparedAccount* prepared)
+// Reads the account and checks the password: READY in `prepared` when it is right.
+LoginThrottle::Guess CheckLogin(const Credentials& credentials, const RequestOrigin& origin,
+                                PreparedAccount* prepared)
 {
-    WaitForTurn(address);
     StoredAccount& stored = prepared->stored;
     switch (my_database->ReadAccount(credentials.username, &stored, &prepared->error))
     {
     case AccountResult::DONE: break;
-    case AccountResult::FAILED: return Fail(prepared);
-    default: throttle.NoteFailure(address, GetTickCountMs()); return;
+    case AccountResult::FAILED: Fail(prepared); return LoginThrottle::NOT_CHECKED;
+    default: return LoginThrottle::WRONG; // guessing names counts as guessing
     }
-    const PasswordCheck check = CheckPassword(stored.password_line, credentials.password);
-    if (check == PasswordCheck::WRONG)
-        return throttle.NoteFailure(address, GetTickCountMs());
-    throttle.NoteSuccess(address);
-    if (check == PasswordCheck::MATCH_PLAIN_TEXT)
+    HashTurn turn(&Guards().hashes, origin, HashGate::LOGIN);
+    if (!turn.Granted())
+        return LoginThrottle::NOT_CHECKED;
+    switch (CheckPassword(stored.password_line, credentials.password))
+    {
+    case PasswordCheck::WRONG: return LoginThrottle::WRONG;
+    case PasswordCheck::TOO_COSTLY:
+        PacedPrintf("Login of %s refused: its account file names a password hash costlier than the server checks.\n",
+                    credentials.username);
+        return LoginThrottle::NOT_CHECKED;
+    case PasswordCheck::MATCH_PLAIN_TEXT:
     {
         // An account from before passwords were hashed: its next save writes the hash. Without memory for the
         // hash now, it keeps its line until a later login.
         const std::string hashed = HashPassword(credentials.password);
         if (!hashed.empty())
             stored.password_line = hashed;
+        break;
+    }
+    case PasswordCheck::MATCH: break;
     }
     prepared->outcome = PreparedAccount::READY;
+    return LoginThrottle::RIGHT;
 }
 
-void PrepareSignUp(const Credentials& credentials, PreparedAccount* prepared)
+void PrepareLogin(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
 {
-    const std::string hashed = HashPassword(credentials.password);
+    LoginThrottle& throttle = Guards().throttle;
+    if (!throttle.TakeTurn(origin))
+        return;
+    throttle.EndTurn(origin, credentials.username, CheckLogin(credentials, origin, prepared));
+}
+
+void PrepareSignUp(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
+{
+    // A taken name is refused before any hashing: a storm of sign-ups of one name costs a file lookup each.
+    if (UserDatabase::AccountExists(credentials.username))
+        return;
+    SignUpLimit& limit = Guards().signups;
+    const unsigned long long booked_ms = GetTickCountMs();
+    const bool limited = !origin.from_this_machine;
+    if (limited && !limit.Book(origin.address, booked_ms))
+        return;
+    const auto give_back = [&] {
+        if (limited)
+            limit.GiveBack(origin.address, booked_ms);
+    };
+    std::string hashed;
+    {
+        HashTurn turn(&Guards().hashes, origin, HashGate::SIGN_UP);
+        if (!turn.Granted())
+            return give_back();
+        hashed = HashPassword(credentials.password);
+    }
     if (hashed.empty())
     {
+        give_back();
         prepared->outcome = PreparedAccount::FAILED;
         prepared->error = "its password cannot be hashed (out of memory)";
         return;
@@ -77,8 +132,8 @@ void PrepareSignUp(const Credentials& credentials, PreparedAccount* prepared)
         prepared->stored.password_line = hashed;
         prepared->stored.saves_taken = my_database->SavesTakenOf(credentials.username);
         return;
-    case AccountResult::FAILED: return Fail(prepared);
-    default: return;
+    case AccountResult::FAILED: give_back(); return Fail(prepared);
+    default: return give_back(); // taken in the moment since the lookup
     }
 }
 } // namespace
@@ -104,7 +159,8 @@ std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const 
     DecodeModule decode;
     decode.StartDecode(body, length);
     const char header = decode.GetHeader();
-    if (header != HEADER_LOGIN && header != HEADER_REGISTER)
+    // A connection with a player logged in is refused by the main loop at once: no work is spent on it.
+    if ((header != HEADER_LOGIN && header != HEADER_REGISTER) || origin.logged_in)
         return nullptr;
     Credentials credentials(&decode);
     // The main loop answers a malformed or impossible request itself, without touching any account.
@@ -112,10 +168,17 @@ std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const 
         return nullptr;
     auto prepared = std::make_shared<PreparedAccount>();
     if (header == HEADER_LOGIN)
-        PrepareLogin(credentials, origin.address, prepared.get());
+        PrepareLogin(credentials, origin, prepared.get());
     else
-        PrepareSignUp(credentials, prepared.get());
+        PrepareSignUp(credentials, origin, prepared.get());
+    PrintGuardReports();
     return prepared;
+}
+
+void LimitSignUps(int per_minute, int per_hour)
+{
+    signups_per_minute = per_minute;
+    signups_per_hour = per_hour;
 }
 
 const PreparedAccount* GetPreparedAccount()

@@ -44,8 +44,11 @@ struct PreparedAccount
 };
 
 // The transport's preparer (run on each request's connection thread): a login or sign-up with a name and password
-// a player could type gets a PreparedAccount, any other request nothing. Logins from an address that keeps
-// failing are delayed here, on their own thread.
+// a player could type, on a connection without a player, gets a PreparedAccount, any other request nothing. Here,
+// on their own threads, logins from an address that keeps failing are delayed, sign-ups from one address are
+// limited, and password hashes wait their turn.
 std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const RequestOrigin& origin);
+// How many accounts one address may make a minute and an hour; set before the first request.
+void LimitSignUps(int per_minute, int per_hour);
 // The PreparedAccount of the request being handled, or null.
 const PreparedAccount* GetPreparedAccount();

@@ -1,93 +1,164 @@
 #include "LoginThrottle.h"
 
+#include "Platform/Clock.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
+#include <chrono>
 
 namespace
 {
 // More addresses than this, and those a minute has forgiven are dropped.
 constexpr size_t ADDRESSES_KEPT = 4096;
-// The report names this many of the addresses it counts.
-constexpr int ADDRESSES_NAMED = 5;
+// An address's record keeps its newest failures only: past this many, every delay is the longest anyway.
+constexpr size_t FAILURES_KEPT = 64;
+// How often a waiting login looks whether its connection is still there.
+constexpr unsigned long long GONE_CHECK_MS = 50;
 
-std::string DottedAddress(uint32_t address)
+template <typename Failures>
+bool FailingFast(const Failures& failures)
 {
-    char text[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &address, text, sizeof(text));
-    return text;
+    for (size_t last = LoginThrottle::FAILURES_BEFORE_DELAY - 1; last < failures.size(); last++)
+        if (failures[last].at_ms - failures[last + 1 - LoginThrottle::FAILURES_BEFORE_DELAY].at_ms <
+            LoginThrottle::WINDOW_MS)
+            return true;
+    return false;
 }
 } // namespace
 
-unsigned long long LoginThrottle::BookDelay(uint32_t address, unsigned long long now_ms)
+bool LoginThrottle::TakeTurn(const RequestOrigin& origin)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto found = addresses.find(address);
-    if (found == addresses.end())
-        return 0;
-    Address& record = found->second;
-    if (now_ms - record.last_failure_ms >= WINDOW_MS)
+    const uint32_t address = origin.address;
+    std::unique_lock<std::mutex> lock(mutex);
+    unsigned long long ticket = 0;
+    if (!origin.from_this_machine)
     {
-        addresses.erase(found);
-        return 0;
+        Line& line = lines[address];
+        if (int(line.waiting.size()) >= WAITING_PER_ADDRESS)
+        {
+            turned_away.Note(address);
+            return false;
+        }
+        ticket = ++tickets;
+        line.waiting.push_back(ticket);
     }
-    if (!record.delaying)
-        return 0;
-    const int doublings = std::min(record.delayed_failures, 16);
-    const unsigned long long delay = std::min(LONGEST_DELAY_MS, FIRST_DELAY_MS << doublings);
-    record.next_turn_ms = std::max(now_ms, record.next_turn_ms) + delay;
-    delayed_since_report.insert(address);
-    return record.next_turn_ms - now_ms;
+    bool noted_delay = false;
+    for (;;)
+    {
+        const unsigned long long now = GetTickCountMs();
+        const unsigned long long next = NextLoginMsLocked(address, now);
+        const bool first = ticket == 0 || (!lines[address].busy && lines[address].waiting.front() == ticket);
+        if (first && next <= now)
+        {
+            if (ticket != 0)
+            {
+                lines[address].waiting.pop_front();
+                lines[address].busy = true;
+            }
+            return true;
+        }
+        if (first && !noted_delay)
+        {
+            delayed.Note(address);
+            noted_delay = true;
+        }
+        if (origin.gone && origin.gone())
+        {
+            if (ticket != 0)
+                LeaveLine(address, ticket);
+            return false;
+        }
+        const unsigned long long wait = first ? std::min(GONE_CHECK_MS, next - now) : GONE_CHECK_MS;
+        turn_changed.wait_for(lock, std::chrono::milliseconds(wait));
+    }
 }
 
-void LoginThrottle::NoteFailure(uint32_t address, unsigned long long now_ms)
+void LoginThrottle::EndTurn(const RequestOrigin& origin, const std::string& account, Guess guess)
+{
+    if (guess == RIGHT)
+        NoteSuccess(origin.address, account);
+    else if (guess == WRONG)
+        NoteFailure(origin.address, account, GetTickCountMs());
+    if (origin.from_this_machine)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    Line& line = lines[origin.address];
+    line.busy = false;
+    if (line.waiting.empty())
+        lines.erase(origin.address);
+    turn_changed.notify_all();
+}
+
+void LoginThrottle::LeaveLine(uint32_t address, unsigned long long ticket)
+{
+    Line& line = lines[address];
+    line.waiting.erase(std::find(line.waiting.begin(), line.waiting.end(), ticket));
+    if (line.waiting.empty() && !line.busy)
+        lines.erase(address);
+    turn_changed.notify_all();
+}
+
+unsigned long long LoginThrottle::NextLoginMs(uint32_t address, unsigned long long now_ms)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return NextLoginMsLocked(address, now_ms);
+}
+
+unsigned long long LoginThrottle::NextLoginMsLocked(uint32_t address, unsigned long long now_ms)
+{
+    const auto found = addresses.find(address);
+    if (found == addresses.end())
+        return now_ms;
+    const Address& record = found->second;
+    const unsigned long long last_failure_ms = record.failures.back().at_ms;
+    if (now_ms - last_failure_ms >= WINDOW_MS)
+    {
+        addresses.erase(found);
+        return now_ms;
+    }
+    if (!record.delaying)
+        return now_ms;
+    const int doublings = std::min(int(record.failures.size()) - FAILURES_BEFORE_DELAY, 16);
+    const unsigned long long delay = std::min(LONGEST_DELAY_MS, FIRST_DELAY_MS << std::max(doublings, 0));
+    return std::max(now_ms, last_failure_ms + delay);
+}
+
+void LoginThrottle::NoteFailure(uint32_t address, const std::string& account, unsigned long long now_ms)
 {
     std::lock_guard<std::mutex> lock(mutex);
     if (addresses.size() >= ADDRESSES_KEPT)
         ForgetQuietAddresses(now_ms);
     Address& record = addresses[address];
-    if (!record.recent_failures_ms.empty() && now_ms - record.last_failure_ms >= WINDOW_MS)
+    if (!record.failures.empty() && now_ms - record.failures.back().at_ms >= WINDOW_MS)
         record = Address(); // a quiet minute forgives
-    record.last_failure_ms = now_ms;
-    if (record.delaying)
-    {
-        record.delayed_failures++;
-        return;
-    }
-    record.recent_failures_ms.push_back(now_ms);
-    if (int(record.recent_failures_ms.size()) > FAILURES_BEFORE_DELAY)
-        record.recent_failures_ms.pop_front();
-    record.delaying = int(record.recent_failures_ms.size()) == FAILURES_BEFORE_DELAY &&
-                      now_ms - record.recent_failures_ms.front() < WINDOW_MS;
+    record.failures.push_back({now_ms, account});
+    if (record.failures.size() > FAILURES_KEPT)
+        record.failures.pop_front();
+    record.delaying = record.delaying || FailingFast(record.failures);
 }
 
-void LoginThrottle::NoteSuccess(uint32_t address)
+void LoginThrottle::NoteSuccess(uint32_t address, const std::string& account)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    addresses.erase(address);
+    const auto found = addresses.find(address);
+    if (found == addresses.end())
+        return;
+    std::deque<Failure>& failures = found->second.failures;
+    failures.erase(std::remove_if(failures.begin(), failures.end(),
+                                  [&account](const Failure& failure) { return failure.account == account; }),
+                   failures.end());
+    if (failures.empty())
+        addresses.erase(found);
+    else
+        found->second.delaying = FailingFast(failures);
 }
 
 std::string LoginThrottle::TakeReport(unsigned long long now_ms)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (delayed_since_report.empty() || (reported_once && now_ms - reported_ms < WINDOW_MS))
-        return "";
-    std::string named;
-    int count = 0;
-    for (uint32_t address : delayed_since_report)
-        if (count++ < ADDRESSES_NAMED)
-            named += (named.empty() ? "" : ", ") + DottedAddress(address);
-    if (count > ADDRESSES_NAMED)
-        named += ", ...";
-    std::string line = "Delayed logins from " + std::to_string(count) + (count == 1 ? " address" : " addresses") +
-                       " after repeated wrong passwords: " + named + ".\n";
-    delayed_since_report.clear();
-    reported_ms = now_ms;
-    reported_once = true;
-    return line;
+    return delayed.Take(now_ms) + turned_away.Take(now_ms);
 }
 
 void LoginThrottle::ForgetQuietAddresses(unsigned long long now_ms)
 {
     for (auto entry = addresses.begin(); entry != addresses.end();)
-        entry = now_ms - entry->second.last_failure_ms >= WINDOW_MS ? addresses.erase(entry) : std::next(entry);
+        entry = now_ms - entry->second.failures.back().at_ms >= WINDOW_MS ? addresses.erase(entry) : std::next(entry);
 }

@@ -152,6 +152,7 @@ int RunServer(const ServerOptions& options)
     my_database = new UserDatabase;
     // Logins and sign-ups read, check and write their accounts on their own connection's thread.
     BlockStopSignals(true);
+    LimitSignUps(options.signups_per_minute, options.signups_per_hour);
     my_server = new NetworkServer(options.port, options.bind_address, options.limits, PrepareAccountRequest);
     BlockStopSignals(false);
     if (!my_server->IsListening())

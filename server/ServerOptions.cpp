@@ -2,14 +2,15 @@
 
 #include "GameData/ServerGameData.h"
 #include "GameData/ShopRestock.h"
+#include "SignUpLimit.h"
 
 namespace
 {
 const char USAGE[] =
     "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
     "                      [--frame-timeout-ms N] [--login-timeout-seconds N] [--send-timeout-ms N]\n"
-    "                      [--max-players N] [--restock-seconds N] [--stats]\n"
-    "                      [--log-timestamps]\n"
+    "                      [--max-players N] [--restock-seconds N] [--signups-per-minute N]\n"
+    "                      [--signups-per-hour N] [--stats] [--log-timestamps]\n"
     "\n"
     "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder.\n"
     "SIGTERM or SIGINT stops it cleanly within 5 s: no new connections, the account saves under way finish,\n"
@@ -32,6 +33,10 @@ const char USAGE[] =
     "  --max-players N        players online at once (default and most 9999); more logins are refused\n"
     "  --restock-seconds N    the shop gains one unit of each goods below its start-up stock every N\n"
     "                         seconds (default 120)\n"
+    "  --signups-per-minute N accounts one IPv4 address may make a minute (default 3); more sign-ups are\n"
+    "                         refused, and the console says so at most once a minute\n"
+    "  --signups-per-hour N   accounts one IPv4 address may make an hour (default 20); sign-ups from the\n"
+    "                         server's own machine are never limited\n"
     "  --stats                print a status line every 5 seconds: ticks/s, tick work p50/p99 in ms,\n"
     "                         connections, ships in flight, objects, requests/s\n"
     "  --log-timestamps       start every console line with its time, ISO 8601 in UTC with milliseconds\n"
@@ -44,6 +49,8 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
     options->port = NETWORK_PORT;
     options->max_players = USER_SLOTS - 1;
     options->restock_seconds = int(RESTOCK_PERIOD_MS / 1000);
+    options->signups_per_minute = SignUpLimit::DEFAULT_PER_MINUTE;
+    options->signups_per_hour = SignUpLimit::DEFAULT_PER_HOUR;
     const CommandLineFlag flags[] = {
         {"--port", nullptr, &options->port},
         {"--data", &options->data_folder},
@@ -55,6 +62,8 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--send-timeout-ms", nullptr, nullptr, nullptr, &options->limits.send_timeout_ms},
         {"--max-players", nullptr, nullptr, nullptr, &options->max_players},
         {"--restock-seconds", nullptr, nullptr, nullptr, &options->restock_seconds},
+        {"--signups-per-minute", nullptr, nullptr, nullptr, &options->signups_per_minute},
+        {"--signups-per-hour", nullptr, nullptr, nullptr, &options->signups_per_hour},
         {"--stats", nullptr, nullptr, &options->stats},
         {"--log-timestamps", nullptr, nullptr, &options->log_timestamps},
     };

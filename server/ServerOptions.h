@@ -14,6 +14,8 @@ struct ServerOptions
     bool log_timestamps = false; // every console line starts with its UTC time
     int max_players;             // online at once
     int restock_seconds;         // the shop gains a unit of each goods below its start-up stock this often
+    int signups_per_minute;      // accounts one address may make a minute
+    int signups_per_hour;        // and an hour
 };
 
 OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options);

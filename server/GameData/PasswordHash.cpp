@@ -4,7 +4,7 @@
 
 #include <sodium.h>
 
-#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -25,35 +25,17 @@ void StartSodium()
     });
 }
 
-// Lets MAX_HASHES_AT_ONCE threads hash at a time; the others wait for a turn.
-class HashTurns
+// The cost a stored hash names ("$argon2id$v=19$m=65536,t=2,p=1$salt$hash") is at most what HashPassword uses.
+bool CostIsWithinLimits(const std::string& password_line)
 {
-public:
-    void Take()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        freed.wait(lock, [this] { return running < MAX_HASHES_AT_ONCE; });
-        running++;
-    }
-    void Give()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        running--;
-        freed.notify_one();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable freed;
-    int running = 0;
-};
-HashTurns turns;
-
-struct HashTurn
-{
-    HashTurn() { turns.Take(); }
-    ~HashTurn() { turns.Give(); }
-};
+    const size_t costs = password_line.find("$m=");
+    unsigned long memory_kib = 0, passes = 0, lanes = 0;
+    if (costs == std::string::npos ||
+        sscanf(password_line.c_str() + costs, "$m=%lu,t=%lu,p=%lu$", &memory_kib, &passes, &lanes) != 3)
+        return false;
+    return memory_kib <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 && passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE &&
+           lanes == 1;
+}
 
 bool SameText(const std::string& stored, const char* typed)
 {
@@ -66,7 +48,6 @@ std::string HashPassword(const char* password)
 {
     StartSodium();
     char hashed[crypto_pwhash_STRBYTES];
-    HashTurn turn;
     if (crypto_pwhash_str(hashed, password, strlen(password), hash_operations, hash_memory) != 0)
         return "";
     return hashed;
@@ -76,8 +57,9 @@ PasswordCheck CheckPassword(const std::string& password_line, const char* passwo
 {
     if (!IsPasswordHash(password_line))
         return SameText(password_line, password) ? PasswordCheck::MATCH_PLAIN_TEXT : PasswordCheck::WRONG;
+    if (!CostIsWithinLimits(password_line))
+        return PasswordCheck::TOO_COSTLY;
     StartSodium();
-    HashTurn turn;
     return crypto_pwhash_str_verify(password_line.c_str(), password, strlen(password)) == 0 ? PasswordCheck::MATCH
                                                                                             : PasswordCheck::WRONG;
 }

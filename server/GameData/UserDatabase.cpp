@@ -338,6 +338,11 @@ AccountResult UserDatabase::ReadAccount(const char* username, StoredAccount* acc
     return read ? AccountResult::DONE : AccountResult::FAILED;
 }
 
+bool UserDatabase::AccountExists(const char* username)
+{
+    return access(AccountPath(username).c_str(), F_OK) == 0;
+}
+
 AccountResult UserDatabase::CreateAccount(const char* username, const std::string& password_line, std::string* error)
 {
     StoredAccount fresh;

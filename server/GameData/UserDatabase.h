@@ -41,6 +41,8 @@ public:
     // Reads `username`'s account once no save of it is under way. MISSING only when there is no file: any other
     // failure is FAILED, with `error` naming it.
     AccountResult ReadAccount(const char* username, StoredAccount* account, std::string* error);
+    // Whether `username` has an account file; a sign-up asks before it spends a password hash on a taken name.
+    static bool AccountExists(const char* username);
     // Writes a new account with the sign-up values, never over an existing one (TAKEN), and on disk for good
     // before it returns DONE.
     AccountResult CreateAccount(const char* username, const std::string& password_line, std::string* error);

@@ -56,3 +56,26 @@ TEST(PasswordHash, ACheapHashStillChecks)
     EXPECT_EQ(CheckPassword(cheap, "pw"), PasswordCheck::MATCH);
     EXPECT_EQ(CheckPassword(cheap, "px"), PasswordCheck::WRONG);
 }
+
+// An account file edited by hand may name any cost: one above what the server makes is never computed.
+TEST(PasswordHash, AStoredHashCostlierThanTheServerMakesIsNotChecked)
+{
+    const std::string salt_and_hash = "$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+    struct CostCase
+    {
+        const char* costs;
+        PasswordCheck expected;
+    };
+    const CostCase cases[] = {
+        {"$argon2id$v=19$m=65536,t=2,p=1", PasswordCheck::WRONG}, // the server's own cost: checked
+        {"$argon2id$v=19$m=65537,t=2,p=1", PasswordCheck::TOO_COSTLY},
+        {"$argon2id$v=19$m=4294967295,t=2,p=1", PasswordCheck::TOO_COSTLY},
+        {"$argon2id$v=19$m=65536,t=3,p=1", PasswordCheck::TOO_COSTLY},
+        {"$argon2id$v=19$m=65536,t=4000000000,p=1", PasswordCheck::TOO_COSTLY},
+        {"$argon2id$v=19$m=65536,t=2,p=2", PasswordCheck::TOO_COSTLY},
+        {"$argon2id$v=19$m=,t=2,p=1", PasswordCheck::TOO_COSTLY}, // a cost nobody can read
+        {"$argon2id$v=19", PasswordCheck::TOO_COSTLY},
+    };
+    for (const CostCase& c : cases)
+        EXPECT_EQ(CheckPassword(c.costs + salt_and_hash, "secret"), c.expected) << c.costs;
+}
