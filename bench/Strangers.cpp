@@ -66,8 +66,7 @@ char ReceiveHeader(const Socket& connection)
 char AskOnce(int port, const char* from, char header, const std::string& name, const std::string& password)
 {
     const Socket connection = Connect(port, from);
-    return connection.IsValid() && SendCredentials(connection, header, name, password) ? ReceiveHeader(connection)
-                                                                                         : 0;
+    return connection.IsValid() && SendCredentials(connection, header, name, password) ? ReceiveHeader(connection) : 0;
 }
 
 int Flood(int port, int seconds)
@@ -154,6 +153,7 @@ int main(int argc, char** argv)
         return SignUps(port, seconds, atoi(argv[4]), atoi(argv[5]));
     if (mode == "login-waits" && argc > 5)
         return LoginWaits(port, seconds, argv[4], argv[5]);
-    fprintf(stderr, "Usage: korvane-strangers flood|sign-ups|login-waits PORT SECONDS [...] (see bench/Strangers.cpp)\n");
+    fprintf(stderr,
+            "Usage: korvane-strangers flood|sign-ups|login-waits PORT SECONDS [...] (see bench/Strangers.cpp)\n");
     return 2;
 }

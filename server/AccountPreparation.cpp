@@ -1,9 +1,9 @@
 #include "AccountPreparation.h"
 
+#include "ConsolePace.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/AccountRules.h"
-#include "ConsolePace.h"
 #include "GameData/PasswordHash.h"
 #include "HashGate.h"
 #include "LoginThrottle.h"
@@ -54,8 +54,7 @@ void Fail(PreparedAccount* prepared)
 }
 
 // Reads the account and checks the password: READY in `prepared` when it is right.
-LoginThrottle::Guess CheckLogin(const Credentials& credentials, const RequestOrigin& origin,
-                                PreparedAccount* prepared)
+LoginThrottle::Guess CheckLogin(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
 {
     StoredAccount& stored = prepared->stored;
     switch (my_database->ReadAccount(credentials.username, &stored, &prepared->error))

@@ -3,11 +3,11 @@
 #include "AddressReport.h"
 #include "Network/NetworkServer.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <condition_variable>
 #include <string>
 
 // Slows password guessing from one address. Its logins are checked one after another, however many connections

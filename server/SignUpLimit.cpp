@@ -9,8 +9,7 @@ constexpr size_t ADDRESSES_KEPT = 4096;
 
 std::string Why(int per_minute, int per_hour)
 {
-    return "over the limit of " + std::to_string(per_minute) + " a minute and " + std::to_string(per_hour) +
-           " an hour";
+    return "over the limit of " + std::to_string(per_minute) + " a minute and " + std::to_string(per_hour) + " an hour";
 }
 } // namespace
 
@@ -52,6 +51,6 @@ void SignUpLimit::GiveBack(uint32_t address, unsigned long long booked_ms)
 void SignUpLimit::ForgetOldAddresses(unsigned long long now_ms)
 {
     for (auto entry = booked.begin(); entry != booked.end();)
-        entry = entry->second.empty() || now_ms - entry->second.back() >= HOUR_MS ? booked.erase(entry)
-                                                                                  : std::next(entry);
+        entry =
+            entry->second.empty() || now_ms - entry->second.back() >= HOUR_MS ? booked.erase(entry) : std::next(entry);
 }

@@ -1,8 +1,9 @@
 #include "HashGate.h"
 
+#include "AskingOrigin.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -12,29 +13,16 @@
 
 namespace
 {
-// A connection asking from `address`; it hangs up when `gone` is set.
-struct Asker
-{
-    RequestOrigin origin;
-    std::atomic<bool> gone{false};
-    explicit Asker(uint32_t address, bool from_this_machine = false)
-    {
-        origin.address = address;
-        origin.from_this_machine = from_this_machine;
-        origin.gone = [this] { return gone.load(); };
-    }
-};
-
 constexpr uint32_t STRANGER = 0x0200007f;
 constexpr uint32_t PLAYER = 0x0300007f;
 
 // Takes every turn the gate has, from the server's own machine.
-std::vector<std::unique_ptr<Asker>> TakeEveryTurn(HashGate* gate)
+std::vector<std::unique_ptr<AskingOrigin>> TakeEveryTurn(HashGate* gate)
 {
-    std::vector<std::unique_ptr<Asker>> holders;
+    std::vector<std::unique_ptr<AskingOrigin>> holders;
     for (int i = 0; i < HashGate::HASHES_AT_ONCE; i++)
     {
-        holders.emplace_back(new Asker(0x0100007f, true));
+        holders.emplace_back(new AskingOrigin(0x0100007f, true));
         EXPECT_TRUE(gate->Enter(holders.back()->origin, HashGate::LOGIN));
     }
     return holders;
@@ -47,14 +35,14 @@ TEST(HashGate, LoginsGoAheadOfSignUpsAndEachKindIsServedInTurn)
     const auto holders = TakeEveryTurn(&gate);
     // Two sign-ups come first, then two logins, each from an address of its own.
     const HashGate::Kind arrivals[] = {HashGate::SIGN_UP, HashGate::SIGN_UP, HashGate::LOGIN, HashGate::LOGIN};
-    std::vector<std::unique_ptr<Asker>> askers;
+    std::vector<std::unique_ptr<AskingOrigin>> askers;
     std::vector<std::future<void>> waits;
     std::vector<int> served;
     std::mutex served_mutex;
     for (int i = 0; i < 4; i++)
     {
-        askers.emplace_back(new Asker(PLAYER + uint32_t(i << 24)));
-        Asker* asker = askers.back().get();
+        askers.emplace_back(new AskingOrigin(PLAYER + uint32_t(i << 24)));
+        AskingOrigin* asker = askers.back().get();
         waits.push_back(std::async(std::launch::async, [&, asker, i] {
             ASSERT_TRUE(gate.Enter(asker->origin, arrivals[i]));
             std::lock_guard<std::mutex> lock(served_mutex);
@@ -86,12 +74,12 @@ TEST(HashGate, AnAddressHasAFewInLineTheRestAreRefusedAtOnce)
 {
     HashGate gate;
     const auto holders = TakeEveryTurn(&gate);
-    std::vector<std::unique_ptr<Asker>> askers;
+    std::vector<std::unique_ptr<AskingOrigin>> askers;
     std::vector<std::future<bool>> waits;
     for (int i = 0; i < HashGate::WAITING_PER_ADDRESS; i++)
     {
-        askers.emplace_back(new Asker(STRANGER));
-        Asker* asker = askers.back().get();
+        askers.emplace_back(new AskingOrigin(STRANGER));
+        AskingOrigin* asker = askers.back().get();
         waits.push_back(std::async(std::launch::async, [&gate, asker] {
             const bool granted = gate.Enter(asker->origin, HashGate::SIGN_UP);
             if (granted)
@@ -100,15 +88,16 @@ TEST(HashGate, AnAddressHasAFewInLineTheRestAreRefusedAtOnce)
         }));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Asker one_too_many(STRANGER);
+    AskingOrigin one_too_many(STRANGER);
     EXPECT_FALSE(gate.Enter(one_too_many.origin, HashGate::SIGN_UP)) << "refused without waiting";
-    EXPECT_EQ(gate.TakeReport(0), "Refused logins and sign-ups from 1 address with 4 waiting for a password check: "
-                                  "127.0.0.2.\n");
+    EXPECT_EQ(gate.TakeReport(0),
+              "Refused logins and sign-ups from 1 address with 4 waiting for a password check: "
+              "127.0.0.2.\n");
 
     // One in line hangs up: its place is given back to its address.
     askers[1]->gone = true;
     EXPECT_FALSE(waits[1].get());
-    Asker another(STRANGER);
+    AskingOrigin another(STRANGER);
     another.gone = true;
     EXPECT_FALSE(gate.Enter(another.origin, HashGate::LOGIN)); // had room, then left as it went
     EXPECT_EQ(gate.TakeReport(AddressReport::PERIOD_MS), "") << "not turned away this time";

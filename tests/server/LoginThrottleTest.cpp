@@ -1,9 +1,10 @@
 #include "LoginThrottle.h"
 
+#include "AskingOrigin.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -28,19 +29,6 @@ void FailFiveTimes(LoginThrottle* throttle, const std::string& account, unsigned
     for (int failure = 0; failure < LoginThrottle::FAILURES_BEFORE_DELAY; failure++)
         throttle->NoteFailure(GUESSER, account, at_ms);
 }
-
-// A connection asking from `address`; it hangs up when `gone` is set.
-struct Asker
-{
-    RequestOrigin origin;
-    std::atomic<bool> gone{false};
-    explicit Asker(uint32_t address, bool from_this_machine = false)
-    {
-        origin.address = address;
-        origin.from_this_machine = from_this_machine;
-        origin.gone = [this] { return gone.load(); };
-    }
-};
 
 bool Finished(std::future<bool>& turn, int within_ms = 0)
 {
@@ -126,17 +114,17 @@ TEST(LoginThrottle, GuessesAtSeveralAccountsStayDelayedWhenOneOfThemLogsIn)
 TEST(LoginThrottle, LoginsFromOneAddressTakeTurnsOneAtATimeFirstComeFirstServed)
 {
     LoginThrottle throttle;
-    Asker first(GUESSER);
+    AskingOrigin first(GUESSER);
     ASSERT_TRUE(throttle.TakeTurn(first.origin));
 
-    std::vector<std::unique_ptr<Asker>> askers;
+    std::vector<std::unique_ptr<AskingOrigin>> askers;
     std::vector<std::future<bool>> turns;
     std::vector<int> served;
     std::mutex served_mutex;
     for (int i = 0; i < LoginThrottle::WAITING_PER_ADDRESS; i++)
     {
-        askers.emplace_back(new Asker(GUESSER));
-        Asker* asker = askers.back().get();
+        askers.emplace_back(new AskingOrigin(GUESSER));
+        AskingOrigin* asker = askers.back().get();
         turns.push_back(std::async(std::launch::async, [&, asker, i] {
             if (!throttle.TakeTurn(asker->origin))
                 return false;
@@ -151,12 +139,12 @@ TEST(LoginThrottle, LoginsFromOneAddressTakeTurnsOneAtATimeFirstComeFirstServed)
     }
     EXPECT_FALSE(Finished(turns.front(), 100)) << "one login from an address at a time";
 
-    Asker one_too_many(GUESSER);
+    AskingOrigin one_too_many(GUESSER);
     EXPECT_FALSE(throttle.TakeTurn(one_too_many.origin)) << "the line is full";
-    Asker player(PLAYER);
+    AskingOrigin player(PLAYER);
     ASSERT_TRUE(throttle.TakeTurn(player.origin)) << "another address has its own line";
     throttle.EndTurn(player.origin, "bea", LoginThrottle::RIGHT);
-    Asker bot(GUESSER, true);
+    AskingOrigin bot(GUESSER, true);
     ASSERT_TRUE(throttle.TakeTurn(bot.origin)) << "the server's own machine skips the line";
     throttle.EndTurn(bot.origin, "bot1", LoginThrottle::RIGHT);
 
@@ -164,7 +152,7 @@ TEST(LoginThrottle, LoginsFromOneAddressTakeTurnsOneAtATimeFirstComeFirstServed)
     askers[2]->gone = true;
     EXPECT_TRUE(Finished(turns[2], 1000));
     EXPECT_FALSE(turns[2].get());
-    Asker latecomer(GUESSER);
+    AskingOrigin latecomer(GUESSER);
     latecomer.gone = true; // joins and leaves at once: the line had room
     EXPECT_FALSE(throttle.TakeTurn(latecomer.origin));
 
@@ -182,7 +170,7 @@ TEST(LoginThrottle, LoginsFromOneAddressTakeTurnsOneAtATimeFirstComeFirstServed)
 TEST(LoginThrottle, AWaitForADelayEndsWhenTheConnectionGoes)
 {
     LoginThrottle throttle;
-    Asker guesser(GUESSER);
+    AskingOrigin guesser(GUESSER);
     for (int failure = 0; failure < LoginThrottle::FAILURES_BEFORE_DELAY; failure++)
     {
         ASSERT_TRUE(throttle.TakeTurn(guesser.origin));

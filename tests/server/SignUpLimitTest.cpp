@@ -23,12 +23,12 @@ TEST(SignUpLimit, AnAddressMakesAFewAccountsAMinuteAndAFewDozenAnHour)
         {0, STRANGER, true},
         {SECOND, STRANGER, true},
         {2 * SECOND, STRANGER, true},
-        {3 * SECOND, STRANGER, false},        // the fourth within a minute
-        {3 * SECOND, NEIGHBOUR, true},        // another address has its own count
-        {MINUTE - 1, STRANGER, false},        // the first is not yet a minute old
-        {MINUTE, STRANGER, true},             // it is now
+        {3 * SECOND, STRANGER, false},         // the fourth within a minute
+        {3 * SECOND, NEIGHBOUR, true},         // another address has its own count
+        {MINUTE - 1, STRANGER, false},         // the first is not yet a minute old
+        {MINUTE, STRANGER, true},              // it is now
         {MINUTE + 2 * SECOND, STRANGER, true}, // the fifth within the hour
-        {3 * MINUTE, STRANGER, false},        // a quiet minute, but five within the hour
+        {3 * MINUTE, STRANGER, false},         // a quiet minute, but five within the hour
         {SignUpLimit::HOUR_MS, STRANGER, true},
     };
     SignUpLimit limit(3, 5);
