@@ -4,6 +4,7 @@
 #include "GameData/UserData.h"
 #include "Platform/Clock.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -17,8 +18,13 @@
 namespace
 {
 const char ACCOUNTS_FOLDER[] = "Data/Users/";
-const char TEMPORARY_PREFIX[] = ".saving-";
-const char TEMPORARY_TEMPLATE[] = "Data/Users/.saving-XXXXXX";
+// A save is written under a temporary name first. No account name may hold '#', so no account file can ever be
+// taken for one.
+const char TEMPORARY_PREFIX[] = "#saving-";
+const char TEMPORARY_TEMPLATE[] = "Data/Users/#saving-XXXXXX";
+// Earlier versions wrote their temporaries as ".saving-" and six letters or digits, a name an account may have.
+const char OLD_TEMPORARY_PREFIX[] = ".saving-";
+constexpr size_t OLD_TEMPORARY_RANDOM = 6;
 // Passwords and progress are nobody else's business.
 constexpr mode_t FOLDER_MODE = 0700;
 // A save the disk refuses is tried again after this pause; the console hears of failures at most this often.
@@ -259,6 +265,21 @@ void ParseAccount(FILE* file, StoredAccount* account)
     account->password_line = password;
 }
 
+// Whether `name` in the accounts folder is the temporary file of a save: one of ours, or one exactly as an earlier
+// version's mkstemp made it (an account file ends in ".kvn", and a dot is none of mkstemp's letters).
+bool IsTemporaryName(const char* name)
+{
+    if (strncmp(name, TEMPORARY_PREFIX, strlen(TEMPORARY_PREFIX)) == 0)
+        return true;
+    const size_t old_prefix = strlen(OLD_TEMPORARY_PREFIX);
+    if (strncmp(name, OLD_TEMPORARY_PREFIX, old_prefix) != 0 || strlen(name) != old_prefix + OLD_TEMPORARY_RANDOM)
+        return false;
+    for (const char* c = name + old_prefix; *c != '\0'; c++)
+        if (!isalnum((unsigned char)*c))
+            return false;
+    return true;
+}
+
 // Removes what saves cut short by a crash left behind: their temporary files were never renamed into place.
 void RemoveUnfinishedSaves()
 {
@@ -267,7 +288,7 @@ void RemoveUnfinishedSaves()
         return;
     int removed = 0;
     while (const dirent* entry = readdir(folder))
-        if (strncmp(entry->d_name, TEMPORARY_PREFIX, strlen(TEMPORARY_PREFIX)) == 0)
+        if (IsTemporaryName(entry->d_name))
             removed += unlinkat(dirfd(folder), entry->d_name, 0) == 0;
     closedir(folder);
     if (removed > 0)

@@ -3,6 +3,7 @@
 #include "AccountFiles.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/PasswordHash.h"
+#include "Objects/ObjectCodes.h"
 #include "Platform/Clock.h"
 #include "ProtocolClient.h"
 #include "RawConnection.h"
@@ -92,6 +93,39 @@ TEST(AccountSafety, AnOldAccountLogsInAndIsSavedHashed)
     EXPECT_EQ(wrong.Login("old", "px"), HEADER_REFUSED);
     ProtocolClient again(server.Port());
     EXPECT_EQ(again.Login("old", "pw"), HEADER_ACCEPTED);
+}
+
+// A name may begin as a save's temporary file once did: such an account outlives restarts, while the temporary
+// files that crashes left, of this version and of earlier ones, are cleared away at start-up.
+TEST(AccountSafety, AnAccountNamedLikeATemporaryFileOutlivesARestart)
+{
+    ServerProcess server;
+    {
+        ProtocolClient pilot(server.Port());
+        unsigned int id = 0;
+        ASSERT_EQ(pilot.Register(".saving-x", "pw", &id), HEADER_ACCEPTED);
+        HangarReply hangar;
+        ASSERT_EQ(pilot.Hangar(id, &hangar), HEADER_HANGAR);
+        ASSERT_EQ(pilot.Buy(id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+    }
+    const std::string saved = ReadWholeFile(server.AccountFile(".saving-x"));
+    const std::string leftovers[] = {server.Folder().File("Data/Users/#saving-Ab12Cd"),
+                                     server.Folder().File("Data/Users/.saving-Zz9Yy8")};
+    for (const std::string& leftover : leftovers)
+        WriteWholeFile(leftover, "half a sa");
+
+    ASSERT_TRUE(server.Restart()) << server.Console();
+    EXPECT_TRUE(server.WaitForConsole("Removed 2 unfinished account saves left by an earlier run.\n"))
+        << server.Console();
+    for (const std::string& leftover : leftovers)
+        EXPECT_FALSE(FileExists(leftover)) << leftover;
+    EXPECT_EQ(ReadWholeFile(server.AccountFile(".saving-x")), saved);
+    ProtocolClient pilot(server.Port());
+    unsigned int id = 0;
+    ASSERT_EQ(pilot.Login(".saving-x", "pw", &id), HEADER_ACCEPTED);
+    HangarReply hangar;
+    ASSERT_EQ(pilot.Hangar(id, &hangar), HEADER_HANGAR);
+    EXPECT_EQ(hangar.hangar.GetShipType(0), SHIP_CHEETAH);
 }
 
 // As root nothing is unreadable, so the server runs as an unprivileged user here.

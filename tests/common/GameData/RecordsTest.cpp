@@ -311,6 +311,8 @@ TEST(AccountRules, NamesAndPasswords)
         {"a*b", false, false},
         {"a%sb", false, false},
         {"a\"b", false, false},
+        {"#saving-x", false, false}, // an account name never starts like a save's temporary file
+        {".saving-x", true, true},
         {"caf\xc3\xa9", false, false},
     };
     for (const TextCase& c : cases)

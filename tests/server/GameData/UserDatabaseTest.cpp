@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -687,16 +688,30 @@ TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
 TEST_F(Accounts, AccountsFolderIsMadeReadyAtStartUp)
 {
     std::string reason;
-    WriteWholeFile("Data/Users/.saving-AbC123", "half a sa");
-    WriteWholeFile("Data/Users/ann.kvn", FRESH_ACCOUNT_FILE);
+    // Saves cut short: one of ours, and one of an earlier version's, which wrote ".saving-" and six letters.
+    WriteWholeFile("Data/Users/#saving-AbC123", "half a sa");
+    WriteWholeFile("Data/Users/.saving-x1Y2z3", "half a sa");
+    // Accounts whose names look like those: each stays.
+    const char* const accounts[] = {"ann", ".saving-x", ".saving-ab", ".saving-AbC123", ".saving-"};
+    for (const char* name : accounts)
+        WriteWholeFile(std::string("Data/Users/") + name + ".kvn", FRESH_ACCOUNT_FILE);
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(UserDatabase::PrepareAccountsFolder(&reason)) << reason;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Made the accounts folder Data/Users/ private to the server's user.\n"
-              "Removed 1 unfinished account save left by an earlier run.\n");
+              "Removed 2 unfinished account saves left by an earlier run.\n");
     EXPECT_EQ(FileMode("Data/Users"), 0700u);
-    EXPECT_TRUE(OtherFiles("ann").empty()); // the leftover is gone, and the check itself leaves nothing
-    EXPECT_EQ(AccountFile("ann"), FRESH_ACCOUNT_FILE);
+    // The leftovers are gone, the check itself leaves nothing, and every account is as it was.
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("Data/Users"))
+        left.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (const char* name : accounts)
+    {
+        expected.insert(std::string(name) + ".kvn");
+        EXPECT_EQ(AccountFile(name), FRESH_ACCOUNT_FILE) << name;
+    }
+    EXPECT_EQ(left, expected);
 
     // A missing folder is made, private from the start.
     std::filesystem::remove_all("Data");
