@@ -4,8 +4,11 @@
 #include "GameData/UserData.h"
 #include "Platform/Clock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -45,27 +48,53 @@ int Scan(FILE* file, const char* label, const char* conversion, T* value)
     return fscanf(file, format.c_str(), value);
 }
 
-void ReadField(FILE* file, const char* label, int* value)
+// Reads a whole number of any size: one beyond what a long long holds reads as its nearest end, never wraps.
+bool ReadNumber(FILE* file, const char* label, long long* number)
 {
-    Scan(file, label, "%d", value);
+    return Scan(file, label, "%lld", number) == 1;
 }
 
-void ReadField(FILE* file, const char* label, unsigned int* value)
+// A number read for a field, kept within the field's bounds.
+template <typename Value>
+Value WithinBounds(long long number, long long low, long long high)
 {
-    Scan(file, label, "%u", value);
+    return Value(std::max(low, std::min(number, high)));
 }
 
-void ReadField(FILE* file, const char* label, float* value)
+// The account file is edited by hand: whatever it holds, every number is read within what its field may hold.
+template <typename Value>
+void ReadProgressField(FILE* file, const UserField& field, Value* value)
 {
-    Scan(file, label, "%f", value);
+    long long number;
+    if (ReadNumber(file, field.label, &number))
+        *value = WithinBounds<Value>(number, field.low, field.high);
 }
 
-// A one-byte field is a number in the file.
-void ReadField(FILE* file, const char* label, char* value)
+// A code the game does not know (including one beyond a byte, which would wrap into a known one) reads as the
+// empty slot's.
+void ReadSlotField(FILE* file, const SlotField& field, char* value)
 {
-    int number = *value;
-    if (Scan(file, label, "%d", &number) == 1)
-        *value = char(number);
+    long long number;
+    if (!ReadNumber(file, field.label, &number))
+        return;
+    const bool known = number >= CHAR_MIN && number <= CHAR_MAX && field.is_code(char(number));
+    *value = known ? char(number) : char(field.empty);
+}
+
+void ReadSlotField(FILE* file, const SlotField& field, int* value)
+{
+    long long number;
+    if (ReadNumber(file, field.label, &number))
+        *value = WithinBounds<int>(number, (long long)field.low, (long long)field.high);
+}
+
+// A fraction that is not a number reads as the empty slot's.
+void ReadSlotField(FILE* file, const SlotField& field, float* value)
+{
+    float number;
+    if (Scan(file, field.label, "%f", &number) != 1)
+        return;
+    *value = std::isnan(number) ? field.empty : std::max(field.low, std::min(number, field.high));
 }
 
 void Append(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -243,8 +272,8 @@ void ParseAccount(FILE* file, StoredAccount* account)
     Scan(file, "PASSWD", "%159s", password);
     UserData::VisitProgressFields([file, user](const UserField& field, auto get, auto set) {
         auto value = (user->*get)();
-        ReadField(file, field.label, &value);
-        (user->*set)(value);
+        ReadProgressField(file, field, &value);
+        (user->*set)(SavedValue(field, value));
     });
     PassOver(fscanf(file, "HANGAR DATA\n"));
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
@@ -253,15 +282,14 @@ void ParseAccount(FILE* file, StoredAccount* account)
         PassOver(fscanf(file, "SHIP #%d\n", &number));
         HangarData::VisitSlotFields([file, hangar, slot](const SlotField& field, auto get, auto set) {
             auto value = (hangar->*get)(slot);
-            ReadField(file, field.label, &value);
+            ReadSlotField(file, field, &value);
             (hangar->*set)(slot, value);
         });
     }
-    char selected_slot = hangar->GetSelectedSlot();
-    ReadField(file, "HANGAR SLOT", &selected_slot);
+    long long selected_slot;
     // A hand-edited slot number outside the hangar would send take-off past the slot table.
-    if (selected_slot >= 0 && selected_slot < HANGAR_SLOTS)
-        hangar->SetSelectedSlot(selected_slot);
+    if (ReadNumber(file, "HANGAR SLOT", &selected_slot) && selected_slot >= 0 && selected_slot < HANGAR_SLOTS)
+        hangar->SetSelectedSlot(char(selected_slot));
     account->password_line = password;
 }
 

@@ -100,7 +100,7 @@ const char VETERAN_FILE[] =
     "HEALTH\t: 0.250000\n"
     "SHIELD\t: 0.500000\n"
     "CELLS\t: 1.000000\n"
-    "PRI WEAPON TYPE\t: 32\n"
+    "PRI WEAPON TYPE\t: 33\n"
     "PRI WEAPON COUNT\t: 200\n"
     "SEC WEAPON TYPE\t: 34\n"
     "SEC WEAPON COUNT\t: 11\n"
@@ -109,7 +109,7 @@ const char VETERAN_FILE[] =
     "HEALTH\t: 0.125000\n"
     "SHIELD\t: 0.250000\n"
     "CELLS\t: 1.000000\n"
-    "PRI WEAPON TYPE\t: 33\n"
+    "PRI WEAPON TYPE\t: 35\n"
     "PRI WEAPON COUNT\t: 300\n"
     "SEC WEAPON TYPE\t: 35\n"
     "SEC WEAPON COUNT\t: 12\n"
@@ -197,7 +197,7 @@ protected:
             hangar->SetShipHealth(slot, 0.5f / float(1 << slot));
             hangar->SetShipShield(slot, 0.75f - 0.25f * float(slot));
             hangar->SetShipCells(slot, 1.0f);
-            hangar->SetPriWeaponType(slot, char(31 + slot));
+            hangar->SetPriWeaponType(slot, char(31 + 2 * slot)); // flares, missiles, light beams
             hangar->SetPriWeaponCount(slot, 100 * (slot + 1));
             hangar->SetSecWeaponType(slot, char(33 + slot));
             hangar->SetSecWeaponCount(slot, 10 + slot);
@@ -410,28 +410,6 @@ TEST_F(Accounts, SavedFileIsExactlyTheRecordsAndReadsBackToTheSameBytes)
     const FileCase cases[] = {
         {"sign-up", [](UserData*, HangarData*) {}, FreshAccountFile("$argon2id$veteran")},
         {"veteran", FillVeteran, VETERAN_FILE},
-        {"extremes",
-         [](UserData* user, HangarData* hangar) {
-             user->SetLevel(-5);
-             user->SetExperience(INT_MAX);
-             user->SetCredits(INT_MIN);
-             user->SetMissionID(-1);
-             user->SetMissionState(-1);
-             hangar->SetShipType(0, char(-1));
-             hangar->SetShipHealth(0, -0.5f);
-             hangar->SetShipShield(0, 123456.789f);
-             hangar->SetPriWeaponCount(0, -7);
-             hangar->SetSecWeaponType(0, char(127));
-         },
-         AccountFileWith("$argon2id$veteran", {{"LEVEL", "-5"},
-                                               {"EXPERIENCE", "2147483647"},
-                                               {"CREDITS", "-2147483648"},
-                                               {"MISSION", "-1"},
-                                               {"TYPE", "-1"},
-                                               {"HEALTH", "-0.500000"},
-                                               {"SHIELD", "123456.789062"},
-                                               {"PRI WEAPON COUNT", "-7"},
-                                               {"SEC WEAPON TYPE", "127"}})},
     };
     for (const FileCase& c : cases)
     {
@@ -450,6 +428,79 @@ TEST_F(Accounts, SavedFileIsExactlyTheRecordsAndReadsBackToTheSameBytes)
         SetNames(&loaded.user, "copy", "typed");
         Save(loaded.user, loaded.hangar, loaded.password_line);
         EXPECT_EQ(AccountFile("copy"), c.file);
+    }
+}
+
+// An operator may write anything into an account file: each number is read within what its field may hold, so
+// that no later sum overflows and no code the game does not know reaches the world. The account read is saved
+// again, and the new file differs from a fresh one in that line alone.
+TEST_F(Accounts, HandEditedNumbersAreReadWithinWhatEachFieldMayHold)
+{
+    struct EditCase
+    {
+        const char* label;
+        const char* written;
+        const char* read; // as the next save writes it
+    };
+    const EditCase cases[] = {
+        {"CREDITS", "2147483647", "2000000000"},
+        {"CREDITS", "99999999999999999999999", "2000000000"},
+        {"CREDITS", "4294967296", "2000000000"}, // wraps to 0 as an int
+        {"CREDITS", "-1", "0"},
+        {"CREDITS", "-99999999999999999999999", "0"},
+        {"CREDITS", "1999999999", "1999999999"},
+        {"EXPERIENCE", "2147483648", "2000000000"},
+        {"EXPERIENCE", "-2147483648", "0"},
+        {"LEVEL", "0", "1"},
+        {"LEVEL", "-2147483648", "1"},
+        {"LEVEL", "2147483647", "100"},
+        {"LEVEL", "100", "100"},
+        {"ATTACK", "1000", "100"},
+        {"DEFENCE", "-3", "0"},
+        {"SPEED", "4294967297", "100"}, // wraps to 1 as an int
+        {"MISSION", "5", "4"},
+        {"MISSION", "-1", "0"},
+        {"MISSION", "4", "4"},
+        {"MISSION STATE", "3", "3"},
+        {"MISSION STATE", "5", "0"},   // finished and unpaid: no file holds that
+        {"MISSION STATE", "259", "0"}, // wraps to 3 as a byte
+        {"MISSION STATE", "-253", "0"},
+        {"MISSION OBJECT", "77", "0"},
+        {"TYPE", "13", "13"},
+        {"TYPE", "99", "0"},
+        {"TYPE", "267", "0"}, // wraps to a Cheetah as a byte
+        {"TYPE", "33", "0"},  // a weapon is no ship
+        {"TYPE", "-1", "0"},
+        {"PRI WEAPON TYPE", "35", "35"},
+        {"PRI WEAPON TYPE", "32", "0"}, // a Thornback's shot
+        {"PRI WEAPON TYPE", "11", "0"},
+        {"SEC WEAPON TYPE", "289", "0"}, // wraps to 33 as a byte
+        {"PRI WEAPON COUNT", "2147483647", "1000000000"},
+        {"SEC WEAPON COUNT", "-7", "0"},
+        {"HEALTH", "1e30", "1.000000"},
+        {"HEALTH", "-0.5", "0.000000"},
+        {"HEALTH", "nan", "1.000000"},
+        {"SHIELD", "inf", "1.000000"},
+        {"SHIELD", "-inf", "0.000000"},
+        {"CELLS", "0.25", "0.250000"},
+        {"HANGAR SLOT", "4294967298", "0"}, // wraps to 2 as an int
+        {"HANGAR SLOT", "-1", "0"},
+        {"HANGAR SLOT", "2", "2"},
+    };
+    for (const EditCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.label) + " " + c.written);
+        const std::string edited = AccountFileWith("secret", {{c.label, c.written}});
+        ASSERT_FALSE(edited.empty());
+        WriteWholeFile("Data/Users/edited.kvn", edited);
+        StoredAccount stored;
+        FillGarbage(&stored.user, &stored.hangar); // shows every line read
+        stored.hangar.SetSelectedSlot(0);          // a slot outside the hangar is not taken: the new account's stays
+        std::string error;
+        ASSERT_EQ(database.ReadAccount("edited", &stored, &error), AccountResult::DONE) << error;
+        SetNames(&stored.user, "copy", "typed");
+        Save(stored.user, stored.hangar, stored.password_line);
+        EXPECT_EQ(AccountFile("copy"), AccountFileWith("secret", {{c.label, c.read}}));
     }
 }
 
