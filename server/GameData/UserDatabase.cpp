@@ -152,8 +152,9 @@ Value SavedValue(const UserField& field, Value value)
     return value;
 }
 
-// The account file's text: the PASSWD line, the progress fields, then each slot's fields and the selected slot.
-std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
+// The account file's text but its last line, the selected slot: the PASSWD line, the progress fields, then each
+// slot's fields.
+std::string FormatAccountBody(const UserData* user, const HangarData* hangar, const std::string& password_line)
 {
     std::string text;
     Append(&text, "USER DATA\n");
@@ -169,8 +170,18 @@ std::string FormatAccount(const UserData* user, const HangarData* hangar, const 
             AppendField(&text, field.label, (hangar->*get)(slot));
         });
     }
-    AppendField(&text, "HANGAR SLOT", hangar->GetSelectedSlot());
     return text;
+}
+
+std::string WithSelectedSlot(std::string body, int selected_slot)
+{
+    AppendField(&body, "HANGAR SLOT", selected_slot);
+    return body;
+}
+
+std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
+{
+    return WithSelectedSlot(FormatAccountBody(user, hangar, password_line), hangar->GetSelectedSlot());
 }
 
 bool WriteWhole(int descriptor, const std::string& contents)
@@ -367,7 +378,7 @@ AccountResult UserDatabase::ReadAccount(const char* username, StoredAccount* acc
     const std::string path = AccountPath(username);
     {
         // A save under way is waited for, so what is read is the newest.
-        std::unique_lock<std::mutex> lock(saves_mutex);
+        std::unique_lock<std::mutex> lock(books_mutex);
         save_finished.wait(lock, [&] { return saves_under_way.count(path) == 0; });
         account->saves_taken = SavesTakenOfPath(path);
     }
@@ -393,7 +404,15 @@ AccountResult UserDatabase::CreateAccount(const char* username, const std::strin
     std::string temporary;
     if (!WriteTemporaryFile(FormatAccount(&fresh.user, &fresh.hangar, password_line), &temporary, error))
         return AccountResult::FAILED;
-    const AccountResult placed = PlaceNewFile(temporary, AccountPath(username), error);
+    const std::string path = AccountPath(username);
+    const AccountResult placed = PlaceNewFile(temporary, path, error);
+    if (placed == AccountResult::DONE)
+    {
+        // A name signed up again after its file was removed: what was last saved of the old account is no
+        // measure of the new one.
+        std::lock_guard<std::mutex> lock(books_mutex);
+        last_taken.erase(path);
+    }
     if (placed == AccountResult::DONE && !SyncAccountsFolder(error))
         return AccountResult::FAILED;
     return placed;
@@ -409,24 +428,98 @@ void UserDatabase::InitUser(UserData* user, HangarData* hangar)
         hangar->EmptySlot(slot);
 }
 
+SaveChange UserDatabase::ChangeOfSave(const UserData* user, const HangarData* hangar, const std::string& password_line)
+{
+    const std::string path = AccountPath(user->GetUsername());
+    const std::string body = FormatAccountBody(user, hangar, password_line);
+    std::lock_guard<std::mutex> lock(books_mutex);
+    const auto last = last_taken.find(path);
+    if (last == last_taken.end() || last->second.body != body)
+        return SaveChange::VALUE;
+    return last->second.selected_slot == hangar->GetSelectedSlot() ? SaveChange::NONE : SaveChange::SELECTION;
+}
+
 std::function<void()> UserDatabase::SaveLater(const UserData* user, const HangarData* hangar,
                                               const std::string& password_line)
 {
-    const std::string path = AccountPath(user->GetUsername());
-    std::string contents = FormatAccount(user, hangar, password_line);
+    return TakeSave(AccountPath(user->GetUsername()), FormatAccountBody(user, hangar, password_line),
+                    hangar->GetSelectedSlot());
+}
+
+std::function<void()> UserDatabase::SaveSelectionLater(const char* username, int selected_slot)
+{
+    const std::string path = AccountPath(username);
+    std::string body;
+    {
+        std::lock_guard<std::mutex> lock(books_mutex);
+        const auto last = last_taken.find(path);
+        if (last == last_taken.end())
+            return [] {};
+        body = last->second.body;
+    }
+    return TakeSave(path, std::move(body), selected_slot);
+}
+
+std::function<void()> UserDatabase::TakeSave(const std::string& path, std::string body, int selected_slot)
+{
     unsigned long long number;
     {
-        std::lock_guard<std::mutex> lock(saves_mutex);
+        std::lock_guard<std::mutex> lock(books_mutex);
+        LastSave& last = last_taken[path];
+        if (last.body == body && last.selected_slot == selected_slot)
+            return [] {}; // the file holds this already, or will once the save under way is through
+        last.body = body;
+        last.selected_slot = selected_slot;
         number = ++saves_taken;
-        saves_under_way[path].count++;
+        SavesUnderWay& saves = saves_under_way[path];
+        saves.count++;
+        if (saves.disk == nullptr)
+            saves.disk = std::make_shared<PathOnDisk>();
         saves_taken_of[path] = number;
     }
+    std::string contents = WithSelectedSlot(std::move(body), selected_slot);
     return [this, path, contents = std::move(contents), number] { FinishSave(path, contents, number); };
+}
+
+void UserDatabase::FinishInBackground(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> lock(background_mutex);
+    background_work.push_back(std::move(work));
+    if (!background_thread.joinable())
+        background_thread = std::thread(&UserDatabase::DoBackgroundWork, this);
+    background_waiting.notify_one();
+}
+
+void UserDatabase::DoBackgroundWork()
+{
+    std::unique_lock<std::mutex> lock(background_mutex);
+    for (;;)
+    {
+        background_waiting.wait(lock, [this] { return !background_work.empty() || background_stopping; });
+        if (background_work.empty())
+            return;
+        std::function<void()> work = std::move(background_work.front());
+        background_work.pop_front();
+        lock.unlock();
+        work();
+        lock.lock();
+    }
+}
+
+UserDatabase::~UserDatabase()
+{
+    {
+        std::lock_guard<std::mutex> lock(background_mutex);
+        background_stopping = true;
+        background_waiting.notify_one();
+    }
+    if (background_thread.joinable())
+        background_thread.join();
 }
 
 unsigned long long UserDatabase::SavesTakenOf(const char* username)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
+    std::lock_guard<std::mutex> lock(books_mutex);
     return SavesTakenOfPath(AccountPath(username));
 }
 
@@ -438,9 +531,15 @@ unsigned long long UserDatabase::SavesTakenOfPath(const std::string& path) const
 
 void UserDatabase::FinishSave(const std::string& path, const std::string& contents, unsigned long long number)
 {
+    std::shared_ptr<PathOnDisk> disk;
+    {
+        // The save is counted under way until it ends, so its entry stays.
+        std::lock_guard<std::mutex> lock(books_mutex);
+        disk = saves_under_way[path].disk;
+    }
     std::string temporary, error;
-    while (!WriteTemporaryFile(contents, &temporary, &error) || !PutInPlace(temporary, path, number, &error) ||
-           !SyncAccountsFolder(&error))
+    while (!WriteTemporaryFile(contents, &temporary, &error) ||
+           !PutInPlace(temporary, path, number, disk.get(), &error) || !SyncAccountsFolder(&error))
     {
         ReportSaveFailure(path, error);
         SleepMs(SAVE_RETRY_PAUSE_MS);
@@ -449,11 +548,11 @@ void UserDatabase::FinishSave(const std::string& path, const std::string& conten
 }
 
 bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number,
-                              std::string* error)
+                              PathOnDisk* disk, std::string* error)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
-    SavesUnderWay& saves = saves_under_way[path];
-    if (number < saves.newest_on_disk)
+    // Only the saves of this account wait here, on their own threads; the main loop never does.
+    std::lock_guard<std::mutex> lock(disk->mutex);
+    if (number < disk->newest_on_disk)
     {
         unlink(temporary.c_str()); // a save taken later is already there
         return true;
@@ -464,13 +563,13 @@ bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& p
         unlink(temporary.c_str());
         return false;
     }
-    saves.newest_on_disk = number;
+    disk->newest_on_disk = number;
     return true;
 }
 
 void UserDatabase::SaveEnded(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
+    std::lock_guard<std::mutex> lock(books_mutex);
     if (--saves_under_way[path].count == 0)
         saves_under_way.erase(path);
     save_finished.notify_all();
@@ -478,13 +577,18 @@ void UserDatabase::SaveEnded(const std::string& path)
 
 void UserDatabase::ReportSaveFailure(const std::string& path, const std::string& error)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
-    failures_unreported++;
-    const unsigned long long now = GetTickCountMs();
-    if (failure_reported_ms != 0 && now - failure_reported_ms < SAVE_FAILURE_REPORT_MS)
-        return;
+    int failures;
+    {
+        std::lock_guard<std::mutex> lock(books_mutex);
+        failures_unreported++;
+        const unsigned long long now = GetTickCountMs();
+        if (failure_reported_ms != 0 && now - failure_reported_ms < SAVE_FAILURE_REPORT_MS)
+            return;
+        failures = failures_unreported;
+        failures_unreported = 0;
+        failure_reported_ms = now;
+    }
+    // A console that does not take its lines holds up this save alone.
     printf("Cannot save %s (%s); %d failed tr%s since the last report. Retrying every %u ms.\n", path.c_str(),
-           error.c_str(), failures_unreported, failures_unreported == 1 ? "y" : "ies", SAVE_RETRY_PAUSE_MS);
-    failures_unreported = 0;
-    failure_reported_ms = now;
+           error.c_str(), failures, failures == 1 ? "y" : "ies", SAVE_RETRY_PAUSE_MS);
 }

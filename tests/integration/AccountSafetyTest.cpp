@@ -191,6 +191,8 @@ TEST(AccountSafety, TheWorldTicksOnWhileASaveWaitsForTheDisk)
     const std::string accounts = server.Folder().File("Data/Users");
     ASSERT_EQ(chmod(accounts.c_str(), 0500), 0);
     const size_t stats_before = TickRates(server.Console(), 0).size();
+    // The hangar's reply was saved already: this update chooses another slot, so that it has something to save.
+    hangar.hangar.SetSelectedSlot(1);
     EncodeModule& update = ann.Request();
     update.PutHeader(HEADER_HANGAR_UPDATE);
     update.PutUserID(ann_id);
@@ -218,7 +220,7 @@ TEST(AccountSafety, TheWorldTicksOnWhileASaveWaitsForTheDisk)
     ASSERT_TRUE(ann.AwaitReply(5000));
     EXPECT_EQ(ann.ReplyHeader(), HEADER_HANGAR);
     EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "pw"),
-              AccountFileWith("pw", {{"CREDITS", "4321"}}));
+              AccountFileWith("pw", {{"CREDITS", "4321"}, {"HANGAR SLOT", "1"}}));
     EXPECT_EQ(server.CountInConsole("Cannot save "), 1) << "reported at most once a minute";
 }
 

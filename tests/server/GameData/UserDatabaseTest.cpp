@@ -839,6 +839,7 @@ TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWayAndCountsItsSaves)
     EXPECT_EQ(loaded.saves_taken, saves);
 
     // A save taken after the reading shows that what was read is no longer the newest.
+    user.SetCredits(1234);
     database.SaveLater(&user, &hangar, "secret")();
     EXPECT_NE(database.SavesTakenOf("newcomer"), loaded.saves_taken);
 }
