@@ -843,3 +843,157 @@ TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWayAndCountsItsSaves)
     database.SaveLater(&user, &hangar, "secret")();
     EXPECT_NE(database.SavesTakenOf("newcomer"), loaded.saves_taken);
 }
+
+namespace
+{
+// The file as it stands: a save puts a new file in place, so a file that was not written keeps both.
+struct FileIdentity
+{
+    ino_t inode;
+    long long modified_ns;
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && modified_ns == other.modified_ns;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat status
+    {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return {status.st_ino, (long long)status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+} // namespace
+
+// What each change of the records would change in the file, and a save of what the file holds writes nothing.
+TEST_F(Accounts, ASaveOfWhatTheFileHoldsIsNoSave)
+{
+    UserData user;
+    HangarData hangar;
+    SignUpRecords(&user, &hangar, "ann", "secret");
+    EXPECT_EQ(database.ChangeOfSave(&user, &hangar, "secret"), SaveChange::VALUE) << "no save taken yet";
+    Save(user, hangar);
+    struct ChangeCase
+    {
+        const char* name;
+        std::function<void(UserData*, HangarData*, std::string*)> change;
+        SaveChange expected;
+    };
+    const ChangeCase cases[] = {
+        {"nothing", [](UserData*, HangarData*, std::string*) {}, SaveChange::NONE},
+        {"the mission object, which no file keeps",
+         [](UserData* u, HangarData*, std::string*) { u->SetMissionObject(777); }, SaveChange::NONE},
+        {"a mission's state short of completed", [](UserData* u, HangarData*, std::string*) { u->SetMissionState(51); },
+         SaveChange::NONE},
+        {"the controls", [](UserData* u, HangarData*, std::string*) { u->SetKeyboardState(4); }, SaveChange::NONE},
+        {"the selected slot", [](UserData*, HangarData* h, std::string*) { h->SetSelectedSlot(2); },
+         SaveChange::SELECTION},
+        {"the credits", [](UserData* u, HangarData*, std::string*) { u->SetCredits(4999); }, SaveChange::VALUE},
+        {"a ship's shield", [](UserData*, HangarData* h, std::string*) { h->SetShipShield(1, 0.5f); },
+         SaveChange::VALUE},
+        {"the password line", [](UserData*, HangarData*, std::string* p) { *p = "$argon2id$new"; }, SaveChange::VALUE},
+        {"the slot and the credits",
+         [](UserData* u, HangarData* h, std::string*) {
+             h->SetSelectedSlot(1);
+             u->SetCredits(1);
+         },
+         SaveChange::VALUE},
+    };
+    for (const ChangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserData changed;
+        HangarData changed_hangar = hangar;
+        SetNames(&changed, "ann", "secret");
+        changed.CopyFields(user, USER_PROGRESS);
+        std::string password_line = "secret";
+        c.change(&changed, &changed_hangar, &password_line);
+        EXPECT_EQ(database.ChangeOfSave(&changed, &changed_hangar, password_line), c.expected);
+        if (c.expected != SaveChange::NONE)
+            continue;
+        const FileIdentity before = IdentityOf("Data/Users/ann.kvn");
+        const unsigned long long saves = database.SavesTakenOf("ann");
+        SleepMs(5); // a file written now would show another time
+        Save(changed, changed_hangar, password_line);
+        EXPECT_TRUE(IdentityOf("Data/Users/ann.kvn") == before) << "written again";
+        EXPECT_EQ(database.SavesTakenOf("ann"), saves);
+    }
+
+    // A change and its undoing before the next save: the file holds the records already.
+    hangar.SetSelectedSlot(1);
+    Save(user, hangar);
+    EXPECT_EQ(database.ChangeOfSave(&user, &hangar, "secret"), SaveChange::NONE);
+    hangar.SetSelectedSlot(0);
+    EXPECT_EQ(database.ChangeOfSave(&user, &hangar, "secret"), SaveChange::SELECTION);
+}
+
+// A slot choice owed at the end of a session is written over the last save taken, whatever the records hold now:
+// a ship in flight has left its slot, and what was done since the last save is not kept.
+TEST_F(Accounts, ASelectionSaveIsTheLastSaveWithTheChosenSlot)
+{
+    UserData user;
+    HangarData hangar;
+    SignUpRecords(&user, &hangar, "pilot", "typed");
+    FillVeteran(&user, &hangar);
+    hangar.SetSelectedSlot(0);
+
+    // Handed to the database's own thread, as at a disconnect; the database finishes it before it goes.
+    {
+        UserDatabase other;
+        other.SaveLater(&user, &hangar, "$argon2id$veteran"); // never done: only its contents are taken
+        other.FinishInBackground(other.SaveSelectionLater("pilot", 2));
+    }
+    EXPECT_EQ(AccountFile("pilot"), VETERAN_FILE);
+    EXPECT_EQ(OtherFiles("pilot"), std::vector<std::string>{});
+
+    Save(user, hangar, "$argon2id$veteran");
+    user.SetCredits(5);
+    hangar.EmptySlot(2);
+    hangar.SetSelectedSlot(2);
+    database.SaveSelectionLater("pilot", 1)();
+    EXPECT_EQ(AccountFile("pilot"), Replaced(VETERAN_FILE, "HANGAR SLOT\t: 2", "HANGAR SLOT\t: 1"));
+    // Nothing is known of an account no save of which was taken here: nothing is written.
+    database.SaveSelectionLater("nobody", 1)();
+    EXPECT_FALSE(FileExists("Data/Users/nobody.kvn"));
+}
+
+// A save whose report meets a console that takes no line (its reader is stuck) holds up no other caller: the main
+// loop's calls, for that account too, go on, and of the two saves the later stays.
+TEST_F(Accounts, NoCallWaitsForASavesConsoleLine)
+{
+    UserData user;
+    HangarData hangar;
+    SignUpRecords(&user, &hangar, "ann", "secret");
+    user.SetCredits(100);
+    std::function<void()> earlier = database.SaveLater(&user, &hangar, "secret");
+    ASSERT_EQ(rename("Data/Users", "Data/Away"), 0); // the save fails and is reported
+
+    fflush(stdout);
+    flockfile(stdout); // the console takes nothing until this thread lets it
+    std::thread saving(earlier);
+    SleepMs(300);
+    std::atomic<bool> done{false};
+    std::function<void()> later;
+    std::thread main_loop([&] {
+        UserData changed;
+        SetNames(&changed, "ann", "secret");
+        changed.CopyFields(user, USER_PROGRESS);
+        changed.SetCredits(200);
+        EXPECT_EQ(database.ChangeOfSave(&changed, &hangar, "secret"), SaveChange::VALUE);
+        later = database.SaveLater(&changed, &hangar, "secret");
+        database.SavesTakenOf("ann");
+        done = true;
+    });
+    const unsigned long long deadline = GetTickCountMs() + 2000;
+    while (!done && GetTickCountMs() < deadline)
+        SleepMs(10);
+    const bool went_on = done;
+    funlockfile(stdout);
+    ASSERT_EQ(rename("Data/Away", "Data/Users"), 0);
+    main_loop.join();
+    saving.join();
+    EXPECT_TRUE(went_on) << "the main loop waited for the console";
+    later();
+    EXPECT_NE(AccountFile("ann").find("\nCREDITS\t: 200\n"), std::string::npos);
+}
