@@ -82,7 +82,8 @@ TEST(AccountSafety, AnOldAccountLogsInAndIsSavedHashed)
     ASSERT_EQ(old.Hangar(id, &hangar), HEADER_HANGAR);
     EXPECT_STREQ(hangar.user.GetPassword(), "pw");
     EXPECT_EQ(hangar.user.GetCredits(), 1234);
-    // The shop's synchronise step: nothing changes, and the account is saved.
+    // Entering the hangar saved the account, the hash being new to its file; the shop's synchronise step changes
+    // nothing more.
     ASSERT_EQ(old.HangarUpdate(id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
     EXPECT_STREQ(hangar.user.GetPassword(), "pw");
 
