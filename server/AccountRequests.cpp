@@ -11,6 +11,7 @@
 #include "Sessions.h"
 
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace
@@ -30,17 +31,29 @@ unsigned int OpenSession(Credentials* credentials, const StoredAccount& stored)
     return user_id;
 }
 
-// One live session per account: a second login takes over, and the first ends as at logout.
-void CloseEarlierSession(const char* username)
+// One live session per account: a second login takes over, and the first ends as at logout. Returns the slot
+// choice the earlier session was owed a save of (Sessions::NO_SAVE_OWED when none): the login carries it on.
+int CloseEarlierSession(const char* username)
 {
     const unsigned int earlier = my_sessions->FindAccount(username);
     if (earlier == 0)
-        return;
+        return Sessions::NO_SAVE_OWED;
     const unsigned long long connection = my_sessions->ConnectionOf(earlier);
+    const int owed_slot = my_sessions->TakeOwedSave(earlier);
     EndSession(earlier);
     if (connection != GetRequestConnection())
         CloseConnection(connection);
     PacedPrintf("%s logged in again; the earlier session was closed.\n", username);
+    return owed_slot;
+}
+
+// The save of `user_id`'s owed slot choice, or null.
+std::function<void()> OwedSave(unsigned int user_id)
+{
+    const int owed_slot = my_sessions->TakeOwedSave(user_id);
+    if (owed_slot == Sessions::NO_SAVE_OWED)
+        return nullptr;
+    return my_database->SaveSelectionLater(my_game_data->GetUserData(user_id)->GetUsername(), owed_slot);
 }
 
 // The connections told that they already have a player: each is told on the console once.
@@ -100,11 +113,18 @@ void HandleLogin()
                     credentials.username);
         return SendHeaderOnly(HEADER_REFUSED);
     }
-    CloseEarlierSession(credentials.username);
+    // The file read holds everything of the earlier session's but a slot choice it was still owed a save of: the
+    // new session starts with that choice and owes its save in turn.
+    const int owed_slot = CloseEarlierSession(credentials.username);
     if (!my_game_data->HasFreeUserSlot())
         return SendHeaderOnly(HEADER_REFUSED);
 
     const unsigned int user_id = OpenSession(&credentials, account->stored);
+    if (owed_slot != Sessions::NO_SAVE_OWED)
+    {
+        my_game_data->GetHangarData(user_id)->SetSelectedSlot(char(owed_slot));
+        my_sessions->OweSelectionSave(user_id, owed_slot);
+    }
     PacedPrintf("Login succesful. Assigning id %d.\n", user_id);
     SendAccepted(user_id);
 }
@@ -122,7 +142,8 @@ void HandleRegister()
     // The account is made on disk already; a full server still lets its player log in later.
     if (account == nullptr || !my_game_data->HasFreeUserSlot())
         return SendHeaderOnly(HEADER_REFUSED);
-    // Only an account whose file an operator removed can still be logged in.
+    // Only an account whose file an operator removed can still be logged in; a slot choice it was owed a save of
+    // belonged to the removed account.
     CloseEarlierSession(credentials.username);
     SendAccepted(OpenSession(&credentials, account->stored));
 }
@@ -133,6 +154,9 @@ void HandleLogout()
     if (!RequestIsSound(user_id))
         return;
     PacedPrintf("Logout request from %d.\n", user_id);
+    // The answer waits for what the session was owed, so the next login reads it.
+    if (std::function<void()> owed = OwedSave(user_id))
+        DoBeforeAnswering(std::move(owed));
     EndSession(user_id);
     MarkRequestConnectionLoggedIn(my_sessions->HasAny(GetRequestConnection()));
     SendHeaderOnly(HEADER_LOGOUT_DONE);
@@ -140,6 +164,9 @@ void HandleLogout()
 
 void EndSession(unsigned int user_id)
 {
+    // Nobody's answer waits for it: the database's own thread writes it.
+    if (std::function<void()> owed = OwedSave(user_id))
+        my_database->FinishInBackground(std::move(owed));
     my_game_data->DeleteAllObjectsOfUser(user_id);
     my_game_data->RemoveMissionObjects(user_id);
     UserData* user = my_game_data->GetUserData(user_id);

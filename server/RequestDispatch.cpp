@@ -61,8 +61,23 @@ void ReportAboutPlayer(unsigned int user_id, const char* format, ...)
 
 void SaveAccountBeforeAnswering(unsigned int user_id)
 {
-    DoBeforeAnswering(my_database->SaveLater(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id),
-                                             my_sessions->PasswordLineOf(user_id)));
+    // A client may send an update that changes nothing, or flips between slots, every tick: neither may cost a
+    // disk write each time.
+    constexpr unsigned long long SELECTION_SAVE_PERIOD_MS = 3000;
+    const UserData* user = my_game_data->GetUserData(user_id);
+    const HangarData* hangar = my_game_data->GetHangarData(user_id);
+    const std::string& password_line = my_sessions->PasswordLineOf(user_id);
+    switch (my_database->ChangeOfSave(user, hangar, password_line))
+    {
+    case SaveChange::NONE: my_sessions->ForgetOwedSave(user_id); return;
+    case SaveChange::SELECTION:
+        if (!my_sessions->SelectionSaveAllowed(user_id, GetTickCountMs(), SELECTION_SAVE_PERIOD_MS))
+            return my_sessions->OweSelectionSave(user_id, hangar->GetSelectedSlot());
+        break;
+    case SaveChange::VALUE: break;
+    }
+    my_sessions->ForgetOwedSave(user_id);
+    DoBeforeAnswering(my_database->SaveLater(user, hangar, password_line));
 }
 
 void HandleRequest()

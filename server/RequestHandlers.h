@@ -17,11 +17,14 @@ bool RequestIsSound(unsigned int user_id);
 // Prints a console line about a player at most once a second for him.
 void ReportAboutPlayer(unsigned int user_id, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The player's account is saved from his records as they are now, and reaches the disk before the answer to
-// this request is sent; the main loop does not wait for the disk.
+// this request is sent; the main loop does not wait for the disk. Records that change nothing in the file are not
+// saved, and a change of the selected slot alone is saved at most every 3 s: one held back is owed, and written
+// by his next save or when his session ends.
 void SaveAccountBeforeAnswering(unsigned int user_id);
 
 // The player's session ends as at logout: his ship and his mission's objects leave the world, his records are
-// reset and his user id may be issued again. What he did since his last save is not kept.
+// reset and his user id may be issued again. What he did since his last save is not kept, but for a slot choice
+// the save pacing owes him, which is written in the background.
 void EndSession(unsigned int user_id);
 // A connection has ended: every session it held ends.
 void EndSessionsOfConnection(unsigned long long connection);

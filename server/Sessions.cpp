@@ -85,3 +85,31 @@ bool Sessions::RefusalReportAllowed(unsigned int user_id, unsigned long long now
     const auto session = by_user.find(user_id);
     return session != by_user.end() && session->second.refusals.Allow(now_ms, period_ms);
 }
+
+bool Sessions::SelectionSaveAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms)
+{
+    const auto session = by_user.find(user_id);
+    return session != by_user.end() && session->second.selection_saves.Allow(now_ms, period_ms);
+}
+
+void Sessions::OweSelectionSave(unsigned int user_id, int selected_slot)
+{
+    const auto session = by_user.find(user_id);
+    if (session != by_user.end())
+        session->second.owed_slot = selected_slot;
+}
+
+void Sessions::ForgetOwedSave(unsigned int user_id)
+{
+    OweSelectionSave(user_id, NO_SAVE_OWED);
+}
+
+int Sessions::TakeOwedSave(unsigned int user_id)
+{
+    const auto session = by_user.find(user_id);
+    if (session == by_user.end())
+        return NO_SAVE_OWED;
+    const int owed = session->second.owed_slot;
+    session->second.owed_slot = NO_SAVE_OWED;
+    return owed;
+}

@@ -30,6 +30,15 @@ public:
     // True, and counted, when the player has not been let through within `period_ms` before `now_ms`.
     bool ChatAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms);
     bool RefusalReportAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms);
+    // Saves that change nothing of value but the selected slot are paced: one let through per period, as above.
+    bool SelectionSaveAllowed(unsigned int user_id, unsigned long long now_ms, unsigned long long period_ms);
+    // A selection held back that way is owed: the slot the player chose, to be saved when his session ends if no
+    // later save has written it. NO_SAVE_OWED when none is.
+    static constexpr int NO_SAVE_OWED = -1;
+    void OweSelectionSave(unsigned int user_id, int selected_slot);
+    void ForgetOwedSave(unsigned int user_id);
+    // The slot owed, and nothing owed from then on.
+    int TakeOwedSave(unsigned int user_id);
 
 private:
     // Lets one thing through per period.
@@ -46,6 +55,8 @@ private:
         std::string password_line;
         Pace chat;
         Pace refusals;
+        Pace selection_saves;
+        int owed_slot = NO_SAVE_OWED;
     };
 
     std::map<unsigned int, Session> by_user;

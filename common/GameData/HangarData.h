@@ -23,12 +23,23 @@ inline bool IsShipMount(char type)
     return type == 0 || IsShipWeaponType(type);
 }
 
+inline bool IsSlotShip(char type)
+{
+    return type == 0 || IsShipType(type);
+}
+
+// The most rounds of one weapon a ship carries: far beyond what credits buy, and room to spare below an int's end.
+constexpr int MAX_ROUNDS = 1000000000;
+
 // One field of a hangar slot, as HangarData::VisitSlotFields gives it.
 struct SlotField
 {
     const char* label; // its line in the account file, under the slot's "SHIP #n"
     const char* name;  // what a refused hangar update calls it
     float empty;       // its value in an empty slot
+    // What the account file may hold (reading keeps to it): a code the game knows, or a number from low to high.
+    bool (*is_code)(char);
+    float low, high;
 };
 
 // A player's three ship slots.
@@ -72,18 +83,19 @@ public:
     template <class Visitor>
     static void VisitSlotFields(Visitor&& visit)
     {
-        visit(SlotField{"TYPE", "ship", 0}, &HangarData::GetShipType, &HangarData::SetShipType);
-        visit(SlotField{"HEALTH", "health", 1}, &HangarData::GetShipHealth, &HangarData::SetShipHealth);
-        visit(SlotField{"SHIELD", "shield", 1}, &HangarData::GetShipShield, &HangarData::SetShipShield);
-        visit(SlotField{"CELLS", "cells", 1}, &HangarData::GetShipCells, &HangarData::SetShipCells);
-        visit(SlotField{"PRI WEAPON TYPE", "primary weapon", 0}, &HangarData::GetPriWeaponType,
+        visit(SlotField{"TYPE", "ship", 0, IsSlotShip, 0, 0}, &HangarData::GetShipType, &HangarData::SetShipType);
+        // Fractions of full: repairs and pickups stop at 1.
+        visit(SlotField{"HEALTH", "health", 1, nullptr, 0, 1}, &HangarData::GetShipHealth, &HangarData::SetShipHealth);
+        visit(SlotField{"SHIELD", "shield", 1, nullptr, 0, 1}, &HangarData::GetShipShield, &HangarData::SetShipShield);
+        visit(SlotField{"CELLS", "cells", 1, nullptr, 0, 1}, &HangarData::GetShipCells, &HangarData::SetShipCells);
+        visit(SlotField{"PRI WEAPON TYPE", "primary weapon", 0, IsShipMount, 0, 0}, &HangarData::GetPriWeaponType,
               &HangarData::SetPriWeaponType);
-        visit(SlotField{"PRI WEAPON COUNT", "primary rounds", 0}, &HangarData::GetPriWeaponCount,
-              &HangarData::SetPriWeaponCount);
-        visit(SlotField{"SEC WEAPON TYPE", "secondary weapon", 0}, &HangarData::GetSecWeaponType,
+        visit(SlotField{"PRI WEAPON COUNT", "primary rounds", 0, nullptr, 0, MAX_ROUNDS},
+              &HangarData::GetPriWeaponCount, &HangarData::SetPriWeaponCount);
+        visit(SlotField{"SEC WEAPON TYPE", "secondary weapon", 0, IsShipMount, 0, 0}, &HangarData::GetSecWeaponType,
               &HangarData::SetSecWeaponType);
-        visit(SlotField{"SEC WEAPON COUNT", "secondary rounds", 0}, &HangarData::GetSecWeaponCount,
-              &HangarData::SetSecWeaponCount);
+        visit(SlotField{"SEC WEAPON COUNT", "secondary rounds", 0, nullptr, 0, MAX_ROUNDS},
+              &HangarData::GetSecWeaponCount, &HangarData::SetSecWeaponCount);
     }
 
 private:

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int MAX_LEVEL = 100;
 
 // A ship's two weapon mounts differ only in which fields they use.
 struct WeaponMount
@@ -68,18 +67,14 @@ int WeaponSellPrice(const HangarData* hangar, const ItemDatabase* items, const W
     return ToCredits(double(paid));
 }
 
-void AddCredits(UserData* user, int amount)
-{
-    user->SetCredits(ToCredits(double(user->GetCredits()) + amount));
-}
-
 HangarOutcome BuyWeapon(UserData* user, HangarData* hangar, ItemDatabase* items, const WeaponMount& mount)
 {
     const int slot = hangar->GetSelectedSlot();
     const char type = items->ItemType();
     (hangar->*mount.set_type)(slot, type);
-    (hangar->*mount.set_count)(slot, (hangar->*mount.get_count)(slot) + ItemDatabase::ItemBuyCount(type));
-    AddCredits(user, -items->ItemValue());
+    const int64_t rounds = int64_t((hangar->*mount.get_count)(slot)) + ItemDatabase::ItemBuyCount(type);
+    (hangar->*mount.set_count)(slot, int(std::min(rounds, int64_t(MAX_ROUNDS))));
+    user->AddCredits(-items->ItemValue());
     items->BuyItem();
     return HangarOutcome::ItemBought;
 }
@@ -111,7 +106,7 @@ HangarOutcome BuyShipIntoSelectedSlot(UserData* user, HangarData* hangar, ItemDa
     hangar->EmptySlot(slot);
     hangar->SetShipType(slot, items->ItemType());
     hangar->SetShipShield(slot, 0.0f);
-    AddCredits(user, -items->ItemValue());
+    user->AddCredits(-items->ItemValue());
     items->BuyItem();
     return HangarOutcome::ItemBought;
 }
@@ -124,7 +119,7 @@ HangarOutcome Repair(UserData* user, HangarData* hangar, int price, void (Hangar
     if (user->GetCredits() < price)
         return HangarOutcome::NotEnoughCredits;
     (hangar->*set_part)(hangar->GetSelectedSlot(), 1.0f);
-    AddCredits(user, -price);
+    user->AddCredits(-price);
     return repaired;
 }
 
@@ -133,7 +128,7 @@ HangarOutcome SellWeapon(UserData* user, HangarData* hangar, const ItemDatabase*
     const int slot = hangar->GetSelectedSlot();
     if (hangar->GetShipType(slot) == 0 || (hangar->*mount.get_type)(slot) == 0)
         return HangarOutcome::ItemNotAvailable;
-    AddCredits(user, WeaponSellPrice(hangar, items, mount));
+    user->AddCredits(WeaponSellPrice(hangar, items, mount));
     (hangar->*mount.set_type)(slot, 0);
     (hangar->*mount.set_count)(slot, 0);
     return HangarOutcome::ItemSold;
@@ -192,13 +187,13 @@ const char* GetHangarMessage(HangarOutcome outcome)
 int GetCorrespondingLevel(int experience)
 {
     int needed = 0;
-    for (int level = 1; level < MAX_LEVEL; level++)
+    for (int level = 1; level < MAX_PILOT_LEVEL; level++)
     {
         needed += int(pow(double(level), 0.85) * 1000 + 1250);
         if (needed > experience)
             return level;
     }
-    return MAX_LEVEL;
+    return MAX_PILOT_LEVEL;
 }
 
 int GetShipSellPrice(const HangarData* hangar, const ItemDatabase* items)
@@ -247,7 +242,7 @@ HangarOutcome TrySellShip(UserData* user, HangarData* hangar, const ItemDatabase
     if (SelectedShip(hangar) == 0)
         return HangarOutcome::ItemNotAvailable;
     // The weapons go with the ship and are not paid for.
-    AddCredits(user, GetShipSellPrice(hangar, items));
+    user->AddCredits(GetShipSellPrice(hangar, items));
     hangar->EmptySlot(hangar->GetSelectedSlot());
     return HangarOutcome::ItemSold;
 }

@@ -1,5 +1,6 @@
 #include "GameData/UserData.h"
 
+#include <cmath>
 #include <cstdlib>
 
 UserData::~UserData()
@@ -37,4 +38,11 @@ void UserData::SetPassword(char* text)
 {
     free(password);
     password = text;
+}
+
+int SaturatedProgress(double value)
+{
+    if (std::isnan(value) || value <= 0)
+        return 0;
+    return value >= double(MAX_PROGRESS) ? MAX_PROGRESS : int(value);
 }

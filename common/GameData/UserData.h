@@ -17,21 +17,35 @@ enum class SavedAs
     ZERO,              // always 0: the mission's object belongs to the world the session flew in
 };
 
+// The bounds of a pilot's progress. Credits and experience stop at MAX_PROGRESS, well inside an int, so that
+// sums and rewards on top of any balance never overflow; a pilot reaches level MAX_PILOT_LEVEL at most, having
+// spent a point per level on his skills; missions are numbered 1 to MISSION_COUNT.
+constexpr int MAX_PROGRESS = 2000000000;
+constexpr int MAX_PILOT_LEVEL = 100;
+constexpr int MISSION_COUNT = 4;
+
+// `value` within 0..MAX_PROGRESS; not a number counts as 0. Every change to credits and experience goes through it.
+int SaturatedProgress(double value);
+
 // One field of a player's record, as UserData::VisitFields gives it.
 struct UserField
 {
     // A field the account file does not hold.
     explicit UserField(UserFieldKind field_kind) : kind(field_kind) {}
     // A progress field: its line in the account file ("LEVEL\t: 1"), what a refused hangar update calls it, a new
-    // account's value, and what a save keeps of it.
-    UserField(const char* file_label, const char* refusal_name, int sign_up_value, SavedAs saved_as = SavedAs::VALUE)
-        : kind(USER_PROGRESS), label(file_label), name(refusal_name), sign_up(sign_up_value), saved(saved_as)
+    // account's value, the lowest and highest value the file may hold (reading keeps to them), and what a save
+    // keeps of it.
+    UserField(const char* file_label, const char* refusal_name, int sign_up_value, int lowest, int highest,
+              SavedAs saved_as = SavedAs::VALUE)
+        : kind(USER_PROGRESS), label(file_label), name(refusal_name), sign_up(sign_up_value), low(lowest),
+          high(highest), saved(saved_as)
     {}
 
     UserFieldKind kind;
     const char* label = nullptr;
     const char* name = nullptr;
     int sign_up = 0;
+    int low = 0, high = 0;
     SavedAs saved = SavedAs::VALUE;
 };
 
@@ -67,8 +81,11 @@ public:
     void SetMouseY(float value) { mouse_y = value; }
     int GetExperience() const { return xp; }
     void SetExperience(int value) { xp = value; }
+    // Rewards and prices: the balance stays within 0..MAX_PROGRESS.
+    void AddExperience(double amount) { xp = SaturatedProgress(double(xp) + amount); }
     int GetCredits() const { return credits; }
     void SetCredits(int value) { credits = value; }
+    void AddCredits(double amount) { credits = SaturatedProgress(double(credits) + amount); }
     int GetLevel() const { return level; }
     void SetLevel(int value) { level = value; }
     int GetAttack() const { return attack; }
@@ -110,16 +127,18 @@ public:
     template <class Visitor>
     static void VisitProgressFields(Visitor&& visit)
     {
-        visit(UserField("LEVEL", "level", 1), &UserData::GetLevel, &UserData::SetLevel);
-        visit(UserField("EXPERIENCE", "experience", 0), &UserData::GetExperience, &UserData::SetExperience);
-        visit(UserField("CREDITS", "credits", 5000), &UserData::GetCredits, &UserData::SetCredits);
-        visit(UserField("ATTACK", "attack", 0), &UserData::GetAttack, &UserData::SetAttack);
-        visit(UserField("DEFENCE", "defence", 0), &UserData::GetDefence, &UserData::SetDefence);
-        visit(UserField("SPEED", "speed", 0), &UserData::GetSpeed, &UserData::SetSpeed);
-        visit(UserField("MISSION", "mission", 0), &UserData::GetMissionID, &UserData::SetMissionID);
-        visit(UserField("MISSION STATE", "mission state", 0, SavedAs::COMPLETED_MISSION), &UserData::GetMissionState,
-              &UserData::SetMissionState);
-        visit(UserField("MISSION OBJECT", "mission object", 0, SavedAs::ZERO), &UserData::GetMissionObject,
+        visit(UserField("LEVEL", "level", 1, 1, MAX_PILOT_LEVEL), &UserData::GetLevel, &UserData::SetLevel);
+        visit(UserField("EXPERIENCE", "experience", 0, 0, MAX_PROGRESS), &UserData::GetExperience,
+              &UserData::SetExperience);
+        visit(UserField("CREDITS", "credits", 5000, 0, MAX_PROGRESS), &UserData::GetCredits, &UserData::SetCredits);
+        visit(UserField("ATTACK", "attack", 0, 0, MAX_PILOT_LEVEL), &UserData::GetAttack, &UserData::SetAttack);
+        visit(UserField("DEFENCE", "defence", 0, 0, MAX_PILOT_LEVEL), &UserData::GetDefence, &UserData::SetDefence);
+        visit(UserField("SPEED", "speed", 0, 0, MAX_PILOT_LEVEL), &UserData::GetSpeed, &UserData::SetSpeed);
+        visit(UserField("MISSION", "mission", 0, 0, MISSION_COUNT), &UserData::GetMissionID, &UserData::SetMissionID);
+        // A mission's states fit a byte; the file keeps only a completed mission's, and never a mission object.
+        visit(UserField("MISSION STATE", "mission state", 0, 0, 127, SavedAs::COMPLETED_MISSION),
+              &UserData::GetMissionState, &UserData::SetMissionState);
+        visit(UserField("MISSION OBJECT", "mission object", 0, 0, 0, SavedAs::ZERO), &UserData::GetMissionObject,
               &UserData::SetMissionObject);
     }
 

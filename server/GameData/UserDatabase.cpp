@@ -4,7 +4,11 @@
 #include "GameData/UserData.h"
 #include "Platform/Clock.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +21,13 @@
 namespace
 {
 const char ACCOUNTS_FOLDER[] = "Data/Users/";
-const char TEMPORARY_PREFIX[] = ".saving-";
-const char TEMPORARY_TEMPLATE[] = "Data/Users/.saving-XXXXXX";
+// A save is written under a temporary name first. No account name may hold '#', so no account file can ever be
+// taken for one.
+const char TEMPORARY_PREFIX[] = "#saving-";
+const char TEMPORARY_TEMPLATE[] = "Data/Users/#saving-XXXXXX";
+// Earlier versions wrote their temporaries as ".saving-" and six letters or digits, a name an account may have.
+const char OLD_TEMPORARY_PREFIX[] = ".saving-";
+constexpr size_t OLD_TEMPORARY_RANDOM = 6;
 // Passwords and progress are nobody else's business.
 constexpr mode_t FOLDER_MODE = 0700;
 // A save the disk refuses is tried again after this pause; the console hears of failures at most this often.
@@ -39,27 +48,53 @@ int Scan(FILE* file, const char* label, const char* conversion, T* value)
     return fscanf(file, format.c_str(), value);
 }
 
-void ReadField(FILE* file, const char* label, int* value)
+// Reads a whole number of any size: one beyond what a long long holds reads as its nearest end, never wraps.
+bool ReadNumber(FILE* file, const char* label, long long* number)
 {
-    Scan(file, label, "%d", value);
+    return Scan(file, label, "%lld", number) == 1;
 }
 
-void ReadField(FILE* file, const char* label, unsigned int* value)
+// A number read for a field, kept within the field's bounds.
+template <typename Value>
+Value WithinBounds(long long number, long long low, long long high)
 {
-    Scan(file, label, "%u", value);
+    return Value(std::max(low, std::min(number, high)));
 }
 
-void ReadField(FILE* file, const char* label, float* value)
+// The account file is edited by hand: whatever it holds, every number is read within what its field may hold.
+template <typename Value>
+void ReadProgressField(FILE* file, const UserField& field, Value* value)
 {
-    Scan(file, label, "%f", value);
+    long long number;
+    if (ReadNumber(file, field.label, &number))
+        *value = WithinBounds<Value>(number, field.low, field.high);
 }
 
-// A one-byte field is a number in the file.
-void ReadField(FILE* file, const char* label, char* value)
+// A code the game does not know (including one beyond a byte, which would wrap into a known one) reads as the
+// empty slot's.
+void ReadSlotField(FILE* file, const SlotField& field, char* value)
 {
-    int number = *value;
-    if (Scan(file, label, "%d", &number) == 1)
-        *value = char(number);
+    long long number;
+    if (!ReadNumber(file, field.label, &number))
+        return;
+    const bool known = number >= CHAR_MIN && number <= CHAR_MAX && field.is_code(char(number));
+    *value = known ? char(number) : char(field.empty);
+}
+
+void ReadSlotField(FILE* file, const SlotField& field, int* value)
+{
+    long long number;
+    if (ReadNumber(file, field.label, &number))
+        *value = WithinBounds<int>(number, (long long)field.low, (long long)field.high);
+}
+
+// A fraction that is not a number reads as the empty slot's.
+void ReadSlotField(FILE* file, const SlotField& field, float* value)
+{
+    float number;
+    if (Scan(file, field.label, "%f", &number) != 1)
+        return;
+    *value = std::isnan(number) ? field.empty : std::max(field.low, std::min(number, field.high));
 }
 
 void Append(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -117,8 +152,9 @@ Value SavedValue(const UserField& field, Value value)
     return value;
 }
 
-// The account file's text: the PASSWD line, the progress fields, then each slot's fields and the selected slot.
-std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
+// The account file's text but its last line, the selected slot: the PASSWD line, the progress fields, then each
+// slot's fields.
+std::string FormatAccountBody(const UserData* user, const HangarData* hangar, const std::string& password_line)
 {
     std::string text;
     Append(&text, "USER DATA\n");
@@ -134,8 +170,18 @@ std::string FormatAccount(const UserData* user, const HangarData* hangar, const 
             AppendField(&text, field.label, (hangar->*get)(slot));
         });
     }
-    AppendField(&text, "HANGAR SLOT", hangar->GetSelectedSlot());
     return text;
+}
+
+std::string WithSelectedSlot(std::string body, int selected_slot)
+{
+    AppendField(&body, "HANGAR SLOT", selected_slot);
+    return body;
+}
+
+std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
+{
+    return WithSelectedSlot(FormatAccountBody(user, hangar, password_line), hangar->GetSelectedSlot());
 }
 
 bool WriteWhole(int descriptor, const std::string& contents)
@@ -237,8 +283,8 @@ void ParseAccount(FILE* file, StoredAccount* account)
     Scan(file, "PASSWD", "%159s", password);
     UserData::VisitProgressFields([file, user](const UserField& field, auto get, auto set) {
         auto value = (user->*get)();
-        ReadField(file, field.label, &value);
-        (user->*set)(value);
+        ReadProgressField(file, field, &value);
+        (user->*set)(SavedValue(field, value));
     });
     PassOver(fscanf(file, "HANGAR DATA\n"));
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
@@ -247,16 +293,30 @@ void ParseAccount(FILE* file, StoredAccount* account)
         PassOver(fscanf(file, "SHIP #%d\n", &number));
         HangarData::VisitSlotFields([file, hangar, slot](const SlotField& field, auto get, auto set) {
             auto value = (hangar->*get)(slot);
-            ReadField(file, field.label, &value);
+            ReadSlotField(file, field, &value);
             (hangar->*set)(slot, value);
         });
     }
-    char selected_slot = hangar->GetSelectedSlot();
-    ReadField(file, "HANGAR SLOT", &selected_slot);
+    long long selected_slot;
     // A hand-edited slot number outside the hangar would send take-off past the slot table.
-    if (selected_slot >= 0 && selected_slot < HANGAR_SLOTS)
-        hangar->SetSelectedSlot(selected_slot);
+    if (ReadNumber(file, "HANGAR SLOT", &selected_slot) && selected_slot >= 0 && selected_slot < HANGAR_SLOTS)
+        hangar->SetSelectedSlot(char(selected_slot));
     account->password_line = password;
+}
+
+// Whether `name` in the accounts folder is the temporary file of a save: one of ours, or one exactly as an earlier
+// version's mkstemp made it (an account file ends in ".kvn", and a dot is none of mkstemp's letters).
+bool IsTemporaryName(const char* name)
+{
+    if (strncmp(name, TEMPORARY_PREFIX, strlen(TEMPORARY_PREFIX)) == 0)
+        return true;
+    const size_t old_prefix = strlen(OLD_TEMPORARY_PREFIX);
+    if (strncmp(name, OLD_TEMPORARY_PREFIX, old_prefix) != 0 || strlen(name) != old_prefix + OLD_TEMPORARY_RANDOM)
+        return false;
+    for (const char* c = name + old_prefix; *c != '\0'; c++)
+        if (!isalnum((unsigned char)*c))
+            return false;
+    return true;
 }
 
 // Removes what saves cut short by a crash left behind: their temporary files were never renamed into place.
@@ -267,7 +327,7 @@ void RemoveUnfinishedSaves()
         return;
     int removed = 0;
     while (const dirent* entry = readdir(folder))
-        if (strncmp(entry->d_name, TEMPORARY_PREFIX, strlen(TEMPORARY_PREFIX)) == 0)
+        if (IsTemporaryName(entry->d_name))
             removed += unlinkat(dirfd(folder), entry->d_name, 0) == 0;
     closedir(folder);
     if (removed > 0)
@@ -318,7 +378,7 @@ AccountResult UserDatabase::ReadAccount(const char* username, StoredAccount* acc
     const std::string path = AccountPath(username);
     {
         // A save under way is waited for, so what is read is the newest.
-        std::unique_lock<std::mutex> lock(saves_mutex);
+        std::unique_lock<std::mutex> lock(books_mutex);
         save_finished.wait(lock, [&] { return saves_under_way.count(path) == 0; });
         account->saves_taken = SavesTakenOfPath(path);
     }
@@ -349,7 +409,15 @@ AccountResult UserDatabase::CreateAccount(const char* username, const std::strin
     std::string temporary;
     if (!WriteTemporaryFile(FormatAccount(&fresh.user, &fresh.hangar, password_line), &temporary, error))
         return AccountResult::FAILED;
-    const AccountResult placed = PlaceNewFile(temporary, AccountPath(username), error);
+    const std::string path = AccountPath(username);
+    const AccountResult placed = PlaceNewFile(temporary, path, error);
+    if (placed == AccountResult::DONE)
+    {
+        // A name signed up again after its file was removed: what was last saved of the old account is no
+        // measure of the new one.
+        std::lock_guard<std::mutex> lock(books_mutex);
+        last_taken.erase(path);
+    }
     if (placed == AccountResult::DONE && !SyncAccountsFolder(error))
         return AccountResult::FAILED;
     return placed;
@@ -365,24 +433,98 @@ void UserDatabase::InitUser(UserData* user, HangarData* hangar)
         hangar->EmptySlot(slot);
 }
 
+SaveChange UserDatabase::ChangeOfSave(const UserData* user, const HangarData* hangar, const std::string& password_line)
+{
+    const std::string path = AccountPath(user->GetUsername());
+    const std::string body = FormatAccountBody(user, hangar, password_line);
+    std::lock_guard<std::mutex> lock(books_mutex);
+    const auto last = last_taken.find(path);
+    if (last == last_taken.end() || last->second.body != body)
+        return SaveChange::VALUE;
+    return last->second.selected_slot == hangar->GetSelectedSlot() ? SaveChange::NONE : SaveChange::SELECTION;
+}
+
 std::function<void()> UserDatabase::SaveLater(const UserData* user, const HangarData* hangar,
                                               const std::string& password_line)
 {
-    const std::string path = AccountPath(user->GetUsername());
-    std::string contents = FormatAccount(user, hangar, password_line);
+    return TakeSave(AccountPath(user->GetUsername()), FormatAccountBody(user, hangar, password_line),
+                    hangar->GetSelectedSlot());
+}
+
+std::function<void()> UserDatabase::SaveSelectionLater(const char* username, int selected_slot)
+{
+    const std::string path = AccountPath(username);
+    std::string body;
+    {
+        std::lock_guard<std::mutex> lock(books_mutex);
+        const auto last = last_taken.find(path);
+        if (last == last_taken.end())
+            return [] {};
+        body = last->second.body;
+    }
+    return TakeSave(path, std::move(body), selected_slot);
+}
+
+std::function<void()> UserDatabase::TakeSave(const std::string& path, std::string body, int selected_slot)
+{
     unsigned long long number;
     {
-        std::lock_guard<std::mutex> lock(saves_mutex);
+        std::lock_guard<std::mutex> lock(books_mutex);
+        LastSave& last = last_taken[path];
+        if (last.body == body && last.selected_slot == selected_slot)
+            return [] {}; // the file holds this already, or will once the save under way is through
+        last.body = body;
+        last.selected_slot = selected_slot;
         number = ++saves_taken;
-        saves_under_way[path].count++;
+        SavesUnderWay& saves = saves_under_way[path];
+        saves.count++;
+        if (saves.disk == nullptr)
+            saves.disk = std::make_shared<PathOnDisk>();
         saves_taken_of[path] = number;
     }
+    std::string contents = WithSelectedSlot(std::move(body), selected_slot);
     return [this, path, contents = std::move(contents), number] { FinishSave(path, contents, number); };
+}
+
+void UserDatabase::FinishInBackground(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> lock(background_mutex);
+    background_work.push_back(std::move(work));
+    if (!background_thread.joinable())
+        background_thread = std::thread(&UserDatabase::DoBackgroundWork, this);
+    background_waiting.notify_one();
+}
+
+void UserDatabase::DoBackgroundWork()
+{
+    std::unique_lock<std::mutex> lock(background_mutex);
+    for (;;)
+    {
+        background_waiting.wait(lock, [this] { return !background_work.empty() || background_stopping; });
+        if (background_work.empty())
+            return;
+        std::function<void()> work = std::move(background_work.front());
+        background_work.pop_front();
+        lock.unlock();
+        work();
+        lock.lock();
+    }
+}
+
+UserDatabase::~UserDatabase()
+{
+    {
+        std::lock_guard<std::mutex> lock(background_mutex);
+        background_stopping = true;
+        background_waiting.notify_one();
+    }
+    if (background_thread.joinable())
+        background_thread.join();
 }
 
 unsigned long long UserDatabase::SavesTakenOf(const char* username)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
+    std::lock_guard<std::mutex> lock(books_mutex);
     return SavesTakenOfPath(AccountPath(username));
 }
 
@@ -394,9 +536,15 @@ unsigned long long UserDatabase::SavesTakenOfPath(const std::string& path) const
 
 void UserDatabase::FinishSave(const std::string& path, const std::string& contents, unsigned long long number)
 {
+    std::shared_ptr<PathOnDisk> disk;
+    {
+        // The save is counted under way until it ends, so its entry stays.
+        std::lock_guard<std::mutex> lock(books_mutex);
+        disk = saves_under_way[path].disk;
+    }
     std::string temporary, error;
-    while (!WriteTemporaryFile(contents, &temporary, &error) || !PutInPlace(temporary, path, number, &error) ||
-           !SyncAccountsFolder(&error))
+    while (!WriteTemporaryFile(contents, &temporary, &error) ||
+           !PutInPlace(temporary, path, number, disk.get(), &error) || !SyncAccountsFolder(&error))
     {
         ReportSaveFailure(path, error);
         SleepMs(SAVE_RETRY_PAUSE_MS);
@@ -405,11 +553,11 @@ void UserDatabase::FinishSave(const std::string& path, const std::string& conten
 }
 
 bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& path, unsigned long long number,
-                              std::string* error)
+                              PathOnDisk* disk, std::string* error)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
-    SavesUnderWay& saves = saves_under_way[path];
-    if (number < saves.newest_on_disk)
+    // Only the saves of this account wait here, on their own threads; the main loop never does.
+    std::lock_guard<std::mutex> lock(disk->mutex);
+    if (number < disk->newest_on_disk)
     {
         unlink(temporary.c_str()); // a save taken later is already there
         return true;
@@ -420,13 +568,13 @@ bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& p
         unlink(temporary.c_str());
         return false;
     }
-    saves.newest_on_disk = number;
+    disk->newest_on_disk = number;
     return true;
 }
 
 void UserDatabase::SaveEnded(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
+    std::lock_guard<std::mutex> lock(books_mutex);
     if (--saves_under_way[path].count == 0)
         saves_under_way.erase(path);
     save_finished.notify_all();
@@ -434,13 +582,18 @@ void UserDatabase::SaveEnded(const std::string& path)
 
 void UserDatabase::ReportSaveFailure(const std::string& path, const std::string& error)
 {
-    std::lock_guard<std::mutex> lock(saves_mutex);
-    failures_unreported++;
-    const unsigned long long now = GetTickCountMs();
-    if (failure_reported_ms != 0 && now - failure_reported_ms < SAVE_FAILURE_REPORT_MS)
-        return;
+    int failures;
+    {
+        std::lock_guard<std::mutex> lock(books_mutex);
+        failures_unreported++;
+        const unsigned long long now = GetTickCountMs();
+        if (failure_reported_ms != 0 && now - failure_reported_ms < SAVE_FAILURE_REPORT_MS)
+            return;
+        failures = failures_unreported;
+        failures_unreported = 0;
+        failure_reported_ms = now;
+    }
+    // A console that does not take its lines holds up this save alone.
     printf("Cannot save %s (%s); %d failed tr%s since the last report. Retrying every %u ms.\n", path.c_str(),
-           error.c_str(), failures_unreported, failures_unreported == 1 ? "y" : "ies", SAVE_RETRY_PAUSE_MS);
-    failures_unreported = 0;
-    failure_reported_ms = now;
+           error.c_str(), failures, failures == 1 ? "y" : "ies", SAVE_RETRY_PAUSE_MS);
 }

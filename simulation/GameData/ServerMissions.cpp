@@ -93,8 +93,8 @@ void ServerGameData::HandleUserMission(unsigned int user_id, bool in_hangar)
     {
         const MissionReward reward = RewardFor(mission);
         user->SetMissionState(3);
-        user->SetCredits(user->GetCredits() + reward.credits);
-        user->SetExperience(user->GetExperience() + reward.experience);
+        user->AddCredits(reward.credits);
+        user->AddExperience(reward.experience);
         RemoveMissionObjects(user_id);
     }
 }

@@ -112,10 +112,10 @@ int Reward(unsigned int killer_id, UserData* killer, Object* effect, Object* eff
         {
         case STILL_LARGE_METEOR: GenerateReward(0.2f, 0.2f, at); return 1;
         case STILL_SMALL_METEOR: GenerateReward(0.2f, 0.2f, at); return 2;
-        case STILL_CREDITS: killer->SetCredits(int(float(killer->GetCredits()) + value * 10000.0f)); return 1;
+        case STILL_CREDITS: killer->AddCredits(double(value) * 10000.0); return 1;
         case STILL_HEALTH: Repair(killer_id, value, true); return 1;
         case STILL_SHIELD: Repair(killer_id, value, false); return 1;
-        case STILL_TRITIUM: killer->SetCredits(killer->GetCredits() + 2000); return 1000;
+        case STILL_TRITIUM: killer->AddCredits(2000); return 1000;
         case STILL_LAIR: return 5000;
         default: return 0;
         }
@@ -161,7 +161,7 @@ void HandleDeaths(Object* effect, Object* effected)
     UserData* killer = game_data->GetUserData(killer_id);
     CountKill(killer, effected, subtype);
     const int xp = Reward(killer_id, killer, effect, effected, subtype);
-    killer->SetExperience(killer->GetExperience() + xp);
+    killer->AddExperience(xp);
 }
 
 void GenerateReward(float prob, float worth, const double* pos)

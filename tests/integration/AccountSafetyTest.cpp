@@ -3,6 +3,7 @@
 #include "AccountFiles.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/PasswordHash.h"
+#include "Objects/ObjectCodes.h"
 #include "Platform/Clock.h"
 #include "ProtocolClient.h"
 #include "RawConnection.h"
@@ -81,7 +82,8 @@ TEST(AccountSafety, AnOldAccountLogsInAndIsSavedHashed)
     ASSERT_EQ(old.Hangar(id, &hangar), HEADER_HANGAR);
     EXPECT_STREQ(hangar.user.GetPassword(), "pw");
     EXPECT_EQ(hangar.user.GetCredits(), 1234);
-    // The shop's synchronise step: nothing changes, and the account is saved.
+    // Entering the hangar saved the account, the hash being new to its file; the shop's synchronise step changes
+    // nothing more.
     ASSERT_EQ(old.HangarUpdate(id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
     EXPECT_STREQ(hangar.user.GetPassword(), "pw");
 
@@ -92,6 +94,39 @@ TEST(AccountSafety, AnOldAccountLogsInAndIsSavedHashed)
     EXPECT_EQ(wrong.Login("old", "px"), HEADER_REFUSED);
     ProtocolClient again(server.Port());
     EXPECT_EQ(again.Login("old", "pw"), HEADER_ACCEPTED);
+}
+
+// A name may begin as a save's temporary file once did: such an account outlives restarts, while the temporary
+// files that crashes left, of this version and of earlier ones, are cleared away at start-up.
+TEST(AccountSafety, AnAccountNamedLikeATemporaryFileOutlivesARestart)
+{
+    ServerProcess server;
+    {
+        ProtocolClient pilot(server.Port());
+        unsigned int id = 0;
+        ASSERT_EQ(pilot.Register(".saving-x", "pw", &id), HEADER_ACCEPTED);
+        HangarReply hangar;
+        ASSERT_EQ(pilot.Hangar(id, &hangar), HEADER_HANGAR);
+        ASSERT_EQ(pilot.Buy(id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+    }
+    const std::string saved = ReadWholeFile(server.AccountFile(".saving-x"));
+    const std::string leftovers[] = {server.Folder().File("Data/Users/#saving-Ab12Cd"),
+                                     server.Folder().File("Data/Users/.saving-Zz9Yy8")};
+    for (const std::string& leftover : leftovers)
+        WriteWholeFile(leftover, "half a sa");
+
+    ASSERT_TRUE(server.Restart()) << server.Console();
+    EXPECT_TRUE(server.WaitForConsole("Removed 2 unfinished account saves left by an earlier run.\n"))
+        << server.Console();
+    for (const std::string& leftover : leftovers)
+        EXPECT_FALSE(FileExists(leftover)) << leftover;
+    EXPECT_EQ(ReadWholeFile(server.AccountFile(".saving-x")), saved);
+    ProtocolClient pilot(server.Port());
+    unsigned int id = 0;
+    ASSERT_EQ(pilot.Login(".saving-x", "pw", &id), HEADER_ACCEPTED);
+    HangarReply hangar;
+    ASSERT_EQ(pilot.Hangar(id, &hangar), HEADER_HANGAR);
+    EXPECT_EQ(hangar.hangar.GetShipType(0), SHIP_CHEETAH);
 }
 
 // As root nothing is unreadable, so the server runs as an unprivileged user here.
@@ -157,6 +192,8 @@ TEST(AccountSafety, TheWorldTicksOnWhileASaveWaitsForTheDisk)
     const std::string accounts = server.Folder().File("Data/Users");
     ASSERT_EQ(chmod(accounts.c_str(), 0500), 0);
     const size_t stats_before = TickRates(server.Console(), 0).size();
+    // The hangar's reply was saved already: this update chooses another slot, so that it has something to save.
+    hangar.hangar.SetSelectedSlot(1);
     EncodeModule& update = ann.Request();
     update.PutHeader(HEADER_HANGAR_UPDATE);
     update.PutUserID(ann_id);
@@ -184,7 +221,7 @@ TEST(AccountSafety, TheWorldTicksOnWhileASaveWaitsForTheDisk)
     ASSERT_TRUE(ann.AwaitReply(5000));
     EXPECT_EQ(ann.ReplyHeader(), HEADER_HANGAR);
     EXPECT_EQ(ShowHashedPasswordAs(ReadWholeFile(server.AccountFile("ann")), "pw"),
-              AccountFileWith("pw", {{"CREDITS", "4321"}}));
+              AccountFileWith("pw", {{"CREDITS", "4321"}, {"HANGAR SLOT", "1"}}));
     EXPECT_EQ(server.CountInConsole("Cannot save "), 1) << "reported at most once a minute";
 }
 

@@ -110,7 +110,8 @@ struct SaveWaitingForTheDisk
         if (ann.Register("ann", "pw", &ann_id) != HEADER_ACCEPTED || ann.Hangar(ann_id, &hangar) != HEADER_HANGAR)
             return false;
         chmod(accounts.c_str(), 0500);
-        // Changes nothing, and is saved all the same.
+        // Chooses another slot: the first such choice is saved at once.
+        hangar.hangar.SetSelectedSlot(1);
         update = std::async(std::launch::async,
                             [this] { return ann.HangarUpdate(ann_id, hangar.user, hangar.hangar, hangar.items); });
         return server.WaitForConsole("Cannot save ", 1, 5000);
@@ -125,7 +126,8 @@ TEST(CleanStop, SigtermWhilePilotsShopAndLandEndsWithinFiveSecondsAndLeavesEvery
     // Ten pilots for up to a minute, quietly.
     const BotOptions options{"127.0.0.1", server.Port(), 10, 60, 21u, 0, true};
     std::future<FleetResult> fleet = std::async(std::launch::async, [&] { return RunBots(options); });
-    // Pilots land only now and then: players who keep changing their hangars save all the time meanwhile.
+    // Pilots land only now and then, and each landing is saved; players who keep sending hangar updates meanwhile
+    // are answered all the time (an update that changes nothing needs no save).
     constexpr int SHOPPERS = 4;
     std::atomic<int> saved[SHOPPERS] = {};
     std::vector<std::thread> shoppers;
@@ -140,7 +142,7 @@ TEST(CleanStop, SigtermWhilePilotsShopAndLandEndsWithinFiveSecondsAndLeavesEvery
             while (client.HangarUpdate(id, hangar.user, hangar.hangar, hangar.items, &hangar) == HEADER_HANGAR)
                 saved[shopper]++;
         });
-    // Every pilot has shopped and taken off, and every shopper has saved a few times.
+    // Every pilot has shopped and taken off, and every shopper has been answered a few times.
     const bool all_busy = server.WaitForReports("Spawn request from ", 10, 30000);
     for (const std::atomic<int>& saves : saved)
         while (all_busy && saves < 3 && server.IsRunning())

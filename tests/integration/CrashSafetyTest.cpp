@@ -193,7 +193,7 @@ TEST(CrashSafety, KilledWhileFiftyPilotsSaveEveryAccountHoldsOneWholeSave)
             accounts.insert(name);
         else
         {
-            EXPECT_EQ(name.rfind(".saving-", 0), 0u) << "a stray file in the accounts folder: " << name;
+            EXPECT_EQ(name.rfind("#saving-", 0), 0u) << "a stray file in the accounts folder: " << name;
         }
     }
     EXPECT_EQ(accounts, expected_accounts);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
+#include <utility>
 
 // A session lasts from a login or sign-up to the logout or the end of its connection; what it put into the world
 // leaves with it, and its user id is issued again.
@@ -35,6 +38,114 @@ int CountStillWhenSettled(ProtocolClient& watcher, char still_type, int expected
     }
     return count;
 }
+
+// The file as it stands: every save puts a new file in place.
+std::pair<ino_t, long long> IdentityOf(const std::string& path)
+{
+    struct stat status
+    {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return {status.st_ino, (long long)status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+// The selected slot the account's file holds, or -1.
+int SavedSlot(const std::string& path)
+{
+    const std::string file = ReadWholeFile(path);
+    const size_t at = file.find("HANGAR SLOT\t: ");
+    return at == std::string::npos ? -1 : atoi(file.c_str() + at + 14);
+}
+
+// The hangar's slot buttons: an update that changes nothing but the slot.
+char ChooseSlot(ProtocolClient& client, unsigned int id, HangarReply* hangar, int slot)
+{
+    hangar->hangar.SetSelectedSlot(char(slot));
+    return client.HangarUpdate(id, hangar->user, hangar->hangar, hangar->items, hangar);
+}
+
+// Waits up to five seconds for the file to hold `slot`; the slot it holds then.
+int SavedSlotWhenSettled(const std::string& path, int slot)
+{
+    for (int tries = 0; tries < 250 && SavedSlot(path) != slot; tries++)
+        SleepMs(20);
+    return SavedSlot(path);
+}
+}
+
+// A client may send an update every tick: one that changes nothing is never saved, and slot choices are saved at
+// most every 3 s. A choice held back is written by the next save, at logout, when the connection ends, and a login
+// that takes the session over carries it on.
+TEST(Sessions, SlotChoicesAreSavedAtMostEveryThreeSecondsAndNoneIsLost)
+{
+    ServerProcess server;
+    const std::string file = server.AccountFile("ann");
+    HangarReply hangar;
+    {
+        ProtocolClient ann(server.Port());
+        unsigned int id = 0;
+        ASSERT_EQ(ann.Register("ann", "pw", &id), HEADER_ACCEPTED);
+        ASSERT_EQ(ann.Hangar(id, &hangar), HEADER_HANGAR);
+        ASSERT_EQ(ann.Buy(id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+        const auto bought = IdentityOf(file);
+        for (int tick = 0; tick < 30; tick++)
+        {
+            ASSERT_EQ(ann.HangarUpdate(id, hangar.user, hangar.hangar, hangar.items, &hangar), HEADER_HANGAR);
+            ASSERT_EQ(ann.Hangar(id, &hangar), HEADER_HANGAR);
+        }
+        EXPECT_EQ(IdentityOf(file), bought) << "an update that changes nothing was saved";
+
+        // The first choice is saved before its answer; the next ones within 3 s are answered and held back.
+        ASSERT_EQ(ChooseSlot(ann, id, &hangar, 1), HEADER_HANGAR);
+        EXPECT_EQ(SavedSlot(file), 1);
+        const auto first_choice = IdentityOf(file);
+        for (int slot : {2, 0, 2})
+        {
+            ASSERT_EQ(ChooseSlot(ann, id, &hangar, slot), HEADER_HANGAR);
+            EXPECT_EQ(hangar.hangar.GetSelectedSlot(), slot) << "the server's records hold the choice";
+        }
+        EXPECT_EQ(IdentityOf(file), first_choice) << "a slot choice saved within 3 s of the last";
+
+        // A purchase is saved at once, with the choice held back.
+        ASSERT_EQ(ann.Buy(id, &hangar, SHIP_CHEETAH), HEADER_HANGAR);
+        EXPECT_EQ(SavedSlot(file), 2);
+        EXPECT_NE(ReadWholeFile(file).find("SHIP #2\nTYPE\t: 11\n"), std::string::npos);
+
+        // 3 s on, a choice is saved at once again; the one after it is held back until the logout.
+        SleepMs(3100);
+        ASSERT_EQ(ChooseSlot(ann, id, &hangar, 0), HEADER_HANGAR);
+        EXPECT_EQ(SavedSlot(file), 0);
+        ASSERT_EQ(ChooseSlot(ann, id, &hangar, 1), HEADER_HANGAR);
+        EXPECT_EQ(SavedSlot(file), 0);
+        EXPECT_EQ(ann.Logout(id), HEADER_LOGOUT_DONE);
+        EXPECT_EQ(SavedSlot(file), 1) << "the logout's answer came before the choice was saved";
+    }
+
+    // A connection that ends: the choice held back reaches the disk soon after.
+    {
+        ProtocolClient ann(server.Port());
+        unsigned int id = 0;
+        ASSERT_EQ(ann.Login("ann", "pw", &id), HEADER_ACCEPTED);
+        ASSERT_EQ(ann.Hangar(id, &hangar), HEADER_HANGAR);
+        ASSERT_EQ(ChooseSlot(ann, id, &hangar, 2), HEADER_HANGAR);
+        ASSERT_EQ(ChooseSlot(ann, id, &hangar, 0), HEADER_HANGAR);
+        EXPECT_EQ(SavedSlot(file), 2);
+    }
+    EXPECT_EQ(SavedSlotWhenSettled(file, 0), 0);
+
+    // A login that takes over: the new session starts with the choice held back, which its next save writes.
+    ProtocolClient first(server.Port()), second(server.Port());
+    unsigned int first_id = 0, second_id = 0;
+    ASSERT_EQ(first.Login("ann", "pw", &first_id), HEADER_ACCEPTED);
+    ASSERT_EQ(first.Hangar(first_id, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(ChooseSlot(first, first_id, &hangar, 1), HEADER_HANGAR);
+    ASSERT_EQ(ChooseSlot(first, first_id, &hangar, 2), HEADER_HANGAR);
+    EXPECT_EQ(SavedSlot(file), 1);
+    ASSERT_EQ(second.Login("ann", "pw", &second_id), HEADER_ACCEPTED);
+    HangarReply taken_over;
+    ASSERT_EQ(second.Hangar(second_id, &taken_over), HEADER_HANGAR);
+    EXPECT_EQ(taken_over.hangar.GetSelectedSlot(), 2);
+    EXPECT_EQ(second.Logout(second_id), HEADER_LOGOUT_DONE);
+    EXPECT_EQ(SavedSlot(file), 2);
 }
 
 TEST(Sessions, UserIdsAreGivenBackAtLogoutAndWhenAConnectionEnds)

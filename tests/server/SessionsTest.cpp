@@ -44,3 +44,34 @@ TEST(SessionTable, ChatAndRefusalLinesAreLetThroughOnceAPeriodEach)
     sessions.Open(1, 11, "bob", "line-bob");
     EXPECT_TRUE(sessions.ChatAllowed(1, 6001, 1000)) << "a new session starts its own pace";
 }
+
+TEST(SessionTable, SlotChoiceSavesArePacedAndAChoiceHeldBackIsOwedOnce)
+{
+    Sessions sessions;
+    sessions.Open(1, 10, "ann", "line-ann");
+    sessions.Open(2, 11, "bob", "line-bob");
+    EXPECT_TRUE(sessions.SelectionSaveAllowed(1, 5000, 3000));
+    EXPECT_FALSE(sessions.SelectionSaveAllowed(1, 7999, 3000));
+    EXPECT_TRUE(sessions.ChatAllowed(1, 7999, 3000)) << "paced apart from chat";
+    EXPECT_TRUE(sessions.SelectionSaveAllowed(2, 7999, 3000)) << "each player has his own pace";
+    EXPECT_TRUE(sessions.SelectionSaveAllowed(1, 8000, 3000));
+
+    EXPECT_EQ(sessions.TakeOwedSave(1), Sessions::NO_SAVE_OWED);
+    sessions.OweSelectionSave(1, 2);
+    sessions.OweSelectionSave(1, 0); // the newest choice is the one owed
+    EXPECT_EQ(sessions.TakeOwedSave(2), Sessions::NO_SAVE_OWED);
+    EXPECT_EQ(sessions.TakeOwedSave(1), 0);
+    EXPECT_EQ(sessions.TakeOwedSave(1), Sessions::NO_SAVE_OWED) << "taken once";
+
+    sessions.OweSelectionSave(1, 1);
+    sessions.ForgetOwedSave(1); // a later save wrote it
+    EXPECT_EQ(sessions.TakeOwedSave(1), Sessions::NO_SAVE_OWED);
+
+    sessions.OweSelectionSave(2, 1);
+    sessions.Close(2);
+    sessions.Open(2, 12, "bob", "line-bob");
+    EXPECT_EQ(sessions.TakeOwedSave(2), Sessions::NO_SAVE_OWED) << "a new session owes nothing of the old one's";
+    EXPECT_TRUE(sessions.SelectionSaveAllowed(2, 8001, 3000)) << "and starts its own pace";
+    sessions.OweSelectionSave(9, 1);
+    EXPECT_EQ(sessions.TakeOwedSave(9), Sessions::NO_SAVE_OWED) << "nobody is logged in on id 9";
+}

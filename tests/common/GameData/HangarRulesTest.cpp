@@ -381,8 +381,8 @@ TEST_F(HangarRulesTest, RecordsEditedByHandGiveSensiblePricesAndNoOverflow)
         int sell_price;
     } cases[] = {
         {"a hull that is not a number sells for nothing", NAN, 5000, 0},
-        {"an enormous hull sells for all an int holds", 1e30f, 0, INT_MAX},
-        {"credits at their top stay there", 1.0f, INT_MAX, 7500},
+        {"an enormous hull sells for all an int holds, and the balance stops at its top", 1e30f, 0, INT_MAX},
+        {"credits at their top stay there", 1.0f, MAX_PROGRESS, 7500},
     };
     for (const auto& c : cases)
     {
@@ -391,7 +391,7 @@ TEST_F(HangarRulesTest, RecordsEditedByHandGiveSensiblePricesAndNoOverflow)
         user.SetCredits(c.credits);
         EXPECT_EQ(GetShipSellPrice(&hangar, &shop), c.sell_price);
         EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ItemSold);
-        EXPECT_EQ(user.GetCredits(), int(std::min<long long>(INT_MAX, (long long)c.credits + c.sell_price)));
+        EXPECT_EQ(user.GetCredits(), int(std::min<long long>(MAX_PROGRESS, (long long)c.credits + c.sell_price)));
     }
     PutShip({SHIP_BLACKBIRD, -1e30f, 1.0f, 0, 0, 0, 0});
     user.SetCredits(5000);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -75,6 +77,40 @@ struct BrowseCase
     bool next;
     int expected;
 };
+
+// Every reward, price and sale goes through these: a balance edited to the top, or a reward on top of it, stops
+// at MAX_PROGRESS instead of wrapping round to a debt.
+TEST(UserData, CreditsAndExperienceStopAtTheirBounds)
+{
+    const struct
+    {
+        int balance;
+        double amount;
+        int after;
+    } cases[] = {
+        {1234, 10000, 11234},
+        {MAX_PROGRESS - 1, 2000, MAX_PROGRESS},
+        {MAX_PROGRESS, 50000, MAX_PROGRESS},
+        {INT_MAX, 1, MAX_PROGRESS}, // a balance no file or reward gives is brought back within bounds
+        {INT_MAX, -1000, MAX_PROGRESS},
+        {100, -500, 0},
+        {100, -100, 0},
+        {5, 1e300, MAX_PROGRESS},
+        {5, NAN, 0},
+        {INT_MIN, 10, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.amount));
+        UserData user;
+        user.SetCredits(c.balance);
+        user.SetExperience(c.balance);
+        user.AddCredits(c.amount);
+        user.AddExperience(c.amount);
+        EXPECT_EQ(user.GetCredits(), c.after);
+        EXPECT_EQ(user.GetExperience(), c.after);
+    }
+}
 
 TEST(ItemDatabase, BrowsingTheStartUpShop)
 {
@@ -311,6 +347,8 @@ TEST(AccountRules, NamesAndPasswords)
         {"a*b", false, false},
         {"a%sb", false, false},
         {"a\"b", false, false},
+        {"#saving-x", false, false}, // an account name never starts like a save's temporary file
+        {".saving-x", true, true},
         {"caf\xc3\xa9", false, false},
     };
     for (const TextCase& c : cases)

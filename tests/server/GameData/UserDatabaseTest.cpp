@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -99,7 +100,7 @@ const char VETERAN_FILE[] =
     "HEALTH\t: 0.250000\n"
     "SHIELD\t: 0.500000\n"
     "CELLS\t: 1.000000\n"
-    "PRI WEAPON TYPE\t: 32\n"
+    "PRI WEAPON TYPE\t: 33\n"
     "PRI WEAPON COUNT\t: 200\n"
     "SEC WEAPON TYPE\t: 34\n"
     "SEC WEAPON COUNT\t: 11\n"
@@ -108,7 +109,7 @@ const char VETERAN_FILE[] =
     "HEALTH\t: 0.125000\n"
     "SHIELD\t: 0.250000\n"
     "CELLS\t: 1.000000\n"
-    "PRI WEAPON TYPE\t: 33\n"
+    "PRI WEAPON TYPE\t: 35\n"
     "PRI WEAPON COUNT\t: 300\n"
     "SEC WEAPON TYPE\t: 35\n"
     "SEC WEAPON COUNT\t: 12\n"
@@ -196,7 +197,7 @@ protected:
             hangar->SetShipHealth(slot, 0.5f / float(1 << slot));
             hangar->SetShipShield(slot, 0.75f - 0.25f * float(slot));
             hangar->SetShipCells(slot, 1.0f);
-            hangar->SetPriWeaponType(slot, char(31 + slot));
+            hangar->SetPriWeaponType(slot, char(31 + 2 * slot)); // flares, missiles, light beams
             hangar->SetPriWeaponCount(slot, 100 * (slot + 1));
             hangar->SetSecWeaponType(slot, char(33 + slot));
             hangar->SetSecWeaponCount(slot, 10 + slot);
@@ -409,28 +410,6 @@ TEST_F(Accounts, SavedFileIsExactlyTheRecordsAndReadsBackToTheSameBytes)
     const FileCase cases[] = {
         {"sign-up", [](UserData*, HangarData*) {}, FreshAccountFile("$argon2id$veteran")},
         {"veteran", FillVeteran, VETERAN_FILE},
-        {"extremes",
-         [](UserData* user, HangarData* hangar) {
-             user->SetLevel(-5);
-             user->SetExperience(INT_MAX);
-             user->SetCredits(INT_MIN);
-             user->SetMissionID(-1);
-             user->SetMissionState(-1);
-             hangar->SetShipType(0, char(-1));
-             hangar->SetShipHealth(0, -0.5f);
-             hangar->SetShipShield(0, 123456.789f);
-             hangar->SetPriWeaponCount(0, -7);
-             hangar->SetSecWeaponType(0, char(127));
-         },
-         AccountFileWith("$argon2id$veteran", {{"LEVEL", "-5"},
-                                               {"EXPERIENCE", "2147483647"},
-                                               {"CREDITS", "-2147483648"},
-                                               {"MISSION", "-1"},
-                                               {"TYPE", "-1"},
-                                               {"HEALTH", "-0.500000"},
-                                               {"SHIELD", "123456.789062"},
-                                               {"PRI WEAPON COUNT", "-7"},
-                                               {"SEC WEAPON TYPE", "127"}})},
     };
     for (const FileCase& c : cases)
     {
@@ -449,6 +428,79 @@ TEST_F(Accounts, SavedFileIsExactlyTheRecordsAndReadsBackToTheSameBytes)
         SetNames(&loaded.user, "copy", "typed");
         Save(loaded.user, loaded.hangar, loaded.password_line);
         EXPECT_EQ(AccountFile("copy"), c.file);
+    }
+}
+
+// An operator may write anything into an account file: each number is read within what its field may hold, so
+// that no later sum overflows and no code the game does not know reaches the world. The account read is saved
+// again, and the new file differs from a fresh one in that line alone.
+TEST_F(Accounts, HandEditedNumbersAreReadWithinWhatEachFieldMayHold)
+{
+    struct EditCase
+    {
+        const char* label;
+        const char* written;
+        const char* read; // as the next save writes it
+    };
+    const EditCase cases[] = {
+        {"CREDITS", "2147483647", "2000000000"},
+        {"CREDITS", "99999999999999999999999", "2000000000"},
+        {"CREDITS", "4294967296", "2000000000"}, // wraps to 0 as an int
+        {"CREDITS", "-1", "0"},
+        {"CREDITS", "-99999999999999999999999", "0"},
+        {"CREDITS", "1999999999", "1999999999"},
+        {"EXPERIENCE", "2147483648", "2000000000"},
+        {"EXPERIENCE", "-2147483648", "0"},
+        {"LEVEL", "0", "1"},
+        {"LEVEL", "-2147483648", "1"},
+        {"LEVEL", "2147483647", "100"},
+        {"LEVEL", "100", "100"},
+        {"ATTACK", "1000", "100"},
+        {"DEFENCE", "-3", "0"},
+        {"SPEED", "4294967297", "100"}, // wraps to 1 as an int
+        {"MISSION", "5", "4"},
+        {"MISSION", "-1", "0"},
+        {"MISSION", "4", "4"},
+        {"MISSION STATE", "3", "3"},
+        {"MISSION STATE", "5", "0"},   // finished and unpaid: no file holds that
+        {"MISSION STATE", "259", "0"}, // wraps to 3 as a byte
+        {"MISSION STATE", "-253", "0"},
+        {"MISSION OBJECT", "77", "0"},
+        {"TYPE", "13", "13"},
+        {"TYPE", "99", "0"},
+        {"TYPE", "267", "0"}, // wraps to a Cheetah as a byte
+        {"TYPE", "33", "0"},  // a weapon is no ship
+        {"TYPE", "-1", "0"},
+        {"PRI WEAPON TYPE", "35", "35"},
+        {"PRI WEAPON TYPE", "32", "0"}, // a Thornback's shot
+        {"PRI WEAPON TYPE", "11", "0"},
+        {"SEC WEAPON TYPE", "289", "0"}, // wraps to 33 as a byte
+        {"PRI WEAPON COUNT", "2147483647", "1000000000"},
+        {"SEC WEAPON COUNT", "-7", "0"},
+        {"HEALTH", "1e30", "1.000000"},
+        {"HEALTH", "-0.5", "0.000000"},
+        {"HEALTH", "nan", "1.000000"},
+        {"SHIELD", "inf", "1.000000"},
+        {"SHIELD", "-inf", "0.000000"},
+        {"CELLS", "0.25", "0.250000"},
+        {"HANGAR SLOT", "4294967298", "0"}, // wraps to 2 as an int
+        {"HANGAR SLOT", "-1", "0"},
+        {"HANGAR SLOT", "2", "2"},
+    };
+    for (const EditCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.label) + " " + c.written);
+        const std::string edited = AccountFileWith("secret", {{c.label, c.written}});
+        ASSERT_FALSE(edited.empty());
+        WriteWholeFile("Data/Users/edited.kvn", edited);
+        StoredAccount stored;
+        FillGarbage(&stored.user, &stored.hangar); // shows every line read
+        stored.hangar.SetSelectedSlot(0);          // a slot outside the hangar is not taken: the new account's stays
+        std::string error;
+        ASSERT_EQ(database.ReadAccount("edited", &stored, &error), AccountResult::DONE) << error;
+        SetNames(&stored.user, "copy", "typed");
+        Save(stored.user, stored.hangar, stored.password_line);
+        EXPECT_EQ(AccountFile("copy"), AccountFileWith("secret", {{c.label, c.read}}));
     }
 }
 
@@ -687,16 +739,30 @@ TEST_F(Accounts, SaveKilledPartWayLeavesTheOldFileOrTheNewOne)
 TEST_F(Accounts, AccountsFolderIsMadeReadyAtStartUp)
 {
     std::string reason;
-    WriteWholeFile("Data/Users/.saving-AbC123", "half a sa");
-    WriteWholeFile("Data/Users/ann.kvn", FRESH_ACCOUNT_FILE);
+    // Saves cut short: one of ours, and one of an earlier version's, which wrote ".saving-" and six letters.
+    WriteWholeFile("Data/Users/#saving-AbC123", "half a sa");
+    WriteWholeFile("Data/Users/.saving-x1Y2z3", "half a sa");
+    // Accounts whose names look like those: each stays.
+    const char* const accounts[] = {"ann", ".saving-x", ".saving-ab", ".saving-AbC123", ".saving-"};
+    for (const char* name : accounts)
+        WriteWholeFile(std::string("Data/Users/") + name + ".kvn", FRESH_ACCOUNT_FILE);
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(UserDatabase::PrepareAccountsFolder(&reason)) << reason;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Made the accounts folder Data/Users/ private to the server's user.\n"
-              "Removed 1 unfinished account save left by an earlier run.\n");
+              "Removed 2 unfinished account saves left by an earlier run.\n");
     EXPECT_EQ(FileMode("Data/Users"), 0700u);
-    EXPECT_TRUE(OtherFiles("ann").empty()); // the leftover is gone, and the check itself leaves nothing
-    EXPECT_EQ(AccountFile("ann"), FRESH_ACCOUNT_FILE);
+    // The leftovers are gone, the check itself leaves nothing, and every account is as it was.
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("Data/Users"))
+        left.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (const char* name : accounts)
+    {
+        expected.insert(std::string(name) + ".kvn");
+        EXPECT_EQ(AccountFile(name), FRESH_ACCOUNT_FILE) << name;
+    }
+    EXPECT_EQ(left, expected);
 
     // A missing folder is made, private from the start.
     std::filesystem::remove_all("Data");
@@ -773,6 +839,161 @@ TEST_F(Accounts, ReadingAnAccountWaitsForItsSaveUnderWayAndCountsItsSaves)
     EXPECT_EQ(loaded.saves_taken, saves);
 
     // A save taken after the reading shows that what was read is no longer the newest.
+    user.SetCredits(1234);
     database.SaveLater(&user, &hangar, "secret")();
     EXPECT_NE(database.SavesTakenOf("newcomer"), loaded.saves_taken);
+}
+
+namespace
+{
+// The file as it stands: a save puts a new file in place, so a file that was not written keeps both.
+struct FileIdentity
+{
+    ino_t inode;
+    long long modified_ns;
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && modified_ns == other.modified_ns;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat status
+    {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return {status.st_ino, (long long)status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+} // namespace
+
+// What each change of the records would change in the file, and a save of what the file holds writes nothing.
+TEST_F(Accounts, ASaveOfWhatTheFileHoldsIsNoSave)
+{
+    UserData user;
+    HangarData hangar;
+    SignUpRecords(&user, &hangar, "ann", "secret");
+    EXPECT_EQ(database.ChangeOfSave(&user, &hangar, "secret"), SaveChange::VALUE) << "no save taken yet";
+    Save(user, hangar);
+    struct ChangeCase
+    {
+        const char* name;
+        std::function<void(UserData*, HangarData*, std::string*)> change;
+        SaveChange expected;
+    };
+    const ChangeCase cases[] = {
+        {"nothing", [](UserData*, HangarData*, std::string*) {}, SaveChange::NONE},
+        {"the mission object, which no file keeps",
+         [](UserData* u, HangarData*, std::string*) { u->SetMissionObject(777); }, SaveChange::NONE},
+        {"a mission's state short of completed", [](UserData* u, HangarData*, std::string*) { u->SetMissionState(51); },
+         SaveChange::NONE},
+        {"the controls", [](UserData* u, HangarData*, std::string*) { u->SetKeyboardState(4); }, SaveChange::NONE},
+        {"the selected slot", [](UserData*, HangarData* h, std::string*) { h->SetSelectedSlot(2); },
+         SaveChange::SELECTION},
+        {"the credits", [](UserData* u, HangarData*, std::string*) { u->SetCredits(4999); }, SaveChange::VALUE},
+        {"a ship's shield", [](UserData*, HangarData* h, std::string*) { h->SetShipShield(1, 0.5f); },
+         SaveChange::VALUE},
+        {"the password line", [](UserData*, HangarData*, std::string* p) { *p = "$argon2id$new"; }, SaveChange::VALUE},
+        {"the slot and the credits",
+         [](UserData* u, HangarData* h, std::string*) {
+             h->SetSelectedSlot(1);
+             u->SetCredits(1);
+         },
+         SaveChange::VALUE},
+    };
+    for (const ChangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserData changed;
+        HangarData changed_hangar = hangar;
+        SetNames(&changed, "ann", "secret");
+        changed.CopyFields(user, USER_PROGRESS);
+        std::string password_line = "secret";
+        c.change(&changed, &changed_hangar, &password_line);
+        EXPECT_EQ(database.ChangeOfSave(&changed, &changed_hangar, password_line), c.expected);
+        if (c.expected != SaveChange::NONE)
+            continue;
+        const FileIdentity before = IdentityOf("Data/Users/ann.kvn");
+        const unsigned long long saves = database.SavesTakenOf("ann");
+        SleepMs(5); // a file written now would show another time
+        Save(changed, changed_hangar, password_line);
+        EXPECT_TRUE(IdentityOf("Data/Users/ann.kvn") == before) << "written again";
+        EXPECT_EQ(database.SavesTakenOf("ann"), saves);
+    }
+
+    // A change and its undoing before the next save: the file holds the records already.
+    hangar.SetSelectedSlot(1);
+    Save(user, hangar);
+    EXPECT_EQ(database.ChangeOfSave(&user, &hangar, "secret"), SaveChange::NONE);
+    hangar.SetSelectedSlot(0);
+    EXPECT_EQ(database.ChangeOfSave(&user, &hangar, "secret"), SaveChange::SELECTION);
+}
+
+// A slot choice owed at the end of a session is written over the last save taken, whatever the records hold now:
+// a ship in flight has left its slot, and what was done since the last save is not kept.
+TEST_F(Accounts, ASelectionSaveIsTheLastSaveWithTheChosenSlot)
+{
+    UserData user;
+    HangarData hangar;
+    SignUpRecords(&user, &hangar, "pilot", "typed");
+    FillVeteran(&user, &hangar);
+    hangar.SetSelectedSlot(0);
+
+    // Handed to the database's own thread, as at a disconnect; the database finishes it before it goes.
+    {
+        UserDatabase other;
+        other.SaveLater(&user, &hangar, "$argon2id$veteran"); // never done: only its contents are taken
+        other.FinishInBackground(other.SaveSelectionLater("pilot", 2));
+    }
+    EXPECT_EQ(AccountFile("pilot"), VETERAN_FILE);
+    EXPECT_EQ(OtherFiles("pilot"), std::vector<std::string>{});
+
+    Save(user, hangar, "$argon2id$veteran");
+    user.SetCredits(5);
+    hangar.EmptySlot(2);
+    hangar.SetSelectedSlot(2);
+    database.SaveSelectionLater("pilot", 1)();
+    EXPECT_EQ(AccountFile("pilot"), Replaced(VETERAN_FILE, "HANGAR SLOT\t: 2", "HANGAR SLOT\t: 1"));
+    // Nothing is known of an account no save of which was taken here: nothing is written.
+    database.SaveSelectionLater("nobody", 1)();
+    EXPECT_FALSE(FileExists("Data/Users/nobody.kvn"));
+}
+
+// A save whose report meets a console that takes no line (its reader is stuck) holds up no other caller: the main
+// loop's calls, for that account too, go on, and of the two saves the later stays.
+TEST_F(Accounts, NoCallWaitsForASavesConsoleLine)
+{
+    UserData user;
+    HangarData hangar;
+    SignUpRecords(&user, &hangar, "ann", "secret");
+    user.SetCredits(100);
+    std::function<void()> earlier = database.SaveLater(&user, &hangar, "secret");
+    ASSERT_EQ(rename("Data/Users", "Data/Away"), 0); // the save fails and is reported
+
+    fflush(stdout);
+    flockfile(stdout); // the console takes nothing until this thread lets it
+    std::thread saving(earlier);
+    SleepMs(300);
+    std::atomic<bool> done{false};
+    std::function<void()> later;
+    std::thread main_loop([&] {
+        UserData changed;
+        SetNames(&changed, "ann", "secret");
+        changed.CopyFields(user, USER_PROGRESS);
+        changed.SetCredits(200);
+        EXPECT_EQ(database.ChangeOfSave(&changed, &hangar, "secret"), SaveChange::VALUE);
+        later = database.SaveLater(&changed, &hangar, "secret");
+        database.SavesTakenOf("ann");
+        done = true;
+    });
+    const unsigned long long deadline = GetTickCountMs() + 2000;
+    while (!done && GetTickCountMs() < deadline)
+        SleepMs(10);
+    const bool went_on = done;
+    funlockfile(stdout);
+    ASSERT_EQ(rename("Data/Away", "Data/Users"), 0);
+    main_loop.join();
+    saving.join();
+    EXPECT_TRUE(went_on) << "the main loop waited for the console";
+    later();
+    EXPECT_NE(AccountFile("ann").find("\nCREDITS\t: 200\n"), std::string::npos);
 }

@@ -312,6 +312,17 @@ TEST_F(MissionsTest, LandingWithAFinishedMissionPaysOnce)
     EXPECT_EQ(data->GetFirstObject(), nullptr);
 }
 
+TEST_F(MissionsTest, AMissionsRewardOnTopOfTheLargestBalanceStopsThere)
+{
+    UserData* user = Player(4, 5);
+    user->SetCredits(MAX_PROGRESS - 10);
+    user->SetExperience(MAX_PROGRESS);
+    data->HandleUserMission(PLAYER, true);
+    EXPECT_EQ(user->GetMissionState(), 3);
+    EXPECT_EQ(user->GetCredits(), MAX_PROGRESS);
+    EXPECT_EQ(user->GetExperience(), MAX_PROGRESS);
+}
+
 TEST_F(MissionsTest, LandingWithAnUnfinishedMissionPaysNothing)
 {
     struct Case

@@ -598,6 +598,21 @@ TEST(Deaths, ExperienceAndRewardsByWhatDied)
     }
 }
 
+// Pickups and kills near the top of a balance stop at it; a pilot worth the most experience there is is still
+// worth a tenth of it.
+TEST(Deaths, RewardsStopAtTheTopOfTheBalance)
+{
+    Arena arena;
+    Spaceship* killer = arena.Ship(1, SHIP_MAMMOTH, 0);
+    arena.User(1)->SetExperience(MAX_PROGRESS - 5);
+    arena.User(1)->SetCredits(MAX_PROGRESS - 5);
+    Hit(killer, arena.Still(STILL_TRITIUM, 5000, 1e-7f, 0));
+    EXPECT_EQ(arena.User(1)->GetExperience(), MAX_PROGRESS);
+    EXPECT_EQ(arena.User(1)->GetCredits(), MAX_PROGRESS);
+    Hit(killer, arena.Still(STILL_CREDITS, 5000, 1e-7f, 0.15f));
+    EXPECT_EQ(arena.User(1)->GetCredits(), MAX_PROGRESS);
+}
+
 TEST(Deaths, AShipKillEarnsATenthOfThePilotsExperienceAndTheShipsWorth)
 {
     const struct
