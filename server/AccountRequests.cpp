@@ -183,3 +183,10 @@ void EndSessionsOfConnection(unsigned long long connection)
         EndSession(user_id);
     told_of_second_session.erase(connection);
 }
+
+void WriteOwedSaves()
+{
+    for (unsigned int user_id : my_sessions->All())
+        if (std::function<void()> owed = OwedSave(user_id))
+            my_database->FinishInBackground(std::move(owed));
+}

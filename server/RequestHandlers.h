@@ -28,6 +28,8 @@ void SaveAccountBeforeAnswering(unsigned int user_id);
 void EndSession(unsigned int user_id);
 // A connection has ended: every session it held ends.
 void EndSessionsOfConnection(unsigned long long connection);
+// Hands the slot choices still owed a save, of every player online, to the database's own thread: at a stop.
+void WriteOwedSaves();
 
 void HandleLogin();
 void HandleRegister();

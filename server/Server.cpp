@@ -121,8 +121,12 @@ int StopServer(int signal)
     const int connections = my_server->CountOpenConnections();
     printf("Stopping on %s: no new connections; waiting for %d account save%s, then closing %d connection%s.\n",
            GetSignalName(signal), saves, saves == 1 ? "" : "s", connections, connections == 1 ? "" : "s");
+    // A slot choice a player was still owed a save of is written beside the saves under way, within the same time.
+    const unsigned long long started_ms = GetTickCountMs();
+    WriteOwedSaves();
     // The server's state stays for the rest of the process: a connection thread that outlasts the wait may use it.
     const int left = my_server->Stop(STOP_WITHIN_MS);
+    my_database->WaitForBackgroundWork(STOP_WITHIN_MS - std::min(STOP_WITHIN_MS, GetTickCountMs() - started_ms));
     if (left > 0)
         printf("Stopped, with %d connection%s still busy after %llu s.\n", left, left == 1 ? "" : "s",
                STOP_WITHIN_MS / 1000);

@@ -37,6 +37,14 @@ bool Sessions::HasAny(unsigned long long connection) const
     return false;
 }
 
+std::vector<unsigned int> Sessions::All() const
+{
+    std::vector<unsigned int> user_ids;
+    for (const auto& entry : by_user)
+        user_ids.push_back(entry.first);
+    return user_ids;
+}
+
 std::vector<unsigned int> Sessions::OfConnection(unsigned long long connection) const
 {
     std::vector<unsigned int> user_ids;

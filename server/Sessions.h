@@ -18,6 +18,8 @@ public:
     bool Holds(unsigned long long connection, unsigned int user_id) const;
     // Whether any live id was issued on `connection`.
     bool HasAny(unsigned long long connection) const;
+    // Every live id.
+    std::vector<unsigned int> All() const;
     // The live ids issued on `connection`.
     std::vector<unsigned int> OfConnection(unsigned long long connection) const;
     // The live id of `username`'s account, or 0.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -490,6 +491,7 @@ void UserDatabase::FinishInBackground(std::function<void()> work)
 {
     std::lock_guard<std::mutex> lock(background_mutex);
     background_work.push_back(std::move(work));
+    background_unfinished++;
     if (!background_thread.joinable())
         background_thread = std::thread(&UserDatabase::DoBackgroundWork, this);
     background_waiting.notify_one();
@@ -508,7 +510,16 @@ void UserDatabase::DoBackgroundWork()
         lock.unlock();
         work();
         lock.lock();
+        if (--background_unfinished == 0)
+            background_done.notify_all();
     }
+}
+
+bool UserDatabase::WaitForBackgroundWork(unsigned long long within_ms)
+{
+    std::unique_lock<std::mutex> lock(background_mutex);
+    return background_done.wait_for(lock, std::chrono::milliseconds(within_ms),
+                                    [this] { return background_unfinished == 0; });
 }
 
 UserDatabase::~UserDatabase()

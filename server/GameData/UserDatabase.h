@@ -80,6 +80,8 @@ public:
     // Does `work` (a save's) on the database's own thread, in the order given, for the main loop when no request
     // waits for it.
     void FinishInBackground(std::function<void()> work);
+    // Waits up to `within_ms` for the work handed to FinishInBackground to be done; false when some is left.
+    bool WaitForBackgroundWork(unsigned long long within_ms);
     // How many saves of `username`'s account have been taken since the server started: a reader that finds the
     // count changed since it read the file knows that its records are no longer the newest.
     unsigned long long SavesTakenOf(const char* username);
@@ -132,6 +134,8 @@ private:
     std::mutex background_mutex;
     std::condition_variable background_waiting;
     std::deque<std::function<void()>> background_work;
+    int background_unfinished = 0; // handed over and not yet done
+    std::condition_variable background_done;
     bool background_stopping = false;
     std::thread background_thread;
 };

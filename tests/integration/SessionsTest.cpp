@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -146,6 +148,17 @@ TEST(Sessions, SlotChoicesAreSavedAtMostEveryThreeSecondsAndNoneIsLost)
     EXPECT_EQ(taken_over.hangar.GetSelectedSlot(), 2);
     EXPECT_EQ(second.Logout(second_id), HEADER_LOGOUT_DONE);
     EXPECT_EQ(SavedSlot(file), 2);
+
+    // A stop while a player is online: the choice held back is written before the server exits.
+    ProtocolClient last(server.Port());
+    unsigned int last_id = 0;
+    ASSERT_EQ(last.Login("ann", "pw", &last_id), HEADER_ACCEPTED);
+    ASSERT_EQ(last.Hangar(last_id, &hangar), HEADER_HANGAR);
+    ASSERT_EQ(ChooseSlot(last, last_id, &hangar, 0), HEADER_HANGAR);
+    ASSERT_EQ(ChooseSlot(last, last_id, &hangar, 1), HEADER_HANGAR);
+    EXPECT_EQ(SavedSlot(file), 0);
+    EXPECT_EQ(server.Kill(SIGTERM), 0);
+    EXPECT_EQ(SavedSlot(file), 1);
 }
 
 TEST(Sessions, UserIdsAreGivenBackAtLogoutAndWhenAConnectionEnds)
