@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -12,7 +13,12 @@ namespace
 class ConsolePaceTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { fclose(console); }
+    // The stream's buffer outlives it: it is the caller's to free.
+    void TearDown() override
+    {
+        fclose(console);
+        free(text);
+    }
 
     void Print(unsigned long long now_ms, const char* format, ...) __attribute__((format(printf, 3, 4)))
     {
