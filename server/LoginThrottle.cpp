@@ -29,30 +29,33 @@ bool LoginThrottle::TakeTurn(const RequestOrigin& origin)
 {
     const uint32_t address = origin.address;
     std::unique_lock<std::mutex> lock(mutex);
+    // The server's own machine takes no place in a line. An address's line stays in the table while it holds a
+    // ticket, so the pointer stays good.
+    Line* line = nullptr;
     unsigned long long ticket = 0;
     if (!origin.from_this_machine)
     {
-        Line& line = lines[address];
-        if (int(line.waiting.size()) >= WAITING_PER_ADDRESS)
+        line = &lines[address];
+        if (int(line->waiting.size()) >= WAITING_PER_ADDRESS)
         {
             turned_away.Note(address);
             return false;
         }
         ticket = ++tickets;
-        line.waiting.push_back(ticket);
+        line->waiting.push_back(ticket);
     }
     bool noted_delay = false;
     for (;;)
     {
         const unsigned long long now = GetTickCountMs();
         const unsigned long long next = NextLoginMsLocked(address, now);
-        const bool first = ticket == 0 || (!lines[address].busy && lines[address].waiting.front() == ticket);
+        const bool first = line == nullptr || (!line->busy && line->waiting.front() == ticket);
         if (first && next <= now)
         {
-            if (ticket != 0)
+            if (line != nullptr)
             {
-                lines[address].waiting.pop_front();
-                lines[address].busy = true;
+                line->waiting.pop_front();
+                line->busy = true;
             }
             return true;
         }
@@ -63,7 +66,7 @@ bool LoginThrottle::TakeTurn(const RequestOrigin& origin)
         }
         if (origin.gone && origin.gone())
         {
-            if (ticket != 0)
+            if (line != nullptr)
                 LeaveLine(address, ticket);
             return false;
         }
