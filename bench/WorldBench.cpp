@@ -1,12 +1,9 @@
 // What one server tick and one player's snapshot cost on the start-up world.
 #include "Encode-Decode/EncodeModule.h"
-#include "GameData/ServerGameData.h"
 #include "GameData/UserDatabase.h"
 #include "Objects/Object.h"
-#include "Physics/PhysicsModule.h"
-#include "RequestHandlers.h"
-#include "Server.h"
-#include "World/World.h"
+#include "Snapshot.h"
+#include "World/ServerWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,36 +13,40 @@
 
 namespace
 {
-// The server's modules as start-up makes them, with the world filled.
+// The server's world as start-up makes it, and the encoder its replies are written with.
 // `crowding` times as many meteors and creatures as start-up makes.
 struct StartUpWorld
 {
     explicit StartUpWorld(int crowding = 1)
     {
-        my_game_data = new ServerGameData;
-        my_encode = new EncodeModule;
-        my_physics = new PhysicsModule(my_game_data);
-        my_world = new World(my_game_data);
-        my_world->InitializeWorld();
-        my_world->GenerateMeteors(0, 0, 0, 100000, 200 * (crowding - 1));
-        my_world->GenerateNpcs(0, 0, 0, 100000, 80 * (crowding - 1));
+        world.Open();
+        world.Layout().GenerateMeteors(0, 0, 0, 100000, 200 * (crowding - 1));
+        world.Layout().GenerateNpcs(0, 0, 0, 100000, 80 * (crowding - 1));
     }
-    ~StartUpWorld()
+
+    // A pilot in a Cheetah, taken off from the hangar.
+    unsigned int AddPilot()
     {
-        delete my_world;
-        delete my_physics;
-        delete my_encode;
-        delete my_game_data;
+        ServerGameData& game = world.Game();
+        const unsigned int user_id = game.GetNextUserID();
+        HangarData* hangar = game.GetHangarData(user_id);
+        UserDatabase::InitUser(game.GetUserData(user_id), hangar);
+        hangar->SetShipType(0, 11);
+        world.Layout().SpawnUserShip(user_id, hangar);
+        return user_id;
     }
+
+    ServerWorld world;
+    EncodeModule encode;
 };
 
 void BM_TickOfTheStartUpWorld(benchmark::State& state)
 {
-    StartUpWorld world(int(state.range(0)));
+    StartUpWorld start(int(state.range(0)));
     for (auto _ : state)
-        SimulateOneTick();
+        start.world.Tick();
     state.counters["objects"] = 0;
-    for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
+    for (Object* object = start.world.Game().GetFirstObject(); object; object = object->GetNext())
         state.counters["objects"] += 1;
 }
 // The argument multiplies the start-up world's meteors and creatures.
@@ -53,25 +54,22 @@ BENCHMARK(BM_TickOfTheStartUpWorld)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kM
 
 void BM_SnapshotForAShipAtTheOrigin(benchmark::State& state)
 {
-    StartUpWorld world;
-    unsigned int user_id = my_game_data->GetNextUserID();
-    HangarData* hangar = my_game_data->GetHangarData(user_id);
-    UserDatabase::InitUser(my_game_data->GetUserData(user_id), hangar);
-    hangar->SetShipType(0, 11);
-    my_world->SpawnUserShip(user_id, hangar);
+    StartUpWorld start;
+    const unsigned int user_id = start.AddPilot();
+    EncodeModule& encode = start.encode;
     int bytes = 0;
     for (auto _ : state)
     {
-        my_encode->StartEncode();
-        EncodeAllObjects(user_id);
-        bytes = my_encode->GetBufferLength();
-        free(my_encode->GetBuffer());
+        encode.StartEncode();
+        EncodeAllObjects(start.world.Game(), encode, user_id);
+        bytes = encode.GetBufferLength();
+        free(encode.GetBuffer());
     }
     state.counters["bytes"] = bytes;
     // The whole reply a flying player gets every tick: clock, record, chat and these objects.
-    EncodeFullUpdate(user_id);
-    state.counters["full_update_bytes"] = my_encode->GetBufferLength();
-    free(my_encode->GetBuffer());
+    EncodeFullUpdate(start.world.Game(), encode, user_id);
+    state.counters["full_update_bytes"] = encode.GetBufferLength();
+    free(encode.GetBuffer());
 }
 BENCHMARK(BM_SnapshotForAShipAtTheOrigin)->Unit(benchmark::kMicrosecond);
 
@@ -79,28 +77,22 @@ BENCHMARK(BM_SnapshotForAShipAtTheOrigin)->Unit(benchmark::kMicrosecond);
 // three times the start-up meteors and creatures.
 void BM_SnapshotsForFiftyPilots(benchmark::State& state)
 {
-    StartUpWorld world(3);
+    StartUpWorld start(3);
     std::vector<unsigned int> pilots;
     for (int pilot = 0; pilot < 50; pilot++)
-    {
-        unsigned int user_id = my_game_data->GetNextUserID();
-        HangarData* hangar = my_game_data->GetHangarData(user_id);
-        UserDatabase::InitUser(my_game_data->GetUserData(user_id), hangar);
-        hangar->SetShipType(0, 11);
-        my_world->SpawnUserShip(user_id, hangar);
-        pilots.push_back(user_id);
-    }
-    SimulateOneTick();
+        pilots.push_back(start.AddPilot());
+    start.world.Tick();
+    EncodeModule& encode = start.encode;
     int bytes = 0;
     for (auto _ : state)
     {
         bytes = 0;
         for (unsigned int user_id : pilots)
         {
-            my_encode->StartEncode();
-            EncodeAllObjects(user_id);
-            bytes += my_encode->GetBufferLength();
-            free(my_encode->GetBuffer());
+            encode.StartEncode();
+            EncodeAllObjects(start.world.Game(), encode, user_id);
+            bytes += encode.GetBufferLength();
+            free(encode.GetBuffer());
         }
     }
     state.counters["bytes"] = bytes;

@@ -5,12 +5,8 @@
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/AccountRules.h"
 #include "GameData/PasswordHash.h"
-#include "HashGate.h"
-#include "LoginThrottle.h"
 #include "Platform/Clock.h"
-#include "RequestConnection.h"
-#include "Server.h"
-#include "SignUpLimit.h"
+#include "Request.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,52 +14,26 @@
 
 namespace
 {
-int signups_per_minute = SignUpLimit::DEFAULT_PER_MINUTE;
-int signups_per_hour = SignUpLimit::DEFAULT_PER_HOUR;
-
-// What holds strangers' logins and sign-ups back. Never destroyed: a connection thread may still be waiting at one
-// of them when the process exits.
-struct AccountGuards
-{
-    LoginThrottle throttle;
-    HashGate hashes;
-    SignUpLimit signups{signups_per_minute, signups_per_hour};
-};
-
-AccountGuards& Guards()
-{
-    static AccountGuards* const guards = new AccountGuards;
-    return *guards;
-}
-
-// The guards' lines about the addresses they held back, each at most once a minute.
-void PrintGuardReports()
-{
-    const unsigned long long now = GetTickCountMs();
-    const std::string report =
-        Guards().throttle.TakeReport(now) + Guards().hashes.TakeReport(now) + Guards().signups.TakeReport(now);
-    if (!report.empty())
-        printf("%s", report.c_str());
-}
-
 // The disk would not tell or take the account: `error` holds what it said.
 void Fail(PreparedAccount* prepared)
 {
     prepared->outcome = PreparedAccount::FAILED;
     prepared->error = "the account file cannot be used (" + prepared->error + ")";
 }
+} // namespace
 
 // Reads the account and checks the password: READY in `prepared` when it is right.
-LoginThrottle::Guess CheckLogin(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
+LoginThrottle::Guess AccountPreparer::CheckLogin(const Credentials& credentials, const RequestOrigin& origin,
+                                                 PreparedAccount* prepared)
 {
     StoredAccount& stored = prepared->stored;
-    switch (my_database->ReadAccount(credentials.username, &stored, &prepared->error))
+    switch (database.ReadAccount(credentials.username, &stored, &prepared->error))
     {
     case AccountResult::DONE: break;
     case AccountResult::FAILED: Fail(prepared); return LoginThrottle::NOT_CHECKED;
     default: return LoginThrottle::WRONG; // guessing names counts as guessing
     }
-    HashTurn turn(&Guards().hashes, origin, HashGate::LOGIN);
+    HashTurn turn(&hashes, origin, HashGate::LOGIN);
     if (!turn.Granted())
         return LoginThrottle::NOT_CHECKED;
     switch (CheckPassword(stored.password_line, credentials.password))
@@ -88,20 +58,21 @@ LoginThrottle::Guess CheckLogin(const Credentials& credentials, const RequestOri
     return LoginThrottle::RIGHT;
 }
 
-void PrepareLogin(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
+void AccountPreparer::PrepareLogin(const Credentials& credentials, const RequestOrigin& origin,
+                                   PreparedAccount* prepared)
 {
-    LoginThrottle& throttle = Guards().throttle;
     if (!throttle.TakeTurn(origin))
         return;
     throttle.EndTurn(origin, credentials.username, CheckLogin(credentials, origin, prepared));
 }
 
-void PrepareSignUp(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
+void AccountPreparer::PrepareSignUp(const Credentials& credentials, const RequestOrigin& origin,
+                                    PreparedAccount* prepared)
 {
     // A taken name is refused before any hashing: a storm of sign-ups of one name costs a file lookup each.
     if (UserDatabase::AccountExists(credentials.username))
         return;
-    SignUpLimit& limit = Guards().signups;
+    SignUpLimit& limit = signups;
     const unsigned long long booked_ms = GetTickCountMs();
     const bool limited = !origin.from_this_machine;
     if (limited && !limit.Book(origin.address, booked_ms))
@@ -112,7 +83,7 @@ void PrepareSignUp(const Credentials& credentials, const RequestOrigin& origin, 
     };
     std::string hashed;
     {
-        HashTurn turn(&Guards().hashes, origin, HashGate::SIGN_UP);
+        HashTurn turn(&hashes, origin, HashGate::SIGN_UP);
         if (!turn.Granted())
             return give_back();
         hashed = HashPassword(credentials.password);
@@ -124,18 +95,25 @@ void PrepareSignUp(const Credentials& credentials, const RequestOrigin& origin, 
         prepared->error = "its password cannot be hashed (out of memory)";
         return;
     }
-    switch (my_database->CreateAccount(credentials.username, hashed, &prepared->error))
+    switch (database.CreateAccount(credentials.username, hashed, &prepared->error))
     {
     case AccountResult::DONE:
         prepared->outcome = PreparedAccount::READY;
         prepared->stored.password_line = hashed;
-        prepared->stored.saves_taken = my_database->SavesTakenOf(credentials.username);
+        prepared->stored.saves_taken = database.SavesTakenOf(credentials.username);
         return;
     case AccountResult::FAILED: give_back(); return Fail(prepared);
     default: return give_back(); // taken in the moment since the lookup
     }
 }
-} // namespace
+
+void AccountPreparer::PrintGuardReports()
+{
+    const unsigned long long now = GetTickCountMs();
+    const std::string report = throttle.TakeReport(now) + hashes.TakeReport(now) + signups.TakeReport(now);
+    if (!report.empty())
+        printf("%s", report.c_str());
+}
 
 Credentials::Credentials(DecodeModule* decode)
     : username(decode->GetUsername(&username_length)), password(decode->GetPassword(&password_length))
@@ -153,7 +131,11 @@ bool Credentials::AreValid() const
            strlen(password) == size_t(password_length);
 }
 
-std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const RequestOrigin& origin)
+AccountPreparer::AccountPreparer(UserDatabase& database, int signups_per_minute, int signups_per_hour)
+    : database(database), signups(signups_per_minute, signups_per_hour)
+{}
+
+std::shared_ptr<void> AccountPreparer::Prepare(const char* body, int length, const RequestOrigin& origin)
 {
     DecodeModule decode;
     decode.StartDecode(body, length);
@@ -174,13 +156,7 @@ std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const 
     return prepared;
 }
 
-void LimitSignUps(int per_minute, int per_hour)
+const PreparedAccount* PreparedAccountOf(const Request& request)
 {
-    signups_per_minute = per_minute;
-    signups_per_hour = per_hour;
-}
-
-const PreparedAccount* GetPreparedAccount()
-{
-    return static_cast<const PreparedAccount*>(GetRequestPreparation().get());
+    return static_cast<const PreparedAccount*>(request.preparation.get());
 }

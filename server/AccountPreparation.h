@@ -1,13 +1,17 @@
 #pragma once
 
 #include "GameData/UserDatabase.h"
+#include "HashGate.h"
+#include "LoginThrottle.h"
 #include "Network/NetworkServer.h"
+#include "SignUpLimit.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class DecodeModule;
+struct Request;
 
 // The two texts a login or sign-up carries, read from `decode` (after its header); freed unless handed on.
 struct Credentials
@@ -43,12 +47,34 @@ struct PreparedAccount
     std::string error;
 };
 
-// The transport's preparer (run on each request's connection thread): a login or sign-up with a name and password
-// a player could type, on a connection without a player, gets a PreparedAccount, any other request nothing. Here,
-// on their own threads, logins from an address that keeps failing are delayed, sign-ups from one address are
-// limited, and password hashes wait their turn.
-std::shared_ptr<void> PrepareAccountRequest(const char* body, int length, const RequestOrigin& origin);
-// How many accounts one address may make a minute and an hour; set before the first request.
-void LimitSignUps(int per_minute, int per_hour);
-// The PreparedAccount of the request being handled, or null.
-const PreparedAccount* GetPreparedAccount();
+// Prepares logins and sign-ups on their own connection's thread (the transport's RequestPreparer): a login or
+// sign-up with a name and password a player could type, on a connection without a player, gets a PreparedAccount,
+// any other request nothing. Here, on their own threads, logins from an address that keeps failing are delayed,
+// sign-ups from one address are limited, and password hashes wait their turn. The server never destroys its
+// preparer: a connection thread may still be waiting in it when the process exits.
+class AccountPreparer
+{
+public:
+    // `signups_per_minute` and `signups_per_hour`: how many accounts one address may make.
+    AccountPreparer(UserDatabase& database, int signups_per_minute, int signups_per_hour);
+    AccountPreparer(const AccountPreparer&) = delete;
+    AccountPreparer& operator=(const AccountPreparer&) = delete;
+
+    std::shared_ptr<void> Prepare(const char* body, int length, const RequestOrigin& origin);
+
+private:
+    void PrepareLogin(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared);
+    LoginThrottle::Guess CheckLogin(const Credentials& credentials, const RequestOrigin& origin,
+                                    PreparedAccount* prepared);
+    void PrepareSignUp(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared);
+    // The guards' lines about the addresses they held back, each at most once a minute.
+    void PrintGuardReports();
+
+    UserDatabase& database;
+    LoginThrottle throttle;
+    HashGate hashes;
+    SignUpLimit signups;
+};
+
+// The PreparedAccount of a login or sign-up, or null.
+const PreparedAccount* PreparedAccountOf(const Request& request);

@@ -1,32 +1,33 @@
-#include "Encode-Decode/DecodeModule.h"
+#include "HangarRequests.h"
+
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/HangarData.h"
-#include "GameData/ServerGameData.h"
-#include "GameData/UserDatabase.h"
 #include "HangarUpdateCheck.h"
-#include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
-#include "RequestHandlers.h"
-#include "Server.h"
-#include "World/World.h"
+#include "Replies.h"
+#include "Request.h"
+#include "ServerContext.h"
+#include "Snapshot.h"
+#include "World/ServerWorld.h"
 
 namespace
 {
-void SendHangarReply(unsigned int user_id)
+void SendHangarReply(ServerContext& server, Request& request, unsigned int user_id)
 {
-    my_encode->StartEncode();
-    my_encode->PutHangarReply(user_id, my_game_data->GetAvailableMission(user_id), my_game_data->GetUserData(user_id),
-                              my_game_data->GetHangarData(user_id), my_game_data->GetItemDatabase());
-    SendReply();
+    ServerGameData& game = server.world.Game();
+    server.encode.StartEncode();
+    server.encode.PutHangarReply(user_id, game.GetAvailableMission(user_id), game.GetUserData(user_id),
+                                 game.GetHangarData(user_id), game.GetItemDatabase());
+    SendReply(server, request);
 }
 
 // A ship docks at the headquarters: the client offers docking within 10,000 units of its centre, and the
 // server allows what a fast ship flies while the request travels.
 constexpr double DOCKING_REACH = 15000;
 
-bool NearHeadquarters(Spaceship* ship)
+bool NearHeadquarters(ServerGameData& game, Spaceship* ship)
 {
-    for (const IndexedObject& entry : my_game_data->GetShipsCreaturesAndStills())
+    for (const IndexedObject& entry : game.GetShipsCreaturesAndStills())
     {
         if (entry.object->GetID() != base_id)
             continue;
@@ -38,53 +39,55 @@ bool NearHeadquarters(Spaceship* ship)
 }
 }
 
-void HandleHangar()
+void HandleHangar(ServerContext& server, Request& request)
 {
-    unsigned int user_id = my_decode->GetUserID();
-    if (!RequestIsSound(user_id))
+    unsigned int user_id = request.decode.GetUserID();
+    if (!RequestIsSound(server, request, user_id))
         return;
+    ServerGameData& game = server.world.Game();
     // Landing: the ship goes back into its slot before the account is saved. Far from the headquarters the ship
     // flies on, and the pilot is answered as in flight.
-    if (Spaceship* ship = my_game_data->UserShip(user_id))
+    if (Spaceship* ship = game.UserShip(user_id))
     {
-        if (!NearHeadquarters(ship))
+        if (!NearHeadquarters(game, ship))
         {
-            EncodeFullUpdate(user_id);
-            return SendReply();
+            EncodeFullUpdate(game, server.encode, user_id);
+            return SendReply(server, request);
         }
-        my_world->PutShipIntoHangar(ship, my_game_data->GetHangarData(user_id));
+        server.world.Layout().PutShipIntoHangar(ship, game.GetHangarData(user_id));
     }
-    my_game_data->DeleteAllObjectsOfUser(user_id);
+    game.DeleteAllObjectsOfUser(user_id);
     // A finished mission is paid on landing; one accepted and not yet set up is set up now.
-    my_game_data->HandleUserMission(user_id, true);
-    SaveAccountBeforeAnswering(user_id);
-    SendHangarReply(user_id);
+    game.HandleUserMission(user_id, true);
+    SaveAccountBeforeAnswering(server, request, user_id);
+    SendHangarReply(server, request, user_id);
 }
 
-void HandleHangarUpdate()
+void HandleHangarUpdate(ServerContext& server, Request& request)
 {
-    unsigned int user_id = my_decode->GetUserID();
+    DecodeModule& decode = request.decode;
+    unsigned int user_id = decode.GetUserID();
     UserData user;
     HangarData hangar;
     ItemDatabase items; // the client's copy of the shop: read, never taken
-    my_decode->GetUserData(&user);
-    my_decode->GetHangarData(&hangar);
-    my_decode->GetItemDatabase(&items);
-    if (!RequestIsSound(user_id))
+    decode.GetUserData(&user);
+    decode.GetHangarData(&hangar);
+    decode.GetItemDatabase(&items);
+    if (!RequestIsSound(server, request, user_id))
         return;
     if (!HangarData::IsSlot(hangar.GetSelectedSlot()))
-        return EndConnection("Hangar update with a slot outside the hangar received from client.");
+        return EndConnection(server, request, "Hangar update with a slot outside the hangar received from client.");
 
     // The update asks for one thing; the server does it on its own records, or refuses.
+    ServerGameData& game = server.world.Game();
     HangarUpdateVerdict verdict{false, "the pilot's ship is flying"};
-    if (my_game_data->UserIsDead(user_id))
-        verdict = ApplyHangarUpdate(my_game_data->GetUserData(user_id), my_game_data->GetHangarData(user_id),
-                                    my_game_data->GetItemDatabase(), World::StartUpShop(),
-                                    my_game_data->GetAvailableMission(user_id), user, hangar);
+    if (game.UserIsDead(user_id))
+        verdict = ApplyHangarUpdate(game.GetUserData(user_id), game.GetHangarData(user_id), game.GetItemDatabase(),
+                                    World::StartUpShop(), game.GetAvailableMission(user_id), user, hangar);
     if (verdict.accepted)
-        SaveAccountBeforeAnswering(user_id);
+        SaveAccountBeforeAnswering(server, request, user_id);
     else
-        ReportAboutPlayer(user_id, "Refused a hangar update from %s: %s.\n",
-                          my_game_data->GetUserData(user_id)->GetUsername(), verdict.mismatch.c_str());
-    SendHangarReply(user_id);
+        ReportAboutPlayer(server, user_id, "Refused a hangar update from %s: %s.\n",
+                          game.GetUserData(user_id)->GetUsername(), verdict.mismatch.c_str());
+    SendHangarReply(server, request, user_id);
 }

@@ -3,22 +3,22 @@
 #include "AccountPreparation.h"
 #include "ConsolePace.h"
 #include "ConsoleTimestamps.h"
-#include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
-#include "GameData/ServerGameData.h"
 #include "GameData/ShopRestock.h"
 #include "GameData/UserDatabase.h"
 #include "Network/NetworkServer.h"
+#include "NetworkRequests.h"
 #include "Objects/Object.h"
 #include "Objects/ObjectCodes.h"
-#include "Physics/PhysicsModule.h"
 #include "Platform/Clock.h"
-#include "RequestHandlers.h"
+#include "RequestDispatch.h"
 #include "RequestRound.h"
+#include "ServerContext.h"
 #include "ServerStats.h"
+#include "SessionEnds.h"
 #include "Sessions.h"
 #include "StopSignals.h"
-#include "World/World.h"
+#include "World/ServerWorld.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,15 +36,6 @@ constexpr unsigned long long TICK_PERIOD_MS = 33;
 constexpr unsigned long long STATS_PERIOD_MS = 5000;
 // How long a stop waits for saves and connections: service managers give 10 s or so before they kill.
 constexpr unsigned long long STOP_WITHIN_MS = 4000;
-
-ServerGameData* my_game_data;
-NetworkServer* my_server;
-DecodeModule* my_decode;
-EncodeModule* my_encode;
-PhysicsModule* my_physics;
-World* my_world;
-UserDatabase* my_database;
-Sessions* my_sessions;
 
 namespace
 {
@@ -83,16 +74,45 @@ void RaiseDescriptorLimit(int max_connections)
                (unsigned long long)limit.rlim_cur, max_connections);
 }
 
-// The tick count read when the current tick's wait ended.
-unsigned long long previous_time = 0;
-// The same moment on a finer clock, and when the tick's simulation ended, for --stats.
-std::chrono::steady_clock::time_point tick_work_started, tick_simulated;
+// Paces the ticks, and times each tick's work for --stats.
+class TickClock
+{
+public:
+    // Sleeps for what the last round of requests left of the tick's period, then runs one tick of the world.
+    void Tick(ServerWorld& world)
+    {
+        const unsigned long long now = GetTickCountMs();
+        if (previous_time == 0)
+            previous_time = now;
+        const unsigned long long elapsed = now - previous_time;
+        if (elapsed < TICK_PERIOD_MS)
+            SleepMs(unsigned(TICK_PERIOD_MS - elapsed));
+        previous_time = GetTickCountMs();
+        work_started = std::chrono::steady_clock::now();
+        world.Tick();
+        simulated = std::chrono::steady_clock::now();
+    }
 
-StatsCounts CountWorld()
+    // What the tick took, and the round after it until now, for --stats.
+    void Record(ServerStats* stats, int answered) const
+    {
+        using namespace std::chrono;
+        const double work_ms = duration<double, std::milli>(steady_clock::now() - work_started).count();
+        const double simulation_ms = duration<double, std::milli>(simulated - work_started).count();
+        stats->AddTick(work_ms, simulation_ms, answered);
+    }
+
+private:
+    // The tick count read when the current tick's wait ended; 0 before the first tick.
+    unsigned long long previous_time = 0;
+    std::chrono::steady_clock::time_point work_started, simulated;
+};
+
+StatsCounts CountWorld(ServerWorld& world, NetworkServer& network)
 {
     StatsCounts counts;
-    counts.connections = my_server->CountOpenConnections();
-    for (const Object* object = my_game_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    counts.connections = network.CountOpenConnections();
+    for (const Object* object = world.Game().GetFirstObject(); object != nullptr; object = object->GetNext())
     {
         counts.objects++;
         counts.flying += object->GetObjectType() == OBJECT_SPACESHIP;
@@ -100,33 +120,29 @@ StatsCounts CountWorld()
     return counts;
 }
 
-void RecordTick(ServerStats* stats, int answered)
+void PrintStatsWhenDue(ServerStats* stats, ServerWorld& world, NetworkServer& network)
 {
-    using namespace std::chrono;
-    const double work_ms = duration<double, std::milli>(steady_clock::now() - tick_work_started).count();
-    const double simulation_ms = duration<double, std::milli>(tick_simulated - tick_work_started).count();
-    stats->AddTick(work_ms, simulation_ms, answered);
     const unsigned long long now = GetTickCountMs();
     if (!stats->IsWindowOver(now))
         return;
     char line[256];
-    FormatStatsLine(stats->CloseWindow(now), CountWorld(), line, sizeof(line));
+    FormatStatsLine(stats->CloseWindow(now), CountWorld(world, network), line, sizeof(line));
     printf("%s", line);
 }
 
 // What was done in the hangar is on disk once its reply is sent; flight since the last landing is not kept.
-int StopServer(int signal)
+int StopServer(int signal, ServerContext& server, NetworkServer& network)
 {
-    const int saves = my_server->CountAnswersAtWork();
-    const int connections = my_server->CountOpenConnections();
+    const int saves = network.CountAnswersAtWork();
+    const int connections = network.CountOpenConnections();
     printf("Stopping on %s: no new connections; waiting for %d account save%s, then closing %d connection%s.\n",
            GetSignalName(signal), saves, saves == 1 ? "" : "s", connections, connections == 1 ? "" : "s");
     // A slot choice a player was still owed a save of is written beside the saves under way, within the same time.
     const unsigned long long started_ms = GetTickCountMs();
-    WriteOwedSaves();
+    WriteOwedSaves(server);
     // The server's state stays for the rest of the process: a connection thread that outlasts the wait may use it.
-    const int left = my_server->Stop(STOP_WITHIN_MS);
-    my_database->WaitForBackgroundWork(STOP_WITHIN_MS - std::min(STOP_WITHIN_MS, GetTickCountMs() - started_ms));
+    const int left = network.Stop(STOP_WITHIN_MS);
+    server.database.WaitForBackgroundWork(STOP_WITHIN_MS - std::min(STOP_WITHIN_MS, GetTickCountMs() - started_ms));
     if (left > 0)
         printf("Stopped, with %d connection%s still busy after %llu s.\n", left, left == 1 ? "" : "s",
                STOP_WITHIN_MS / 1000);
@@ -152,14 +168,18 @@ int RunServer(const ServerOptions& options)
     if (!EnterDataFolder(options))
         return 1;
     RaiseDescriptorLimit(options.limits.max_connections);
-    my_game_data = new ServerGameData;
-    my_database = new UserDatabase;
+    // Never freed (and kept where the leak check sees them): a connection thread that outlasts the stop may still
+    // use the database, the guards and the network, and the world is the process's until it exits.
+    static auto* const database = new UserDatabase;
     // Logins and sign-ups read, check and write their accounts on their own connection's thread.
+    static auto* const preparer = new AccountPreparer(*database, options.signups_per_minute, options.signups_per_hour);
     BlockStopSignals(true);
-    LimitSignUps(options.signups_per_minute, options.signups_per_hour);
-    my_server = new NetworkServer(options.port, options.bind_address, options.limits, PrepareAccountRequest);
+    static auto* const network = new NetworkServer(options.port, options.bind_address, options.limits,
+                                                   [](const char* body, int length, const RequestOrigin& origin) {
+                                                       return preparer->Prepare(body, length, origin);
+                                                   });
     BlockStopSignals(false);
-    if (!my_server->IsListening())
+    if (!network->IsListening())
     {
         printf(
             "\nKorvane Server cannot listen on port %d. Is another server using it? "
@@ -167,48 +187,36 @@ int RunServer(const ServerOptions& options)
             options.port);
         return 1;
     }
-    my_decode = new DecodeModule;
-    my_encode = new EncodeModule;
-    my_physics = new PhysicsModule(my_game_data);
-    my_world = new World(my_game_data);
-    my_sessions = new Sessions;
-    my_game_data->SetMaxUsersOnline(unsigned(options.max_players));
-
-    for (int line = 0; line < CHAT_LINES; line++)
-        my_game_data->GetChat(line)[0] = '\0';
-    strcpy(my_game_data->GetChat(0), "-- Welcome to Korvane --");
-    my_world->InitializeWorld();
+    static auto* const world = new ServerWorld;
+    static auto* const sessions = new Sessions;
+    static auto* const encode = new EncodeModule;
+    NetworkRequests transport(*network);
+    ServerContext server{*world, *sessions, *database, transport, *encode};
+    world->Game().SetMaxUsersOnline(unsigned(options.max_players));
+    world->Open();
     printf("Waiting for Connections...\n");
 
     ServerStats stats(GetTickCountMs(), STATS_PERIOD_MS);
-    ShopRestock restock(*my_game_data->GetItemDatabase(), GetTickCountMs(),
+    ShopRestock restock(*world->Game().GetItemDatabase(), GetTickCountMs(),
                         (unsigned long long)options.restock_seconds * 1000);
+    TickClock clock;
     while (GetStopSignal() == 0)
     {
-        DoUpdate();
-        restock.Restock(my_game_data->GetItemDatabase(), GetTickCountMs());
+        clock.Tick(*world);
+        restock.Restock(world->Game().GetItemDatabase(), GetTickCountMs());
         // A pilot whose connection ended is gone: his ship leaves the world as at logout.
-        for (unsigned long long connection : my_server->TakeEndedConnections())
-            EndSessionsOfConnection(connection);
-        const int answered = AnswerWaitingRequests(my_server, HandleRequest);
+        for (unsigned long long connection : network->TakeEndedConnections())
+            EndSessionsOfConnection(server, connection);
+        const int answered = AnswerWaitingRequests(network, [&] {
+            Request request = transport.Selected();
+            HandleRequest(server, request);
+        });
         TellLeftOutLines();
         if (options.stats)
-            RecordTick(&stats, answered);
+        {
+            clock.Record(&stats, answered);
+            PrintStatsWhenDue(&stats, *world, *network);
+        }
     }
-    return StopServer(GetStopSignal());
-}
-
-void DoUpdate()
-{
-    unsigned long long now = GetTickCountMs();
-    if (previous_time == 0)
-        previous_time = now;
-    // Sleep only for what the last round of requests left of the period.
-    unsigned long long elapsed = now - previous_time;
-    if (elapsed < TICK_PERIOD_MS)
-        SleepMs(unsigned(TICK_PERIOD_MS - elapsed));
-    previous_time = GetTickCountMs();
-    tick_work_started = std::chrono::steady_clock::now();
-    SimulateOneTick();
-    tick_simulated = std::chrono::steady_clock::now();
+    return StopServer(GetStopSignal(), server, *network);
 }

@@ -121,3 +121,13 @@ int Sessions::TakeOwedSave(unsigned int user_id)
     session->second.owed_slot = NO_SAVE_OWED;
     return owed;
 }
+
+bool Sessions::FirstRefusalOfSecondSession(unsigned long long connection)
+{
+    return told_of_second_session.insert(connection).second;
+}
+
+void Sessions::ForgetConnection(unsigned long long connection)
+{
+    told_of_second_session.erase(connection);
+}

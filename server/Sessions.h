@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
     // The slot owed, and nothing owed from then on.
     int TakeOwedSave(unsigned int user_id);
 
+    // A login or sign-up on a connection that holds a session is refused; the console is told once per connection.
+    // True the first time for `connection` since it was forgotten.
+    bool FirstRefusalOfSecondSession(unsigned long long connection);
+    // The connection has ended: what was kept about it goes.
+    void ForgetConnection(unsigned long long connection);
+
 private:
     // Lets one thing through per period.
     struct Pace
@@ -63,4 +70,5 @@ private:
 
     std::map<unsigned int, Session> by_user;
     std::map<std::string, unsigned int> by_name;
+    std::set<unsigned long long> told_of_second_session;
 };

@@ -1,6 +1,7 @@
-#include "Server.h"
+#include "Snapshot.h"
 
 #include "Encode-Decode/EncodeModule.h"
+#include "Encode-Decode/MessageHeaders.h"
 #include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Network/NetworkConstants.h"
@@ -47,14 +48,14 @@ struct Sighting
 };
 
 // The sightings of the current list, read again whenever anything was added, removed, placed or stepped.
-const std::vector<Sighting>& Sightings()
+const std::vector<Sighting>& Sightings(ServerGameData& game)
 {
     static std::vector<Sighting> sightings;
     static unsigned long long read_at = ~0ull;
     if (read_at == world_changes)
         return sightings;
     sightings.clear();
-    for (Object* object = my_game_data->GetFirstObject(); object; object = object->GetNext())
+    for (Object* object = game.GetFirstObject(); object; object = object->GetNext())
     {
         Sighting sighting{object, {0, 0, 0}, object->GetID(), object->GetObjectType(), false};
         if (const Physics* physics = GetPhysics(object))
@@ -66,9 +67,9 @@ const std::vector<Sighting>& Sightings()
     return sightings;
 }
 
-bool WithinBudget()
+bool WithinBudget(const EncodeModule& encode)
 {
-    return my_encode->GetBufferLength() < SNAPSHOT_BUDGET;
+    return encode.GetBufferLength() < SNAPSHOT_BUDGET;
 }
 
 bool IsSeenFrom(const Sighting& sighting, const double* ship_position, unsigned int mission_object)
@@ -87,12 +88,12 @@ bool IsSeenFrom(const Sighting& sighting, const double* ship_position, unsigned 
 }
 }
 
-void EncodeAllObjects(unsigned int user_id)
+void EncodeAllObjects(ServerGameData& game, EncodeModule& encode, unsigned int user_id)
 {
     // A player's ship carries his user id, and every other object an id above all user ids: the ship is found
     // among the ships, creatures and still objects without walking past the shots.
     Object* ship = nullptr;
-    for (const IndexedObject& entry : my_game_data->GetShipsCreaturesAndStills())
+    for (const IndexedObject& entry : game.GetShipsCreaturesAndStills())
         if (entry.object->GetID() == user_id)
         {
             ship = entry.object;
@@ -100,13 +101,25 @@ void EncodeAllObjects(unsigned int user_id)
         }
     if (ship == nullptr)
     {
-        for (Object* object = my_game_data->GetFirstObject(); object && WithinBudget(); object = object->GetNext())
-            my_encode->PutObject(object);
+        for (Object* object = game.GetFirstObject(); object && WithinBudget(encode); object = object->GetNext())
+            encode.PutObject(object);
         return;
     }
     const double* position = GetPhysics(ship)->GetPosition();
-    const unsigned int mission_object = my_game_data->GetUserData(user_id)->GetMissionObject();
-    for (const Sighting& sighting : Sightings())
-        if (IsSeenFrom(sighting, position, mission_object) && (sighting.object == ship || WithinBudget()))
-            my_encode->PutObject(sighting.object);
+    const unsigned int mission_object = game.GetUserData(user_id)->GetMissionObject();
+    for (const Sighting& sighting : Sightings(game))
+        if (IsSeenFrom(sighting, position, mission_object) && (sighting.object == ship || WithinBudget(encode)))
+            encode.PutObject(sighting.object);
+}
+
+void EncodeFullUpdate(ServerGameData& game, EncodeModule& encode, unsigned int user_id)
+{
+    encode.StartEncode();
+    encode.PutHeader(HEADER_UPDATE);
+    encode.PutUserID(user_id);
+    encode.PutUserTime(game.GetTime());
+    encode.PutUserData(game.GetUserData(user_id));
+    for (int line = 0; line < CHAT_LINES; line++)
+        encode.PutChat(game.GetChat(line));
+    EncodeAllObjects(game, encode, user_id);
 }

@@ -6,31 +6,20 @@
 // connection (and the input names it by the order of issue, see RepeatIssuedUserID), so the fuzzer learns
 // sequences like sign-up, hangar update, take-off, updates, landing.
 //
-// The transport is replaced by the one connection below: this file defines the functions through which
-// the handlers reach it (server/RequestConnection.h), so neither the transport nor the server's main loop
-// is linked. Every request must be answered or its connection ended exactly once, and every reply must
+// The server is the in-process one (tests/support/InProcessServer.h): the real handlers, with no transport
+// and no main loop. Every request must be answered or its connection ended exactly once, and every reply must
 // read whole the way the client reads it.
 //
 // Accounts are written relative to the working directory, so each input runs inside a private folder;
 // give the fuzzer absolute paths (corpus folders, -artifact_prefix) so that its own files land where meant.
-#include "AccountPreparation.h"
 #include "ClientReading.h"
 #include "FuzzFrames.h"
+#include "InProcessServer.h"
 
-#include "Encode-Decode/DecodeModule.h"
-#include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/ClientGameData.h"
 #include "GameData/PasswordHash.h"
-#include "GameData/ServerGameData.h"
-#include "GameData/UserDatabase.h"
 #include "Network/NetworkConstants.h"
-#include "Physics/PhysicsModule.h"
-#include "RequestConnection.h"
-#include "RequestHandlers.h"
-#include "Server.h"
-#include "Sessions.h"
-#include "World/World.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,16 +33,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-// The server's modules the handlers use. Server.cpp, which defines them for the real server, is not linked:
-// its main loop listens on a port and its tick waits for the clock.
-ServerGameData* my_game_data;
-DecodeModule* my_decode;
-EncodeModule* my_encode;
-PhysicsModule* my_physics;
-World* my_world;
-UserDatabase* my_database;
-Sessions* my_sessions;
 
 namespace
 {
@@ -72,13 +51,11 @@ void Require(bool promise)
         abort();
 }
 
+InProcessServer* server = nullptr;
+
 // The one connection the input arrives on.
 struct Connection
 {
-    char* request = nullptr; // the body being handled; the transport frees it when it answers
-    int length = 0;
-    std::shared_ptr<void> prepared; // what the connection's thread made of the request
-    int answers = 0;                // replies sent plus connection endings, for the request being handled
     bool ended = false;
     unsigned long long number = 0;             // as the transport numbers connections
     std::vector<unsigned int> issued_user_ids; // in the order of issue, including ids since given back
@@ -137,22 +114,9 @@ void MakeAccountsFolder()
 void MakeTheWorld()
 {
     srand(1);
-    my_sessions = new Sessions;
-    my_game_data = new ServerGameData;
-    my_physics = new PhysicsModule(my_game_data);
-    my_world = new World(my_game_data);
-    for (int line = 0; line < CHAT_LINES; line++)
-        my_game_data->GetChat(line)[0] = '\0';
-    strcpy(my_game_data->GetChat(0), "-- Welcome to Korvane --");
-    my_world->InitializeWorld();
-}
-
-void EndTheWorld()
-{
-    delete my_world;
-    delete my_physics;
-    delete my_game_data;
-    delete my_sessions;
+    delete server;
+    server = new InProcessServer;
+    server->World().Open();
 }
 
 // The ids the server issues depend on every sign-up since the world was built, so an input cannot know
@@ -176,94 +140,36 @@ void RepeatIssuedUserID(char* body, int length)
 
 void Handle(const uint8_t* frame, int length)
 {
-    // The transport hands over a private heap copy, exactly sized: a read past it is seen.
-    connection.request = static_cast<char*>(malloc(size_t(length)));
-    memcpy(connection.request, frame, size_t(length));
-    RepeatIssuedUserID(connection.request, length);
-    connection.length = length;
-    connection.answers = 0;
+    std::vector<char> body(frame, frame + length);
+    RepeatIssuedUserID(body.data(), length);
     // Every request comes from an address of its own, so that failed logins are never delayed: the delays are
     // real sleeps.
     static uint32_t address = 0;
-    RequestOrigin origin;
-    origin.address = ++address;
-    origin.logged_in = my_sessions->HasAny(connection.number);
-    origin.gone = [] { return false; };
-    connection.prepared = PrepareAccountRequest(connection.request, length, origin);
-    HandleRequest();
-    connection.prepared = nullptr;
+    const InProcessServer::Outcome outcome = server->Handle(connection.number, body.data(), length, ++address);
     // An unanswered request would keep its slot for ever; a second answer would go to nobody.
-    Require(connection.answers == 1);
-    for (unsigned int user_id : my_sessions->OfConnection(connection.number))
+    Require(outcome.answers == 1);
+    connection.ended = outcome.ended;
+    if (!outcome.ended)
+    {
+        // The server's own replies are whole records, every one.
+        const int reply_length = int(outcome.reply.size());
+        Require(reply_length > 0 && reply_length <= MAX_REPLY_LENGTH);
+        Require(ReadReplyAsClient(connection.client, outcome.reply.data(), reply_length) == ReplyRead::WHOLE);
+    }
+    // Only a connection of an earlier input can be closed by another's login; its player has gone quiet for ever,
+    // so nothing more happens to it.
+    for (unsigned long long closed : server->TakeClosedConnections())
+        Require(closed != connection.number);
+    for (unsigned int user_id : server->SessionsOnline().OfConnection(connection.number))
         if (std::find(connection.issued_user_ids.begin(), connection.issued_user_ids.end(), user_id) ==
             connection.issued_user_ids.end())
             connection.issued_user_ids.push_back(user_id);
 }
 }
 
-// The transport, as the request handlers use it: one connection, one request at a time.
-const char* GetRequestBody()
-{
-    return connection.request;
-}
-
-int GetRequestLength()
-{
-    return connection.length;
-}
-
-const std::shared_ptr<void>& GetRequestPreparation()
-{
-    return connection.prepared;
-}
-
-void MarkRequestConnectionLoggedIn(bool)
-{
-    // The one connection never times out: there is nothing to tell.
-}
-
-void AnswerRequest(char* reply, int length)
-{
-    free(connection.request);
-    connection.request = nullptr;
-    connection.answers++;
-    // The server's own replies are whole records, every one.
-    Require(length > 0 && length <= MAX_REPLY_LENGTH);
-    Require(ReadReplyAsClient(connection.client, reply, length) == ReplyRead::WHOLE);
-    free(reply);
-}
-
-void DoBeforeAnswering(std::function<void()> work)
-{
-    work();
-}
-
-void CloseRequestConnection()
-{
-    free(connection.request);
-    connection.request = nullptr;
-    connection.answers++;
-    connection.ended = true;
-}
-
-unsigned long long GetRequestConnection()
-{
-    return connection.number;
-}
-
-void CloseConnection(unsigned long long number)
-{
-    // Only a connection of an earlier input can be another one; its player has gone quiet for ever, so
-    // nothing more happens to it. The connection being served ends only through CloseRequestConnection.
-    Require(number != connection.number);
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     MakeAccountsFolder();
-    my_decode = new DecodeModule;
-    my_encode = new EncodeModule;
-    my_database = new UserDatabase;
     UseCheapestPasswordHash();
     MakeTheWorld();
     return 0;
@@ -274,7 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static int inputs = 0;
     if (++inputs > INPUTS_PER_WORLD)
     {
-        EndTheWorld();
         MakeTheWorld();
         inputs = 1;
     }
@@ -287,13 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int request = 0; frames.Next(MAX_REQUEST_LENGTH, &frame, &length); request++)
     {
         if (request % TICK_EVERY == 0)
-            SimulateOneTick();
+            server->World().Tick();
         Handle(frame, length);
         // The client connects again; ids issued on the old connection are not his on the new one, and the
         // server has ended their sessions as it does when a connection ends.
         if (connection.ended)
         {
-            EndSessionsOfConnection(connection.number);
+            server->Disconnect(connection.number);
             OpenConnection();
         }
     }

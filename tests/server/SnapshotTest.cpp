@@ -1,3 +1,4 @@
+#include "Snapshot.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Network/NetworkConstants.h"
@@ -5,7 +6,6 @@
 #include "Objects/ObjectCodes.h"
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
-#include "Server.h"
 
 #include "GameStateTest.h"
 
@@ -24,26 +24,19 @@ class Snapshot : public GameStateTest
 protected:
     void SetUp() override
     {
-        my_game_data = data.get();
-        my_encode = &encode;
         Put(new Spaceship(data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
     }
-    void TearDown() override
-    {
-        my_game_data = nullptr;
-        my_encode = nullptr;
-    }
-
     StillObject* Meteor(float x)
     {
         return Put(new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, x, 0, 0, 0, 0, 0, 0, 0, 0));
     }
 
     // The bytes of the pilot's snapshot: each object in sight adds one record.
-    int SnapshotBytes()
+    int SnapshotBytes() { return SnapshotBytes(*data); }
+    int SnapshotBytes(ServerGameData& game)
     {
         encode.StartEncode();
-        EncodeAllObjects(PILOT);
+        EncodeAllObjects(game, encode, PILOT);
         const int bytes = encode.GetBufferLength();
         free(encode.GetBuffer());
         return bytes;
@@ -54,7 +47,7 @@ protected:
     {
         encode.StartEncode();
         encode.Allocate(unsigned(filled));
-        EncodeAllObjects(user_id);
+        EncodeAllObjects(*data, encode, user_id);
         DecodeModule decode;
         decode.StartDecode(encode.GetBuffer() + filled, encode.GetBufferLength() - filled);
         std::vector<unsigned int> ids;
@@ -104,10 +97,8 @@ TEST_F(Snapshot, AFreshWorldIsNotSeenThroughTheLastOne)
     Meteor(1000);
     const int with_meteor = SnapshotBytes();
     GameState other;
-    my_game_data = other.data.get();
     other.Put(new Spaceship(other.data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
-    EXPECT_LT(SnapshotBytes(), with_meteor) << "the other world has only the pilot";
-    my_game_data = data.get();
+    EXPECT_LT(SnapshotBytes(*other.data), with_meteor) << "the other world has only the pilot";
 }
 
 // A world too crowded for one reply: the records stop once the message holds half of the largest reply a client

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Encode-Decode/DecodeModule.h"
+
+#include <functional>
+#include <memory>
+
+// One request being answered: the connection it came on, its body, what the connection's thread made of it before
+// the main loop saw it (see AccountPreparer), and the work its answer must wait for.
+struct Request
+{
+    Request(unsigned long long connection, const char* body, int length, std::shared_ptr<void> preparation)
+        : connection(connection), body(body), length(length), preparation(std::move(preparation))
+    {
+        decode.StartDecode(body, length);
+    }
+
+    const unsigned long long connection; // never 0, never the same for two connections
+    const char* const body;
+    const int length;
+    const std::shared_ptr<void> preparation; // null for most requests
+    DecodeModule decode;                     // reads the body from its first byte
+    // Work the answer must wait for, such as an account save reaching the disk. The transport may do it on another
+    // thread, but always before the answer is sent; an ended connection has it done first.
+    std::function<void()> before_answering;
+};
