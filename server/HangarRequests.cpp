@@ -29,7 +29,7 @@ bool NearHeadquarters(ServerGameData& game, Spaceship* ship)
 {
     for (const IndexedObject& entry : game.GetShipsCreaturesAndStills())
     {
-        if (entry.object->GetID() != base_id)
+        if (entry.object->GetID() != game.GetBaseID())
             continue;
         const double* at = ship->physics.GetPosition();
         const double dx = at[0] - entry.position[0], dy = at[1] - entry.position[1], dz = at[2] - entry.position[2];

@@ -26,9 +26,6 @@ bool WithinViewDistance(Spaceship* ship, Object* object)
     const double dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
     return dx * dx + dy * dy + dz * dz < double(VIEW_DISTANCE) * VIEW_DISTANCE;
 }
-
-// Drones leave from alternate sides, whichever ship launches them.
-bool left = true;
 }
 
 void ServerGameData::Launch(Spaceship* ship, char weapon_type, double x, double y, double z, double vx, double vy,
@@ -80,8 +77,8 @@ void ServerGameData::ShootRocket(Spaceship* ship)
 
 void ServerGameData::ShootCluster(Spaceship* ship)
 {
-    double x = left ? 200 : -200, y = 400, z = 100;
-    left = !left;
+    double x = next_drone_left ? 200 : -200, y = 400, z = 100;
+    next_drone_left = !next_drone_left;
     ship->physics.GetRelativeCoordinates(x, y, z);
     PutObject(new Npc(ship->GetOwner(), GetNextID(), NPC_DRONE, float(x), float(y), float(z)));
     SetFiringState(ship, 3);

@@ -67,6 +67,9 @@ public:
     ItemDatabase* GetItemDatabase() { return &item_database; }
 
     unsigned int GetNextID() { return next_id++; }
+    // The object id of the Quasar Headquarters, where missions send players back; 0 until the world is laid out.
+    unsigned int GetBaseID() const { return base_id; }
+    void SetBaseID(unsigned int id) { base_id = id; }
     // A user id for a player who logs in or signs up: the lowest one given back, else a new one.
     unsigned int GetNextUserID();
     // The player has gone: his id may be issued again, and what the server counted for him is forgotten.
@@ -141,6 +144,7 @@ private:
     ItemDatabase item_database;
     unsigned int server_time = 0;
     unsigned int next_id = FIRST_OBJECT_ID;
+    unsigned int base_id = 0;
     unsigned int next_user_id = 1;
     std::set<unsigned int> freed_user_ids;
     unsigned int max_users_online = USER_SLOTS - 1;
@@ -150,4 +154,7 @@ private:
     unsigned int selection_seen_since[USER_SLOTS] = {};
     char chats[CHAT_LINES][CHAT_LENGTH] = {};
     char incoming_chat[CHAT_LENGTH] = {};
+    // Drones leave from alternate sides, whichever ship launches them; true when the next one leaves on the
+    // ship's +x side, as the first one does.
+    bool next_drone_left = true;
 };

@@ -8,5 +8,5 @@ void ServerGameData::HandleNpcs()
     SelectFirstObject();
     while (Object* object = GetNextObject())
         if (object->GetObjectType() == OBJECT_NPC)
-            static_cast<Npc*>(object)->UpdateNpc();
+            static_cast<Npc*>(object)->UpdateNpc(*this);
 }

@@ -5,6 +5,8 @@
 
 #include <random>
 
+class ServerGameData;
+
 // `value` limited to [min, max].
 float Clamp(float min, float max, float value);
 
@@ -42,9 +44,10 @@ public:
     float Roll(float min, float max);
 
     // Once per tick: the firing animation, a new decision when the current one is over, and acting on it.
-    void UpdateNpc();
+    // `game` is the world the creature is in.
+    void UpdateNpc(ServerGameData& game);
     // Patrol, attack or flee, by what is near and the creature's courage.
-    void ChangeDecision();
+    void ChangeDecision(ServerGameData& game);
     void Attack(Object* target_ship);
     void Flee(Object* target_ship);
     void Patrol();
@@ -61,10 +64,10 @@ public:
     void MoveSlidingToTarget(double x, double y, double z);
     void MoveSlidingAwayFromTarget(double x, double y, double z);
     // Fires when reloaded and the aim point sits ahead, in range, in a 200 x 200 window round the nose.
-    void ShootToTarget(double ax, double ay, double az);
-    void Shoot();
+    void ShootToTarget(ServerGameData& game, double ax, double ay, double az);
+    void Shoot(ServerGameData& game);
     // Keeps its distance from its neighbours.
-    void Communicate();
+    void Communicate(ServerGameData& game);
 
     // The kind's parameters.
     int DecisionInterval() const;

@@ -4,7 +4,6 @@
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
 #include "Objects/Spaceship.h"
-#include "Physics/PhysicsModule.h"
 
 #include <cmath>
 #include <cstdint>
@@ -41,7 +40,7 @@ void RollReference(Object* target, double* x, double* y, double* z)
 }
 }
 
-void Npc::UpdateNpc()
+void Npc::UpdateNpc(ServerGameData& game)
 {
     // The firing animation lasts 11 ticks.
     if (state == 1)
@@ -56,7 +55,7 @@ void Npc::UpdateNpc()
 
     if (ai_frame >= ai_last_frame)
     {
-        ChangeDecision();
+        ChangeDecision(game);
         ai_frame = 0;
     }
     else if (ai_state != 0 && target == nullptr)
@@ -73,7 +72,7 @@ void Npc::UpdateNpc()
     {
         RotateToTarget(patrol_x, patrol_y, patrol_z, 0, 0, 0);
         MoveToTarget(patrol_x, patrol_y, patrol_z);
-        Communicate();
+        Communicate(game);
     }
     else if (ai_state == 1 && has_body_target)
     {
@@ -83,13 +82,13 @@ void Npc::UpdateNpc()
         float ax, ay, az;
         FindPoint(opponent, 0, ax, ay, az);
         RotateToTarget(ax, ay, az, ux, uy, uz);
-        ShootToTarget(ax, ay, az);
+        ShootToTarget(game, ax, ay, az);
         float mx, my, mz;
         FindPoint(opponent, MinAttackDistance(), mx, my, mz);
         MoveToTarget(mx, my, mz);
         MoveSlidingToTarget(patrol_x, patrol_y, patrol_z);
         if (target->GetObjectType() == OBJECT_SPACESHIP)
-            Communicate();
+            Communicate(game);
     }
     else if (ai_state == 2 && has_body_target)
     {
@@ -100,7 +99,7 @@ void Npc::UpdateNpc()
         RotateToTarget(fx, fy, fz, ux, uy, uz);
         MoveToTarget(fx, fy, fz);
         if (target->GetObjectType() == OBJECT_SPACESHIP)
-            Communicate();
+            Communicate(game);
     }
 
     if (shoot_frame > 0)
@@ -108,12 +107,12 @@ void Npc::UpdateNpc()
     ai_frame++;
 }
 
-void Npc::ChangeDecision()
+void Npc::ChangeDecision(ServerGameData& game)
 {
     if (npc_type == NPC_DRONE)
     {
         // A drone guards its owner's ship and does not outlive it.
-        Spaceship* ship = game_data->UserShip(GetOwner());
+        Spaceship* ship = game.UserShip(GetOwner());
         if (ship == nullptr)
         {
             Patrol();
@@ -137,7 +136,7 @@ void Npc::ChangeDecision()
     const double* reference = is_guard ? guard : own;
     Object* candidate = nullptr;
     double nearest = 0;
-    for (Object* object = game_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    for (Object* object = game.GetFirstObject(); object != nullptr; object = object->GetNext())
     {
         bool eligible;
         if (npc_type == NPC_DRONE)
@@ -165,7 +164,7 @@ void Npc::ChangeDecision()
     if (candidate->GetObjectType() == OBJECT_SPACESHIP)
     {
         Spaceship* ship = static_cast<Spaceship*>(candidate);
-        const int pilot_level = game_data->GetUserData(ship->GetID())->GetLevel();
+        const int pilot_level = game.GetUserData(ship->GetID())->GetLevel();
         chance = (Roll(0, 5) + Clamp(0, 5, float(pilot_level / level)) + Clamp(0, 5, ship->GetHealth() / health)) / 15;
     }
 

@@ -5,7 +5,6 @@
 #include "Objects/ObjectPhysics.h"
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
-#include "Physics/PhysicsModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +98,7 @@ void Npc::MoveSlidingAwayFromTarget(double x, double y, double z)
         physics.AddRelativeForce(-sideways, 0, 0);
 }
 
-void Npc::ShootToTarget(double ax, double ay, double az)
+void Npc::ShootToTarget(ServerGameData& game, double ax, double ay, double az)
 {
     if (shoot_frame != 0)
         return;
@@ -108,10 +107,10 @@ void Npc::ShootToTarget(double ax, double ay, double az)
         return;
     frame = 0;
     shoot_frame = int(Roll(float(ShootInterval()), float(2 * ShootInterval())));
-    Shoot();
+    Shoot(game);
 }
 
-void Npc::Shoot()
+void Npc::Shoot(ServerGameData& game)
 {
     ShotRule rule;
     switch (npc_type)
@@ -143,24 +142,23 @@ void Npc::Shoot()
     const double* q = physics.GetRotation();
     // A drone's shots are its player's, so that their hits count for him; the King's shots home.
     Object* locked = npc_type == NPC_THORNBACK_KING ? target : nullptr;
-    game_data->PutObject(new Weapon(GetOwner(), game_data->GetNextID(), rule.weapon_type, float(x), float(y), float(z),
-                                    float(q[0]), float(q[1]), float(q[2]), float(q[3]), float(vx), float(vy), float(vz),
-                                    locked));
+    game.PutObject(new Weapon(GetOwner(), game.GetNextID(), rule.weapon_type, float(x), float(y), float(z), float(q[0]),
+                              float(q[1]), float(q[2]), float(q[3]), float(vx), float(vy), float(vz), locked));
 
     if (npc_type == NPC_BREEDER && Roll(0, 10) < 2)
     {
         // One shot in five leaves a Breed above the Breeder.
         double bx = 0, by = 0, bz = 200;
         physics.GetRelativeCoordinates(bx, by, bz);
-        game_data->PutObject(new Npc(0, game_data->GetNextID(), NPC_BREED, float(bx), float(by), float(bz)));
+        game.PutObject(new Npc(0, game.GetNextID(), NPC_BREED, float(bx), float(by), float(bz)));
     }
 }
 
-void Npc::Communicate()
+void Npc::Communicate(ServerGameData& game)
 {
     const double* own = physics.GetPosition();
     const float spacing = MaxNpcDistance();
-    for (const IndexedObject& entry : game_data->GetShipsCreaturesAndStills())
+    for (const IndexedObject& entry : game.GetShipsCreaturesAndStills())
     {
         Object* object = entry.object;
         if (object == this)

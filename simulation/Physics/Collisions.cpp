@@ -11,7 +11,6 @@
 #include "Objects/Weapon.h"
 #include "Physics/PhysicsModule.h"
 #include "Platform/Fatal.h"
-#include "World/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,16 +38,17 @@ bool IsPickup(Object* object)
     return type >= STILL_CREDITS && type <= STILL_TRITIUM;
 }
 
-void PutExplosion(char type, Object* parent, float x, float y, float z, float nx, float ny, float nz)
+void PutExplosion(ServerGameData& game, char type, Object* parent, float x, float y, float z, float nx, float ny,
+                  float nz)
 {
-    game_data->PutObject(new Explosion(0, game_data->GetNextID(), type, parent, x, y, z, nx, ny, nz));
+    game.PutObject(new Explosion(0, game.GetNextID(), type, parent, x, y, z, nx, ny, nz));
 }
 
 // A death explosion where the dying object is.
-void ExplodeInPlace(char type, Object* parent)
+void ExplodeInPlace(ServerGameData& game, char type, Object* parent)
 {
     const double* at = GetPhysics(parent)->GetPosition();
-    PutExplosion(type, parent, float(at[0]), float(at[1]), float(at[2]), 0, 0, 0);
+    PutExplosion(game, type, parent, float(at[0]), float(at[1]), float(at[2]), 0, 0, 0);
 }
 
 char WeaponHitExplosion(char weapon_type)
@@ -59,7 +59,7 @@ char WeaponHitExplosion(char weapon_type)
     return explosion;
 }
 
-void HitByProjectile(dContact& contact, Object* effect, Weapon* weapon)
+void HitByProjectile(ServerGameData& game, dContact& contact, Object* effect, Weapon* weapon)
 {
     if (IsOfType(effect, OBJECT_EXPLOSION) || !weapon->IsAlive())
         return;
@@ -67,13 +67,13 @@ void HitByProjectile(dContact& contact, Object* effect, Weapon* weapon)
     dGeomDisable(weapon->physics.GetGeom());
     weapon->Kill();
     const dContactGeom& touch = contact.geom;
-    PutExplosion(WeaponHitExplosion(weapon->GetWeaponType()), weapon, float(touch.pos[0]), float(touch.pos[1]),
+    PutExplosion(game, WeaponHitExplosion(weapon->GetWeaponType()), weapon, float(touch.pos[0]), float(touch.pos[1]),
                  float(touch.pos[2]), float(touch.normal[0]), float(touch.normal[1]), float(touch.normal[2]));
 }
 
-void HitStillObject(Object* effect, StillObject* still)
+void HitStillObject(ServerGameData& game, Object* effect, StillObject* still)
 {
-    const float damage = CalculateDamage(effect, still);
+    const float damage = CalculateDamage(game, effect, still);
     // A still object at exactly 0 health takes no more damage.
     if (still->GetHealth() != 0)
         still->SetHealth(still->GetHealth() - damage);
@@ -82,14 +82,14 @@ void HitStillObject(Object* effect, StillObject* still)
     const bool taken = explosion == EXPLOSION_PICKUP;
     if (!still->IsAlive() || !(taken || (still->GetHealth() <= 0 && explosion != 0)))
         return;
-    ExplodeInPlace(explosion, still);
+    ExplodeInPlace(game, explosion, still);
     still->Kill();
-    HandleDeaths(effect, still);
+    HandleDeaths(game, effect, still);
 }
 
-void HitSpaceship(Object* effect, Spaceship* ship)
+void HitSpaceship(ServerGameData& game, Object* effect, Spaceship* ship)
 {
-    const float damage = CalculateDamage(effect, ship);
+    const float damage = CalculateDamage(game, effect, ship);
     // The shield takes a whole hit while it lasts; nothing spills over to the hull.
     if (ship->GetShield() > 0)
         ship->SetShield(ship->GetShield() - damage);
@@ -102,19 +102,19 @@ void HitSpaceship(Object* effect, Spaceship* ship)
     }
     if (ship->GetHealth() > 0 || !ship->IsAlive())
         return;
-    ExplodeInPlace(ExplosionFrom(OBJECT_SPACESHIP, ship->GetShipType()), ship);
+    ExplodeInPlace(game, ExplosionFrom(OBJECT_SPACESHIP, ship->GetShipType()), ship);
     ship->Kill();
-    HandleDeaths(effect, ship);
+    HandleDeaths(game, effect, ship);
 }
 
-void HitNpc(Object* effect, Npc* npc)
+void HitNpc(ServerGameData& game, Object* effect, Npc* npc)
 {
-    npc->SetHealth(npc->GetHealth() - CalculateDamage(effect, npc));
+    npc->SetHealth(npc->GetHealth() - CalculateDamage(game, effect, npc));
     if (npc->GetHealth() > 0 || !npc->IsAlive())
         return;
-    ExplodeInPlace(Npc::DeathExplosion(npc->GetType()), npc);
+    ExplodeInPlace(game, Npc::DeathExplosion(npc->GetType()), npc);
     npc->Kill();
-    HandleDeaths(effect, npc);
+    HandleDeaths(game, effect, npc);
 }
 
 // Skills start at 0 and only grow; a negative one (a hand-edited account) counts as none, where it would
@@ -223,8 +223,9 @@ unsigned int PlayerBehind(Object* object, bool projectiles_count)
     }
 }
 
-void CollisionCallback(void*, dGeomID o1, dGeomID o2)
+void CollisionCallback(void* data, dGeomID o1, dGeomID o2)
 {
+    ServerGameData& game = *static_cast<ServerGameData*>(data);
     // The space is locked while ODE searches it: objects made here join it afterwards.
     const ContactSearch search;
     Object* first = ObjectOf(o1);
@@ -242,14 +243,14 @@ void CollisionCallback(void*, dGeomID o1, dGeomID o2)
         Object* other = IsPickup(first) ? second : first;
         if (IsOfType(other, OBJECT_SPACESHIP))
         {
-            ProcessCollision(contact, o1, o2);
-            ProcessCollision(contact, o2, o1);
+            ProcessCollision(game, contact, o1, o2);
+            ProcessCollision(game, contact, o2, o1);
         }
         return;
     }
 
-    ProcessCollision(contact, o1, o2);
-    ProcessCollision(contact, o2, o1);
+    ProcessCollision(game, contact, o1, o2);
+    ProcessCollision(game, contact, o2, o1);
     // Every solid touch is a perfectly elastic, frictionless bounce.
     contact.surface.mode = dContactBounce;
     contact.surface.mu = 0;
@@ -259,16 +260,16 @@ void CollisionCallback(void*, dGeomID o1, dGeomID o2)
     dJointAttach(joint, dGeomGetBody(o1), dGeomGetBody(o2));
 }
 
-void ProcessCollision(dContact& contact, dGeomID effect_id, dGeomID effected_id)
+void ProcessCollision(ServerGameData& game, dContact& contact, dGeomID effect_id, dGeomID effected_id)
 {
     Object* effect = ObjectOf(effect_id);
     Object* effected = ObjectOf(effected_id);
     switch (effected->GetObjectType())
     {
-    case OBJECT_WEAPON: HitByProjectile(contact, effect, static_cast<Weapon*>(effected)); break;
-    case OBJECT_STILL: HitStillObject(effect, static_cast<StillObject*>(effected)); break;
-    case OBJECT_SPACESHIP: HitSpaceship(effect, static_cast<Spaceship*>(effected)); break;
-    case OBJECT_NPC: HitNpc(effect, static_cast<Npc*>(effected)); break;
+    case OBJECT_WEAPON: HitByProjectile(game, contact, effect, static_cast<Weapon*>(effected)); break;
+    case OBJECT_STILL: HitStillObject(game, effect, static_cast<StillObject*>(effected)); break;
+    case OBJECT_SPACESHIP: HitSpaceship(game, effect, static_cast<Spaceship*>(effected)); break;
+    case OBJECT_NPC: HitNpc(game, effect, static_cast<Npc*>(effected)); break;
     default:
         printf("Unknown object type Physics::ProcessCollision.\n");
         PauseConsole();
@@ -276,14 +277,14 @@ void ProcessCollision(dContact& contact, dGeomID effect_id, dGeomID effected_id)
     }
 }
 
-float CalculateDamage(Object* effect, Object* effected)
+float CalculateDamage(ServerGameData& game, Object* effect, Object* effected)
 {
     float multiplier = 1, ship_multiplier = 1;
     // The attacker's skill and ship make him hit harder; the defender's make him take less.
     if (unsigned int attacker = PlayerBehind(effect, true))
     {
-        multiplier *= SkillFactor(game_data->GetUserData(attacker)->GetAttack());
-        if (Spaceship* ship = game_data->UserShip(attacker))
+        multiplier *= SkillFactor(game.GetUserData(attacker)->GetAttack());
+        if (Spaceship* ship = game.UserShip(attacker))
         {
             if (ship->GetShipType() == SHIP_BLACKBIRD)
                 ship_multiplier = 2;
@@ -293,14 +294,14 @@ float CalculateDamage(Object* effect, Object* effected)
     }
     if (unsigned int defender = PlayerBehind(effected, false))
     {
-        if (Spaceship* ship = game_data->UserShip(defender))
+        if (Spaceship* ship = game.UserShip(defender))
         {
             if (ship->GetShipType() == SHIP_CHEETAH)
                 ship_multiplier /= 2;
             else if (ship->GetShipType() == SHIP_MAMMOTH)
                 ship_multiplier /= 4;
         }
-        multiplier /= SkillFactor(game_data->GetUserData(defender)->GetDefence());
+        multiplier /= SkillFactor(game.GetUserData(defender)->GetDefence());
     }
 
     bool effect_moves, effected_moves;

@@ -5,9 +5,7 @@
 #include "Objects/Spaceship.h"
 #include "Objects/StillObject.h"
 #include "Physics/Collisions.h"
-#include "Physics/PhysicsModule.h"
 #include "Platform/Fatal.h"
-#include "World/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +28,11 @@ char SubtypeOf(Object* object)
 
 // The mission steps that follow from the death of a mission's object: the first player whose mission
 // object it is advances, whoever destroyed it.
-void AdvanceMissionObject(Object* effected, char subtype)
+void AdvanceMissionObject(ServerGameData& game, Object* effected, char subtype)
 {
     for (unsigned int i = 0; i < USER_SLOTS; i++)
     {
-        UserData* user = game_data->GetUserData(i);
+        UserData* user = game.GetUserData(i);
         if (user->GetMissionObject() != effected->GetID())
             continue;
         const double* at = GetPhysics(effected)->GetPosition();
@@ -44,36 +42,36 @@ void AdvanceMissionObject(Object* effected, char subtype)
         {
             // The Tritium floats free of its meteor.
             user->SetMissionState(4);
-            user->SetMissionObject(game_data->GetNextID());
-            game_data->AddMissionObject(i, user->GetMissionObject());
-            game_data->PutObject(new StillObject(0, user->GetMissionObject(), STILL_TRITIUM, float(at[0]), float(at[1]),
-                                                 float(at[2]), 0, 0, 0, 0.1f, 0.1f, 0.1f));
+            user->SetMissionObject(game.GetNextID());
+            game.AddMissionObject(i, user->GetMissionObject());
+            game.PutObject(new StillObject(0, user->GetMissionObject(), STILL_TRITIUM, float(at[0]), float(at[1]),
+                                           float(at[2]), 0, 0, 0, 0.1f, 0.1f, 0.1f));
         }
         else if (user->GetMissionID() == 1 && still && subtype == STILL_TRITIUM)
         {
             user->SetMissionState(5);
-            user->SetMissionObject(base_id);
+            user->SetMissionObject(game.GetBaseID());
         }
         else if (user->GetMissionID() == 4 && still && subtype == STILL_LAIR)
         {
             // The Thornback King comes out of his lair.
             user->SetMissionState(6);
-            user->SetMissionObject(game_data->GetNextID());
-            game_data->AddMissionObject(i, user->GetMissionObject());
-            game_data->PutObject(
+            user->SetMissionObject(game.GetNextID());
+            game.AddMissionObject(i, user->GetMissionObject());
+            game.PutObject(
                 new Npc(0, user->GetMissionObject(), NPC_THORNBACK_KING, float(at[0]), float(at[1]), float(at[2])));
         }
         else if (user->GetMissionID() == 4 && npc && subtype == NPC_THORNBACK_KING)
         {
             user->SetMissionState(5);
-            user->SetMissionObject(base_id);
+            user->SetMissionObject(game.GetBaseID());
         }
         return;
     }
 }
 
 // Bounty missions count the killer's kills of one kind: 20 of them, from state 51 down.
-void CountKill(UserData* killer, Object* effected, char subtype)
+void CountKill(ServerGameData& game, UserData* killer, Object* effected, char subtype)
 {
     const char counted = killer->GetMissionID() == 2 ? NPC_BREEDER : killer->GetMissionID() == 3 ? NPC_THORNBACK : 0;
     if (counted == 0 || effected->GetObjectType() != OBJECT_NPC || subtype != counted)
@@ -83,14 +81,14 @@ void CountKill(UserData* killer, Object* effected, char subtype)
     else if (killer->GetMissionState() != 3)
     {
         killer->SetMissionState(5);
-        killer->SetMissionObject(base_id);
+        killer->SetMissionObject(game.GetBaseID());
     }
 }
 
 // The killer's ship takes a pickup's value into its hull or shield, up to full.
-void Repair(unsigned int killer_id, float value, bool hull)
+void Repair(ServerGameData& game, unsigned int killer_id, float value, bool hull)
 {
-    Spaceship* ship = game_data->UserShip(killer_id);
+    Spaceship* ship = game.UserShip(killer_id);
     if (ship == nullptr)
         return;
     if (hull)
@@ -100,7 +98,8 @@ void Repair(unsigned int killer_id, float value, bool hull)
 }
 
 // Experience for the death, with any credits, repairs and dropped pickups that come with it.
-int Reward(unsigned int killer_id, UserData* killer, Object* effect, Object* effected, char subtype)
+int Reward(ServerGameData& game, unsigned int killer_id, UserData* killer, Object* effect, Object* effected,
+           char subtype)
 {
     const double* at = GetPhysics(effect)->GetPosition(); // rewards drop where the killer is
     switch (effected->GetObjectType())
@@ -110,11 +109,11 @@ int Reward(unsigned int killer_id, UserData* killer, Object* effect, Object* eff
         const float value = static_cast<StillObject*>(effected)->GetValue();
         switch (subtype)
         {
-        case STILL_LARGE_METEOR: GenerateReward(0.2f, 0.2f, at); return 1;
-        case STILL_SMALL_METEOR: GenerateReward(0.2f, 0.2f, at); return 2;
+        case STILL_LARGE_METEOR: GenerateReward(game, 0.2f, 0.2f, at); return 1;
+        case STILL_SMALL_METEOR: GenerateReward(game, 0.2f, 0.2f, at); return 2;
         case STILL_CREDITS: killer->AddCredits(double(value) * 10000.0); return 1;
-        case STILL_HEALTH: Repair(killer_id, value, true); return 1;
-        case STILL_SHIELD: Repair(killer_id, value, false); return 1;
+        case STILL_HEALTH: Repair(game, killer_id, value, true); return 1;
+        case STILL_SHIELD: Repair(game, killer_id, value, false); return 1;
         case STILL_TRITIUM: killer->AddCredits(2000); return 1000;
         case STILL_LAIR: return 5000;
         default: return 0;
@@ -123,17 +122,17 @@ int Reward(unsigned int killer_id, UserData* killer, Object* effect, Object* eff
     case OBJECT_NPC:
         switch (subtype)
         {
-        case NPC_THORNBACK: GenerateReward(0.6f, 0.3f, at); return 100;
+        case NPC_THORNBACK: GenerateReward(game, 0.6f, 0.3f, at); return 100;
         case NPC_DRONE: return 150;
-        case NPC_BREEDER: GenerateReward(0.8f, 0.4f, at); return 200;
-        case NPC_BREED: GenerateReward(0.4f, 0.1f, at); return 80;
-        case NPC_THORNBACK_KING: GenerateReward(0.99f, 5.0f, at); return 5000;
+        case NPC_BREEDER: GenerateReward(game, 0.8f, 0.4f, at); return 200;
+        case NPC_BREED: GenerateReward(game, 0.4f, 0.1f, at); return 80;
+        case NPC_THORNBACK_KING: GenerateReward(game, 0.99f, 5.0f, at); return 5000;
         default: return 0;
         }
     case OBJECT_SPACESHIP:
     {
         // A pilot is worth a tenth of his experience and more for a bigger ship; he loses nothing.
-        const int victim_xp = game_data->GetUserData(effected->GetOwner())->GetExperience();
+        const int victim_xp = game.GetUserData(effected->GetOwner())->GetExperience();
         const int ship_worth = subtype == SHIP_CHEETAH ? 1000 : subtype == SHIP_BLACKBIRD ? 5000 : 20000;
         return victim_xp / 10 + ship_worth;
     }
@@ -151,20 +150,20 @@ unsigned int PositionSeed(const double* pos)
 }
 }
 
-void HandleDeaths(Object* effect, Object* effected)
+void HandleDeaths(ServerGameData& game, Object* effect, Object* effected)
 {
     const char subtype = SubtypeOf(effected);
-    AdvanceMissionObject(effected, subtype);
+    AdvanceMissionObject(game, effected, subtype);
     const unsigned int killer_id = PlayerBehind(effect, true);
     if (killer_id == 0)
         return;
-    UserData* killer = game_data->GetUserData(killer_id);
-    CountKill(killer, effected, subtype);
-    const int xp = Reward(killer_id, killer, effect, effected, subtype);
+    UserData* killer = game.GetUserData(killer_id);
+    CountKill(game, killer, effected, subtype);
+    const int xp = Reward(game, killer_id, killer, effect, effected, subtype);
     killer->AddExperience(xp);
 }
 
-void GenerateReward(float prob, float worth, const double* pos)
+void GenerateReward(ServerGameData& game, float prob, float worth, const double* pos)
 {
     srand(PositionSeed(pos));
     if (!(prob * 100 > float(rand() % 100)))
@@ -179,8 +178,8 @@ void GenerateReward(float prob, float worth, const double* pos)
     if (worth > 2.0f)
         kind = STILL_CREDITS;
     StillObject* pickup =
-        new StillObject(0, game_data->GetNextID(), kind, float(pos[0]), float(pos[1]), float(pos[2]), 0, 0, 0, 0, 0, 1);
+        new StillObject(0, game.GetNextID(), kind, float(pos[0]), float(pos[1]), float(pos[2]), 0, 0, 0, 0, 0, 1);
     // Between half and 0.99 of the worth.
     pickup->SetValue(float(rand() % 50) / 100.0f * worth + worth / 2.0f);
-    game_data->PutObject(pickup);
+    game.PutObject(pickup);
 }

@@ -31,15 +31,15 @@ float FlightTimePerTick(char weapon_type)
 }
 
 // A new explosion at `parent`'s position, which it will remove.
-void Explode(Object* parent, char explosion_type)
+void Explode(ServerGameData& game, Object* parent, char explosion_type)
 {
     const double* at = GetPhysics(parent)->GetPosition();
-    game_data->PutObject(new Explosion(0, game_data->GetNextID(), explosion_type, parent, float(at[0]), float(at[1]),
-                                       float(at[2]), 0, 0, 0));
+    game.PutObject(
+        new Explosion(0, game.GetNextID(), explosion_type, parent, float(at[0]), float(at[1]), float(at[2]), 0, 0, 0));
 }
 
 // Returns true when the explosion itself was destroyed.
-bool HandleExplosion(Explosion* explosion)
+bool HandleExplosion(ServerGameData& game, Explosion* explosion)
 {
     float health = explosion->GetHealth();
     explosion->SetFrame(char(explosion->GetFrame() + 1));
@@ -62,19 +62,19 @@ bool HandleExplosion(Explosion* explosion)
 
     if (health <= 0 && parent != nullptr)
     {
-        game_data->DestroyObject(parent);
+        game.DestroyObject(parent);
         explosion->SetParent(nullptr);
         return false;
     }
     if (health <= -1)
     {
-        game_data->DestroyObject(explosion);
+        game.DestroyObject(explosion);
         return true;
     }
     return false;
 }
 
-void HandleWeapon(Weapon* weapon)
+void HandleWeapon(ServerGameData& game, Weapon* weapon)
 {
     switch (weapon->GetWeaponType())
     {
@@ -90,11 +90,11 @@ void HandleWeapon(Weapon* weapon)
         // Out of flight time. A weapon that hit something is already dead and has its hit explosion.
         weapon->SetHealth(0);
         weapon->Kill();
-        Explode(weapon, ExplosionFrom(OBJECT_WEAPON, weapon->GetWeaponType()));
+        Explode(game, weapon, ExplosionFrom(OBJECT_WEAPON, weapon->GetWeaponType()));
     }
 }
 
-void HandleNpc(Npc* npc)
+void HandleNpc(ServerGameData& game, Npc* npc)
 {
     // A player's drone lives about 2000 ticks.
     if (npc->GetType() == NPC_DRONE && npc->GetHealth() > 0)
@@ -108,7 +108,7 @@ void HandleNpc(Npc* npc)
         PauseConsole();
         return;
     }
-    Explode(npc, explosion_type);
+    Explode(game, npc, explosion_type);
     npc->Kill();
 }
 
@@ -129,7 +129,7 @@ void HandleShipState(Spaceship* ship)
 }
 }
 
-void HandleObjects()
+void HandleObjects(ServerGameData& game)
 {
     // Destroying an explosion starts the pass again from the head: objects already handled this tick
     // are handled once more.
@@ -137,14 +137,14 @@ void HandleObjects()
     while (restart)
     {
         restart = false;
-        game_data->SelectFirstObject();
-        while (Object* object = game_data->GetNextObject())
+        game.SelectFirstObject();
+        while (Object* object = game.GetNextObject())
         {
             switch (object->GetObjectType())
             {
-            case OBJECT_EXPLOSION: restart = HandleExplosion(static_cast<Explosion*>(object)); break;
-            case OBJECT_WEAPON: HandleWeapon(static_cast<Weapon*>(object)); break;
-            case OBJECT_NPC: HandleNpc(static_cast<Npc*>(object)); break;
+            case OBJECT_EXPLOSION: restart = HandleExplosion(game, static_cast<Explosion*>(object)); break;
+            case OBJECT_WEAPON: HandleWeapon(game, static_cast<Weapon*>(object)); break;
+            case OBJECT_NPC: HandleNpc(game, static_cast<Npc*>(object)); break;
             case OBJECT_SPACESHIP: HandleShipState(static_cast<Spaceship*>(object)); break;
             }
             if (restart)

@@ -9,13 +9,11 @@
 #include "Physics/BodyFaults.h"
 #include "Physics/ListOrderCollide.h"
 
-ServerGameData* game_data;
-
 // Cells of the collision space's hash, as powers of two: 64 units holds a shot, 32768 the Sylan mother.
 constexpr int HASH_LEVEL_SMALLEST = 6;
 constexpr int HASH_LEVEL_LARGEST = 15;
 
-PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
+PhysicsModule::PhysicsModule(ServerGameData* data) : game(*data)
 {
     // The world, space and joint group are the process's own; a second module (tests make one per game
     // state) works in the same world.
@@ -27,7 +25,6 @@ PhysicsModule::PhysicsModule(ServerGameData* data) : my_game_data(data)
         dHashSpaceSetLevels(space_id, HASH_LEVEL_SMALLEST, HASH_LEVEL_LARGEST);
         contact_joints = dJointGroupCreate(0);
     }
-    game_data = data;
 }
 
 namespace
@@ -51,8 +48,8 @@ void Anchor(StillObject* still)
 
 void PhysicsModule::UpdateTheWorld()
 {
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game.SelectFirstObject();
+    while (Object* object = game.GetNextObject())
     {
         switch (object->GetObjectType())
         {
@@ -62,13 +59,13 @@ void PhysicsModule::UpdateTheWorld()
         }
     }
     // A body the physics library cannot place or turn would stop the whole server in the search or the step.
-    RemoveFaultyBodies(my_game_data);
-    CollideInListOrder(space_id, nullptr, CollisionCallback);
+    RemoveFaultyBodies(&game);
+    CollideInListOrder(space_id, &game, CollisionCallback);
     // What the collisions made joins the space before the step.
     ContactSearch::Admit();
     dWorldQuickStep(world_id, STEP_SECONDS);
     world_changes++;
     bodies_moved++;
     dJointGroupEmpty(contact_joints);
-    HandleObjects();
+    HandleObjects(game);
 }

@@ -7,24 +7,22 @@
 class Physics;
 class ServerGameData;
 
-// The second handle on the game state, for the free functions of the physics step and collisions.
-extern ServerGameData* game_data;
-
 // Owns the server's one dynamics world and advances it once per tick.
 class PhysicsModule
 {
 public:
-    explicit PhysicsModule(ServerGameData* my_game_data);
+    // `data` is the game state this module steps; it must outlive the module.
+    explicit PhysicsModule(ServerGameData* data);
 
     // Damping, the removal of broken bodies, collisions, one integration step of 0.025 s, then the per-object
     // time rules.
     void UpdateTheWorld();
 
 private:
-    ServerGameData* my_game_data;
+    ServerGameData& game;
 };
 
 // The per-object time rules: projectile flight time, explosions and their parents, drone decay, ship states.
-void HandleObjects();
-// Called by ODE for every pair of spheres that may touch.
+void HandleObjects(ServerGameData& game);
+// Called by ODE for every pair of spheres that may touch; `data` is the ServerGameData the two objects are in.
 void CollisionCallback(void* data, dGeomID o1, dGeomID o2);

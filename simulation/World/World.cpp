@@ -9,8 +9,6 @@
 
 #include <cstdlib>
 
-unsigned int base_id;
-
 namespace
 {
 struct ShopEntry
@@ -52,11 +50,11 @@ void World::InitializeWorld()
     FillShop();
     GenerateMeteors(0, 0, 0, 100000, 200);
     GenerateNpcs(0, 0, 0, 100000, 80);
-    base_id = my_data->GetNextID();
-    my_data->PutObject(
-        new StillObject(0, base_id, STILL_QUASAR_HQ, 0, -10000, 0, 0, 0, 0, 0.0001f, -0.000001f, 0.0000001f));
-    my_data->PutObject(new StillObject(0, my_data->GetNextID(), STILL_SYLAN_MOTHER, -20000, 100000, 40000, 0, 0, 0,
-                                       0.01f, 0.005f, 0.005f));
+    game.SetBaseID(game.GetNextID());
+    game.PutObject(
+        new StillObject(0, game.GetBaseID(), STILL_QUASAR_HQ, 0, -10000, 0, 0, 0, 0, 0.0001f, -0.000001f, 0.0000001f));
+    game.PutObject(new StillObject(0, game.GetNextID(), STILL_SYLAN_MOTHER, -20000, 100000, 40000, 0, 0, 0, 0.01f,
+                                   0.005f, 0.005f));
 }
 
 const ItemDatabase& World::StartUpShop()
@@ -76,7 +74,7 @@ const ItemDatabase& World::StartUpShop()
 
 void World::FillShop()
 {
-    ItemDatabase* items = my_data->GetItemDatabase();
+    ItemDatabase* items = game.GetItemDatabase();
     const ItemDatabase& start_up = StartUpShop();
     for (int i = 0; i < ITEM_SLOTS; i++)
     {
@@ -96,9 +94,8 @@ void World::GenerateMeteors(float x, float y, float z, int radius, int count)
         GenerateCoordinates(velocity, 100, NextSeed(unsigned(i)));
         GenerateCoordinates(spin, 2.0f, NextSeed(unsigned(i)));
         char subtype = rand() % 2 == 0 ? STILL_LARGE_METEOR : STILL_SMALL_METEOR;
-        my_data->PutObject(new StillObject(0, my_data->GetNextID(), subtype, x + position[0], y + position[1],
-                                           z + position[2], velocity[0], velocity[1], velocity[2], spin[0], spin[1],
-                                           spin[2]));
+        game.PutObject(new StillObject(0, game.GetNextID(), subtype, x + position[0], y + position[1], z + position[2],
+                                       velocity[0], velocity[1], velocity[2], spin[0], spin[1], spin[2]));
     }
 }
 
@@ -108,22 +105,19 @@ void World::GenerateNpcs(float, float, float, int radius, int count)
     int i = 0;
     while (i < count)
     {
-        unsigned int seed = unsigned(i + count) + my_data->GetTime();
+        unsigned int seed = unsigned(i + count) + game.GetTime();
         float position[3];
         GenerateCoordinates(position, float(radius), NextSeed(seed));
         switch (rand() % 3)
         {
-        case 0:
-            my_data->PutObject(new Npc(0, my_data->GetNextID(), NPC_BREEDER, position[0], position[1], position[2]));
-            break;
+        case 0: game.PutObject(new Npc(0, game.GetNextID(), NPC_BREEDER, position[0], position[1], position[2])); break;
         case 1:
-            my_data->PutObject(new Npc(0, my_data->GetNextID(), NPC_THORNBACK, position[0], position[1], position[2]));
+            game.PutObject(new Npc(0, game.GetNextID(), NPC_THORNBACK, position[0], position[1], position[2]));
             break;
         default:
             // A pair takes two slots.
-            my_data->PutObject(new Npc(0, my_data->GetNextID(), NPC_THORNBACK, position[0], position[1], position[2]));
-            my_data->PutObject(
-                new Npc(0, my_data->GetNextID(), NPC_BREEDER, position[0] + 500, position[1], position[2]));
+            game.PutObject(new Npc(0, game.GetNextID(), NPC_THORNBACK, position[0], position[1], position[2]));
+            game.PutObject(new Npc(0, game.GetNextID(), NPC_BREEDER, position[0] + 500, position[1], position[2]));
             i++;
             break;
         }
@@ -136,8 +130,8 @@ void World::HandleTheWorld()
     int meteors = 0;
     int wild_creatures = 0;
     Npc* oldest = nullptr;
-    const unsigned int now = my_data->GetTime();
-    for (Object* object = my_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    const unsigned int now = game.GetTime();
+    for (Object* object = game.GetFirstObject(); object != nullptr; object = object->GetNext())
     {
         if (object->GetObjectType() == OBJECT_STILL)
         {
@@ -179,7 +173,7 @@ void World::HandleTheWorld()
 
 void World::SpawnNpcFromHq()
 {
-    for (Object* object = my_data->GetFirstObject(); object != nullptr; object = object->GetNext())
+    for (Object* object = game.GetFirstObject(); object != nullptr; object = object->GetNext())
     {
         if (object->GetObjectType() != OBJECT_STILL ||
             static_cast<StillObject*>(object)->GetType() != STILL_SYLAN_MOTHER)
@@ -187,7 +181,7 @@ void World::SpawnNpcFromHq()
         // The hatching point turns with the base.
         double x = 0, y = -16000, z = 0;
         static_cast<StillObject*>(object)->physics.GetRelativeCoordinates(x, y, z);
-        my_data->PutObject(new Npc(0, my_data->GetNextID(), NPC_BREEDER, float(x), float(y), float(z)));
+        game.PutObject(new Npc(0, game.GetNextID(), NPC_BREEDER, float(x), float(y), float(z)));
         return;
     }
 }
@@ -198,14 +192,14 @@ void World::SpawnUserShip(unsigned int user_id, HangarData* hangar)
     // A client decides what its hangar holds: a slot without a ship the game knows would end the server
     // when the ship's body is made, and a second ship would share the first one's id.
     if (!IsShipType(hangar->GetShipType(slot)) || !IsShipMount(hangar->GetPriWeaponType(slot)) ||
-        !IsShipMount(hangar->GetSecWeaponType(slot)) || !my_data->UserIsDead(user_id))
+        !IsShipMount(hangar->GetSecWeaponType(slot)) || !game.UserIsDead(user_id))
         return;
 
     // The ship starts at the origin, 10000 units from the headquarters' centre, at rest and unrotated.
-    my_data->PutObject(new Spaceship(my_data->GetUserData(user_id), user_id, user_id, hangar->GetShipType(slot), 0, 0,
-                                     0, hangar->GetShipHealth(slot), hangar->GetShipShield(slot),
-                                     hangar->GetPriWeaponType(slot), hangar->GetPriWeaponCount(slot),
-                                     hangar->GetSecWeaponType(slot), hangar->GetSecWeaponCount(slot)));
+    game.PutObject(new Spaceship(game.GetUserData(user_id), user_id, user_id, hangar->GetShipType(slot), 0, 0, 0,
+                                 hangar->GetShipHealth(slot), hangar->GetShipShield(slot),
+                                 hangar->GetPriWeaponType(slot), hangar->GetPriWeaponCount(slot),
+                                 hangar->GetSecWeaponType(slot), hangar->GetSecWeaponCount(slot)));
     hangar->EmptySlot(slot);
 }
 

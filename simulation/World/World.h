@@ -5,9 +5,6 @@ class HangarData;
 class ItemDatabase;
 class Spaceship;
 
-// The object id of the Quasar Headquarters, where missions send players back.
-extern unsigned int base_id;
-
 // Three reproducible coordinates: each on a grid of 100 steps from -radius/2 up to radius/2 - radius/100.
 void GenerateCoor(float* pos, float radius, unsigned int seed);
 
@@ -15,7 +12,7 @@ void GenerateCoor(float* pos, float radius, unsigned int seed);
 class World
 {
 public:
-    explicit World(ServerGameData* data) : my_data(data) {}
+    explicit World(ServerGameData* data) : game(*data) {}
 
     // The shop, 200 meteors, 40 to 80 creatures and the two bases; once, at start-up.
     void InitializeWorld();
@@ -38,5 +35,5 @@ public:
 private:
     void FillShop();
 
-    ServerGameData* my_data;
+    ServerGameData& game;
 };

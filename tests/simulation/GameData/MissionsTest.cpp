@@ -28,12 +28,7 @@ constexpr unsigned int HEADQUARTERS_ID = 424242;
 class MissionsTest : public GameStateTest
 {
 protected:
-    void SetUp() override
-    {
-        saved_base_id = base_id;
-        base_id = HEADQUARTERS_ID;
-    }
-    void TearDown() override { base_id = saved_base_id; }
+    void SetUp() override { data->SetBaseID(HEADQUARTERS_ID); }
 
     UserData* Player(int mission_id, char state, unsigned int user_id = PLAYER)
     {
@@ -69,8 +64,6 @@ protected:
                 return object;
         return nullptr;
     }
-
-    unsigned int saved_base_id = 0;
 };
 
 char SubtypeOf(Object* object)
@@ -357,7 +350,7 @@ TEST_F(MissionsTest, BountyNeedsExactlyTwentyKills)
     Spaceship* ship = Ship(PLAYER);
     for (int kill = 1; kill <= 20; kill++)
     {
-        HandleDeaths(ship, Creature(NPC_BREEDER));
+        HandleDeaths(*data, ship, Creature(NPC_BREEDER));
         if (kill < 20)
         {
             ASSERT_EQ(user->GetMissionState(), 51 - kill) << "kill " << kill;
@@ -368,13 +361,13 @@ TEST_F(MissionsTest, BountyNeedsExactlyTwentyKills)
     EXPECT_EQ(user->GetMissionObject(), HEADQUARTERS_ID);
 
     // More kills change nothing, and the reward follows at landing.
-    HandleDeaths(ship, Creature(NPC_BREEDER));
+    HandleDeaths(*data, ship, Creature(NPC_BREEDER));
     EXPECT_EQ(user->GetMissionState(), 5);
     const int credits = user->GetCredits();
     data->HandleUserMission(PLAYER, true);
     EXPECT_EQ(user->GetMissionState(), 3);
     EXPECT_EQ(user->GetCredits(), credits + 25000);
-    HandleDeaths(ship, Creature(NPC_BREEDER));
+    HandleDeaths(*data, ship, Creature(NPC_BREEDER));
     EXPECT_EQ(user->GetMissionState(), 3);
 }
 
@@ -395,7 +388,7 @@ TEST_F(MissionsTest, OnlyTheBountysKindCounts)
     {
         SCOPED_TRACE("mission " + std::to_string(c.mission_id) + " victim " + std::to_string(c.victim));
         UserData* user = Player(c.mission_id, 51);
-        HandleDeaths(ship, Creature(c.victim));
+        HandleDeaths(*data, ship, Creature(c.victim));
         EXPECT_EQ(user->GetMissionState(), c.state_after);
     }
 }
@@ -443,7 +436,7 @@ TEST_F(MissionsTest, KillsCountForThePlayerBehindThem)
         case OwnDrone: killer = Put(new Npc(PLAYER, data->GetNextID(), NPC_DRONE, 0, 0, 0)); break;
         case WildCreature: killer = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0)); break;
         }
-        HandleDeaths(killer, Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 3000, 0, 0)));
+        HandleDeaths(*data, killer, Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 3000, 0, 0)));
         EXPECT_EQ(user->GetMissionState(), c.counts ? 39 : 40);
     }
 }
@@ -458,7 +451,7 @@ TEST_F(MissionsTest, TritiumGatheringFromAcceptanceToReward)
     const Vector meteor_at = GetPhysics(meteor)->GetPosition();
 
     // Whoever breaks the meteor, the Tritium floats free where it was.
-    HandleDeaths(Ship(PLAYER + 1), meteor);
+    HandleDeaths(*data, Ship(PLAYER + 1), meteor);
     EXPECT_EQ(user->GetMissionState(), 4);
     Object* tritium = FindByID(user->GetMissionObject());
     ASSERT_NE(tritium, nullptr);
@@ -466,7 +459,7 @@ TEST_F(MissionsTest, TritiumGatheringFromAcceptanceToReward)
     EXPECT_EQ(SubtypeOf(tritium), STILL_TRITIUM);
     EXPECT_TRUE(VectorNear(GetPhysics(tritium)->GetPosition(), meteor_at, 0.01));
 
-    HandleDeaths(Ship(PLAYER), tritium);
+    HandleDeaths(*data, Ship(PLAYER), tritium);
     EXPECT_EQ(user->GetMissionState(), 5);
     EXPECT_EQ(user->GetMissionObject(), HEADQUARTERS_ID);
 
@@ -486,7 +479,7 @@ TEST_F(MissionsTest, LairFallsThenItsKing)
     ASSERT_EQ(SubtypeOf(lair), STILL_LAIR);
     const Vector lair_at = GetPhysics(lair)->GetPosition();
 
-    HandleDeaths(Ship(PLAYER), lair);
+    HandleDeaths(*data, Ship(PLAYER), lair);
     EXPECT_EQ(user->GetMissionState(), 6);
     Object* king = FindByID(user->GetMissionObject());
     ASSERT_NE(king, nullptr);
@@ -499,7 +492,7 @@ TEST_F(MissionsTest, LairFallsThenItsKing)
     data->HandleUserMission(PLAYER, true);
     EXPECT_EQ(user->GetMissionState(), 6);
 
-    HandleDeaths(Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0)), king);
+    HandleDeaths(*data, Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0)), king);
     EXPECT_EQ(user->GetMissionState(), 5);
     EXPECT_EQ(user->GetMissionObject(), HEADQUARTERS_ID);
 }
@@ -520,7 +513,7 @@ TEST_F(MissionsTest, AMissionsObjectsLeaveWithItAndOthersStay)
     EXPECT_EQ(Objects().size(), before + lair_group);
 
     // The lair falls and the Thornback King comes out: he belongs to the mission too.
-    HandleDeaths(ship, FindByID(user->GetMissionObject()));
+    HandleDeaths(*data, ship, FindByID(user->GetMissionObject()));
     ASSERT_EQ(user->GetMissionState(), 6);
     const unsigned int king = user->GetMissionObject();
     ASSERT_NE(FindByID(king), nullptr);

@@ -517,7 +517,7 @@ TEST_F(Pilots, DronesLeaveFromAlternateSidesWhicheverShipLaunches)
 
 using PilotsDeathTest = Pilots;
 
-// The side flag is the server's for its whole run; a fresh process shows where it starts.
+// The side flag is the game state's for its whole run; a fresh one, in a fresh process, shows where it starts.
 TEST_F(PilotsDeathTest, TheFirstDroneAfterStartUpLeavesOnThePlusXSide)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

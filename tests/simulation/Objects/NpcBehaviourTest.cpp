@@ -166,7 +166,7 @@ TEST_F(NpcTest, ThornbackFarFromItsGuardPointPatrolsWhateverIsAround)
     Ship(4, 0, 300, 0);
     Creature(NPC_DRONE, 24800, 0, 0, 4);
 
-    thornback->ChangeDecision();
+    thornback->ChangeDecision(*data);
 
     EXPECT_EQ(thornback->GetAiState(), 0);
     EXPECT_EQ(thornback->GetTarget(), nullptr);
@@ -187,7 +187,7 @@ TEST_F(NpcTest, ThornbackKingAlwaysAttacksAShipInsideItsPatrolRange)
 
     for (int i = 0; i < 20; i++)
     {
-        king->ChangeDecision();
+        king->ChangeDecision(*data);
         ASSERT_EQ(king->GetAiState(), 1);
         EXPECT_EQ(king->GetTarget(), ship);
         EXPECT_GE(king->GetAiLastFrame(), 30);
@@ -204,7 +204,7 @@ TEST_F(NpcTest, DroneWithoutItsOwnersShipDiesAtItsNextDecision)
     Npc* drone = Creature(NPC_DRONE, 0, 0, 0, 7);
     Ship(3, 0, 500, 0); // someone else's ship does not keep it alive
 
-    drone->ChangeDecision();
+    drone->ChangeDecision(*data);
 
     EXPECT_EQ(drone->GetHealth(), 0.0f);
     EXPECT_EQ(drone->GetAiState(), 0);
@@ -216,7 +216,7 @@ TEST_F(NpcTest, DroneGuardsItsOwnersShip)
     Npc* drone = Creature(NPC_DRONE, 0, 0, 0, 7);
     Ship(7, 3000, -200, 50);
 
-    drone->ChangeDecision();
+    drone->ChangeDecision(*data);
 
     EXPECT_EQ(drone->GetHealth(), 1.0f);
     EXPECT_EQ(drone->GetGuardX(), 3000.0f);
@@ -295,7 +295,7 @@ TEST_F(NpcTest, CandidateRules)
         case King: candidate = npc(NPC_THORNBACK_KING, 0); break;
         }
 
-        chooser->ChangeDecision();
+        chooser->ChangeDecision(*state.data);
 
         if (c.picked)
         {
@@ -334,7 +334,7 @@ TEST_F(NpcTest, NearestCandidateToTheGuardPointWinsAndTheFirstKeepsATie)
             state.Put(new Spaceship(state.data->GetUserData(4), 4, 4, SHIP_CHEETAH, 0, float(c.second_y), 0, 1, 1, 0, 0,
                                     0, 0)),
         };
-        thornback->ChangeDecision();
+        thornback->ChangeDecision(*state.data);
         EXPECT_EQ(thornback->GetAiState(), 1);
         EXPECT_EQ(thornback->GetTarget(), ships[c.expected]);
     }
@@ -347,7 +347,7 @@ TEST_F(NpcTest, CandidatesAreMeasuredFromTheGuardPointNotFromTheCreature)
     Ship(3, 4900, 0, 0);                      // beside the creature, 4900 from the guard point
     Spaceship* guarded = Ship(4, 0, 1000, 0); // 1000 from the guard point
 
-    thornback->ChangeDecision();
+    thornback->ChangeDecision(*data);
 
     EXPECT_EQ(thornback->GetAiState(), 1);
     EXPECT_EQ(thornback->GetTarget(), guarded);
@@ -393,7 +393,7 @@ TEST_F(NpcTest, FleeChanceAgainstAStrongPilot)
         // Each flight makes it a little braver; fifteen stay below the lowest chance.
         for (int i = 0; i < 15; i++)
         {
-            npc->ChangeDecision();
+            npc->ChangeDecision(*state.data);
             ASSERT_EQ(npc->GetAiState(), c.expected) << "decision " << i;
             EXPECT_EQ(npc->GetTarget(), ship);
         }
@@ -667,7 +667,7 @@ TEST_F(NpcTest, ShootingWindow)
         npc->SetShootFrame(c.shoot_frame);
         npc->SetNpcFrame(7);
 
-        npc->ShootToTarget(100 + c.bx, 200 + c.by, 300 + c.bz);
+        npc->ShootToTarget(*state.data, 100 + c.bx, 200 + c.by, 300 + c.bz);
 
         int shots = 0;
         for (Object* object = state.data->GetFirstObject(); object; object = object->GetNext())
@@ -695,7 +695,7 @@ TEST_F(NpcTest, ThornbackReloadsForTwelveToTwentyThreeTicks)
     for (int i = 0; i < 40; i++)
     {
         thornback->SetShootFrame(0);
-        thornback->ShootToTarget(0, 3999, 0);
+        thornback->ShootToTarget(*data, 0, 3999, 0);
         EXPECT_GE(thornback->GetShootFrame(), 12);
         EXPECT_LE(thornback->GetShootFrame(), 23);
     }
@@ -735,7 +735,7 @@ TEST_F(NpcTest, ShotsByKind)
         npc->physics.SetRotation(quarter_turn_z);
         npc->SetTarget(target);
 
-        npc->Shoot();
+        npc->Shoot(*state.data);
 
         EXPECT_EQ(npc->GetNpcState(), 2);
         Weapon* shot = nullptr;
@@ -773,7 +773,7 @@ TEST_F(NpcTest, AboutOneBreederShotInFiveHatchesABreedAboveIt)
     for (int round = 0; round < rounds; round++)
         for (Npc* breeder : breeders)
         {
-            breeder->Shoot();
+            breeder->Shoot(*data);
             const double* at = breeder->physics.GetPosition();
             for (Object* added = tail->GetNext(); added != nullptr; added = added->GetNext())
             {
@@ -803,7 +803,7 @@ TEST_F(NpcTest, OnlyBreedersHatch)
     {
         Npc* npc = Creature(kind);
         for (int i = 0; i < 50; i++)
-            npc->Shoot();
+            npc->Shoot(*data);
     }
     EXPECT_EQ(CreaturesOfKind(NPC_BREED).size(), 1u); // the Breed that fired
 }
@@ -814,8 +814,8 @@ TEST_F(NpcTest, CreaturesPushEachOtherApartButNotDrones)
 {
     Npc* a = Creature(NPC_THORNBACK, 0, 0, 0);
     Npc* b = Creature(NPC_THORNBACK, 1500, 0, 0);
-    a->Communicate();
-    b->Communicate();
+    a->Communicate(*data);
+    b->Communicate(*data);
     // Each slides out to 2000 from the other: 500 further, 9 x 500 sideways.
     EXPECT_TRUE(VectorNear(a->physics.GetForce(), {-4500, 0, 0}, EXACT));
     EXPECT_TRUE(VectorNear(b->physics.GetForce(), {4500, 0, 0}, EXACT));
@@ -823,8 +823,8 @@ TEST_F(NpcTest, CreaturesPushEachOtherApartButNotDrones)
     GameState other;
     Npc* thornback = other.Put(new Npc(0, other.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
     Npc* drone = other.Put(new Npc(7, other.data->GetNextID(), NPC_DRONE, 1500, 0, 0));
-    thornback->Communicate();
-    drone->Communicate();
+    thornback->Communicate(*other.data);
+    drone->Communicate(*other.data);
     EXPECT_TRUE(VectorNear(thornback->physics.GetForce(), {0, 0, 0}, EXACT));
     EXPECT_TRUE(VectorNear(drone->physics.GetForce(), {0, 0, 0}, EXACT));
 }
@@ -875,7 +875,7 @@ TEST_F(NpcTest, CreatureSpacingTable)
             state.Put(new StillObject(0, state.data->GetNextID(), STILL_QUASAR_HQ, 0, y, 0, 0, 0, 0, 0, 0, 0));
             break;
         }
-        npc->Communicate();
+        npc->Communicate(*state.data);
         EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {0, c.force_y, 0}, EXACT));
     }
 }
@@ -937,7 +937,7 @@ TEST_F(NpcTest, DroneSpacingTable)
             state.Put(new StillObject(0, state.data->GetNextID(), c.still_type, 0, y, 0, 0, 0, 0, 0, 0, 0));
             break;
         }
-        drone->Communicate();
+        drone->Communicate(*state.data);
         EXPECT_TRUE(VectorNear(drone->physics.GetForce(), {0, c.force_y, 0}, EXACT));
     }
 }
@@ -945,7 +945,7 @@ TEST_F(NpcTest, DroneSpacingTable)
 TEST_F(NpcTest, DronesOwnEntryDoesNotPushIt)
 {
     Npc* drone = Creature(NPC_DRONE, 300, 400, 500, 7);
-    drone->Communicate();
+    drone->Communicate(*data);
     const double* force = drone->physics.GetForce();
     for (int k = 0; k < 3; k++)
         EXPECT_TRUE(std::isfinite(force[k]));
@@ -959,7 +959,7 @@ TEST_F(NpcTest, FiringAnimationLastsElevenTicks)
 {
     Npc* npc = Creature(NPC_THORNBACK);
     npc->SetNpcFrame(5);
-    npc->UpdateNpc();
+    npc->UpdateNpc(*data);
     EXPECT_EQ(npc->GetNpcState(), 1);
     EXPECT_EQ(npc->GetNpcFrame(), 0); // the normal state keeps frame 0
 
@@ -967,11 +967,11 @@ TEST_F(NpcTest, FiringAnimationLastsElevenTicks)
     npc->SetNpcFrame(0);
     for (int tick = 1; tick <= 11; tick++)
     {
-        npc->UpdateNpc();
+        npc->UpdateNpc(*data);
         ASSERT_EQ(npc->GetNpcState(), 2) << "tick " << tick;
         EXPECT_EQ(npc->GetNpcFrame(), tick);
     }
-    npc->UpdateNpc();
+    npc->UpdateNpc(*data);
     EXPECT_EQ(npc->GetNpcState(), 1);
     EXPECT_EQ(npc->GetNpcFrame(), 0);
 }
@@ -979,7 +979,7 @@ TEST_F(NpcTest, FiringAnimationLastsElevenTicks)
 TEST_F(NpcTest, DecidesOnTheFirstTickAndAgainWhenTheDecisionRunsOut)
 {
     Npc* thornback = Creature(NPC_THORNBACK);
-    thornback->UpdateNpc();
+    thornback->UpdateNpc(*data);
     EXPECT_EQ(thornback->GetAiState(), 0);
     EXPECT_EQ(thornback->GetAiFrame(), 1);
     const int length = thornback->GetAiLastFrame();
@@ -990,12 +990,12 @@ TEST_F(NpcTest, DecidesOnTheFirstTickAndAgainWhenTheDecisionRunsOut)
     Spaceship* ship = Ship(3, 0, 1000, 0);
     for (int tick = 1; tick < length; tick++)
     {
-        thornback->UpdateNpc();
+        thornback->UpdateNpc(*data);
         ASSERT_EQ(thornback->GetAiState(), 0) << "tick " << tick;
         EXPECT_EQ(thornback->GetAiFrame(), tick + 1);
         EXPECT_EQ(thornback->GetAiLastFrame(), length);
     }
-    thornback->UpdateNpc();
+    thornback->UpdateNpc(*data);
     EXPECT_EQ(thornback->GetAiState(), 1);
     EXPECT_EQ(thornback->GetTarget(), ship);
     EXPECT_EQ(thornback->GetAiFrame(), 1);
@@ -1005,10 +1005,10 @@ TEST_F(NpcTest, ReloadCountsDownOncePerTick)
 {
     Npc* npc = Creature(NPC_BREEDER);
     npc->SetShootFrame(5);
-    npc->UpdateNpc();
+    npc->UpdateNpc(*data);
     EXPECT_EQ(npc->GetShootFrame(), 4);
     npc->SetShootFrame(0);
-    npc->UpdateNpc();
+    npc->UpdateNpc(*data);
     EXPECT_EQ(npc->GetShootFrame(), 0);
 }
 
@@ -1017,7 +1017,7 @@ TEST_F(NpcTest, AttackingCreatureFiresAtAShipStraightAhead)
     Npc* thornback = Creature(NPC_THORNBACK);
     Spaceship* ship = Ship(3, 0, 2000, 0);
 
-    thornback->UpdateNpc();
+    thornback->UpdateNpc(*data);
 
     EXPECT_EQ(thornback->GetAiState(), 1);
     EXPECT_EQ(thornback->GetTarget(), ship);
@@ -1037,7 +1037,7 @@ TEST_F(NpcTest, FleeingCreatureDrivesAwayFromTheShip)
     thornback->SetHealth(0.1f);
     Ship(3, 0, 10000, 0);
 
-    thornback->UpdateNpc();
+    thornback->UpdateNpc(*data);
 
     ASSERT_EQ(thornback->GetAiState(), 2);
     // The flight point is 20000 from the ship on the creature's side: straight behind it.
@@ -1049,14 +1049,14 @@ TEST_F(NpcTest, TargetLeavingTheWorldSendsTheCreatureBackToPatrol)
 {
     Npc* thornback = Creature(NPC_THORNBACK);
     Spaceship* ship = Ship(3, 0, 1000, 0);
-    thornback->UpdateNpc();
+    thornback->UpdateNpc(*data);
     ASSERT_EQ(thornback->GetAiState(), 1);
     ASSERT_GT(thornback->GetAiLastFrame(), 1);
     const float px = thornback->GetPatrolX(), py = thornback->GetPatrolY(), pz = thornback->GetPatrolZ();
     const int length = thornback->GetAiLastFrame();
 
     data->DestroyObject(ship);
-    thornback->UpdateNpc();
+    thornback->UpdateNpc(*data);
 
     EXPECT_EQ(thornback->GetAiState(), 0);
     EXPECT_EQ(thornback->GetTarget(), nullptr);

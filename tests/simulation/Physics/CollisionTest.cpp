@@ -10,7 +10,6 @@
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
 #include "Physics/PhysicsModule.h"
-#include "World/World.h"
 
 #include "GameStateTest.h"
 #include "VectorChecks.h"
@@ -101,7 +100,8 @@ struct Arena : GameState
 };
 
 // One touch of `effect` on `effected`, as the collision callback reports it.
-void Hit(Object* effect, Object* effected, const Vector& at = {0, 0, 0}, const Vector& normal = {0, 0, 1})
+void Hit(ServerGameData& game, Object* effect, Object* effected, const Vector& at = {0, 0, 0},
+         const Vector& normal = {0, 0, 1})
 {
     dContact contact{};
     contact.geom.pos[0] = at.x;
@@ -110,21 +110,8 @@ void Hit(Object* effect, Object* effected, const Vector& at = {0, 0, 0}, const V
     contact.geom.normal[0] = normal.x;
     contact.geom.normal[1] = normal.y;
     contact.geom.normal[2] = normal.z;
-    ProcessCollision(contact, GetPhysics(effect)->GetGeom(), GetPhysics(effected)->GetGeom());
+    ProcessCollision(game, contact, GetPhysics(effect)->GetGeom(), GetPhysics(effected)->GetGeom());
 }
-
-// Keeps the headquarters' id of the rest of the program.
-class BaseId
-{
-public:
-    explicit BaseId(unsigned int id) : saved(base_id) { base_id = id; }
-    ~BaseId() { base_id = saved; }
-    BaseId(const BaseId&) = delete;
-    BaseId& operator=(const BaseId&) = delete;
-
-private:
-    unsigned int saved;
-};
 
 class Collisions : public ::testing::Test, protected Arena
 {};
@@ -248,7 +235,7 @@ TEST(Damage, WorkedExamples)
             arena.User(c.effect.owner)->SetAttack(c.effect.skill);
         if (c.effected.owner != 0)
             arena.User(c.effected.owner)->SetDefence(c.effected.skill);
-        EXPECT_FLOAT_EQ(CalculateDamage(effect, effected), float(c.damage));
+        EXPECT_FLOAT_EQ(CalculateDamage(*arena.data, effect, effected), float(c.damage));
     }
 }
 
@@ -259,7 +246,7 @@ TEST_F(Collisions, TheAttackersDefenceAndTheDefendersAttackDoNotCount)
     Weapon* flare = Shot(1, WEAPON_FLARE, 20000);
     User(1)->SetDefence(9);
     User(2)->SetAttack(9);
-    EXPECT_FLOAT_EQ(CalculateDamage(flare, target), 0.015f);
+    EXPECT_FLOAT_EQ(CalculateDamage(*data, flare, target), 0.015f);
 }
 
 TEST_F(Collisions, ShieldTakesWholeHitsThenTheHullUntilTheShipDies)
@@ -267,16 +254,16 @@ TEST_F(Collisions, ShieldTakesWholeHitsThenTheHullUntilTheShipDies)
     Ship(1, SHIP_CHEETAH, 0);
     Weapon* flare = Shot(1, WEAPON_FLARE, 10000);
     Spaceship* shielded = Ship(2, SHIP_CHEETAH, 20000, 1, 0.5f);
-    Hit(flare, shielded);
+    Hit(*data, flare, shielded);
     EXPECT_FLOAT_EQ(shielded->GetShield(), 0.485f);
     EXPECT_EQ(shielded->GetHealth(), 1.0f);
 
     // The last of a shield soaks a whole hit; nothing spills over.
     Spaceship* ship = Ship(3, SHIP_CHEETAH, 30000, 1, 0.01f);
-    Hit(flare, ship);
+    Hit(*data, flare, ship);
     EXPECT_FLOAT_EQ(ship->GetShield(), -0.005f);
     EXPECT_EQ(ship->GetHealth(), 1.0f);
-    Hit(flare, ship);
+    Hit(*data, flare, ship);
     EXPECT_EQ(ship->GetShield(), 0.0f);
     EXPECT_FLOAT_EQ(ship->GetHealth(), 0.985f);
     EXPECT_TRUE(Explosions().empty());
@@ -285,7 +272,7 @@ TEST_F(Collisions, ShieldTakesWholeHitsThenTheHullUntilTheShipDies)
     ship->SetHealth(0.01f);
     User(3)->SetExperience(5000);
     User(1)->SetExperience(7);
-    Hit(flare, ship);
+    Hit(*data, flare, ship);
     EXPECT_EQ(ship->GetHealth(), 0.0f);
     EXPECT_FALSE(ship->IsAlive());
     ASSERT_EQ(Explosions().size(), 1u);
@@ -298,7 +285,7 @@ TEST_F(Collisions, ShieldTakesWholeHitsThenTheHullUntilTheShipDies)
     EXPECT_EQ(User(1)->GetExperience(), 7 + 500 + 1000);
     EXPECT_EQ(User(3)->GetExperience(), 5000);
 
-    Hit(flare, ship);
+    Hit(*data, flare, ship);
     EXPECT_EQ(Explosions().size(), 1u);
     EXPECT_EQ(User(1)->GetExperience(), 7 + 500 + 1000);
 }
@@ -326,7 +313,7 @@ TEST_F(Collisions, AProjectileThatHitsEndsInItsExplosionAtTheContact)
         SCOPED_TRACE(int(c.weapon));
         Weapon* weapon = Shot(1, c.weapon, 5000);
         const unsigned int before = data->GetNextID();
-        Hit(meteor, weapon, {10, -20.5, 30.25}, {0, 0.6, -0.8});
+        Hit(*data, meteor, weapon, {10, -20.5, 30.25}, {0, 0.6, -0.8});
 
         EXPECT_FALSE(weapon->IsAlive());
         EXPECT_EQ(weapon->GetHealth(), 0.0f);
@@ -340,7 +327,7 @@ TEST_F(Collisions, AProjectileThatHitsEndsInItsExplosionAtTheContact)
         EXPECT_TRUE(VectorNearSingle(explosion->physics.GetPosition(), {10, -20.5, 30.25}));
         ExpectNormal(explosion, 0, 0.6f, -0.8f);
         // It is spent: a second touch makes nothing more.
-        Hit(meteor, weapon);
+        Hit(*data, meteor, weapon);
         EXPECT_EQ(explosion->GetNext(), nullptr);
     }
     EXPECT_EQ(meteor->GetHealth(), 1.0f);
@@ -350,7 +337,7 @@ TEST_F(Collisions, AnExplosionDoesNotSetOffAProjectile)
 {
     Weapon* weapon = Shot(1, WEAPON_FLARE, 0);
     Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 0));
-    Hit(blast, weapon);
+    Hit(*data, blast, weapon);
     EXPECT_TRUE(weapon->IsAlive());
     EXPECT_EQ(weapon->GetHealth(), 1.0f);
     EXPECT_TRUE(dGeomIsEnabled(weapon->physics.GetGeom()));
@@ -376,7 +363,7 @@ TEST_F(Collisions, AShotMeetingAMeteorHurtsItAndBursts)
     Weapon* flare = Shot(1, WEAPON_FLARE, 0);
     flare->physics.SetLinearVelocity(1000, 0, 0);
     StillObject* meteor = Still(STILL_LARGE_METEOR, 150);
-    dSpaceCollide(space_id, nullptr, CollisionCallback);
+    dSpaceCollide(space_id, data.get(), CollisionCallback);
     dJointGroupEmpty(contact_joints);
 
     EXPECT_FLOAT_EQ(meteor->GetHealth(), 1 - 0.3f / 1.2f);
@@ -503,7 +490,7 @@ TEST_F(Collisions, StillObjectsLoseHealthAndDieByKind)
         StillObject* still = Still(c.still, x += 20000, c.health);
         Weapon* missile = Shot(1, WEAPON_HOMING_MISSILE, x + 5000);
         const size_t explosions = Explosions().size();
-        Hit(missile, still);
+        Hit(*data, missile, still);
         EXPECT_FLOAT_EQ(still->GetHealth(), c.health_after);
         EXPECT_EQ(still->IsAlive(), c.explosion == 0);
         if (c.explosion == 0)
@@ -519,7 +506,7 @@ TEST_F(Collisions, StillObjectsLoseHealthAndDieByKind)
         ExpectNormal(explosion, 0, 0, 0);
         // Dead already: another hit neither kills it again nor rewards again.
         const int xp = User(1)->GetExperience();
-        Hit(missile, still);
+        Hit(*data, missile, still);
         EXPECT_EQ(Explosions().size(), explosions + 1);
         EXPECT_EQ(User(1)->GetExperience(), xp);
     }
@@ -527,7 +514,7 @@ TEST_F(Collisions, StillObjectsLoseHealthAndDieByKind)
     StillObject* base = Still(STILL_QUASAR_HQ, x += 20000, 0.001f);
     Weapon* missile = Shot(1, WEAPON_HOMING_MISSILE, x + 5000);
     for (int hit = 0; hit < 10; hit++)
-        Hit(missile, base);
+        Hit(*data, missile, base);
     EXPECT_TRUE(base->IsAlive());
     EXPECT_FLOAT_EQ(base->GetHealth(), 0.001f - 0.04f);
 }
@@ -573,7 +560,7 @@ TEST(Deaths, ExperienceAndRewardsByWhatDied)
             victim = arena.Still(c.subtype, 5000, 1e-7f, c.value);
         const size_t before = arena.Count();
 
-        Hit(killer, victim);
+        Hit(*arena.data, killer, victim);
 
         EXPECT_EQ(arena.User(1)->GetExperience(), 10 + c.xp);
         EXPECT_EQ(arena.User(1)->GetCredits(), 100 + c.credits);
@@ -606,10 +593,10 @@ TEST(Deaths, RewardsStopAtTheTopOfTheBalance)
     Spaceship* killer = arena.Ship(1, SHIP_MAMMOTH, 0);
     arena.User(1)->SetExperience(MAX_PROGRESS - 5);
     arena.User(1)->SetCredits(MAX_PROGRESS - 5);
-    Hit(killer, arena.Still(STILL_TRITIUM, 5000, 1e-7f, 0));
+    Hit(*arena.data, killer, arena.Still(STILL_TRITIUM, 5000, 1e-7f, 0));
     EXPECT_EQ(arena.User(1)->GetExperience(), MAX_PROGRESS);
     EXPECT_EQ(arena.User(1)->GetCredits(), MAX_PROGRESS);
-    Hit(killer, arena.Still(STILL_CREDITS, 5000, 1e-7f, 0.15f));
+    Hit(*arena.data, killer, arena.Still(STILL_CREDITS, 5000, 1e-7f, 0.15f));
     EXPECT_EQ(arena.User(1)->GetCredits(), MAX_PROGRESS);
 }
 
@@ -632,7 +619,7 @@ TEST(Deaths, AShipKillEarnsATenthOfThePilotsExperienceAndTheShipsWorth)
         Spaceship* victim = arena.Ship(2, c.ship, 5000, 0.001f, 0);
         arena.User(1)->SetExperience(3);
         arena.User(2)->SetExperience(c.victim_xp);
-        Hit(missile, victim);
+        Hit(*arena.data, missile, victim);
         EXPECT_FALSE(victim->IsAlive());
         EXPECT_EQ(arena.User(1)->GetExperience(), 3 + c.earned);
         EXPECT_EQ(arena.User(2)->GetExperience(), c.victim_xp);
@@ -686,12 +673,12 @@ TEST(Deaths, OnlyAPlayersShipShotOrDroneEarnsTheKill)
             GetPhysics(killer)->SetPosition(place * 1000 + 0.5, 0, 0);
             if (place == 0)
             {
-                Hit(killer, victim);
+                Hit(*arena.data, killer, victim);
                 continue;
             }
             Object* again = c.victim >= NPC_THORNBACK ? static_cast<Object*>(arena.Creature(c.victim, 5000, 0, 1e-7f))
                                                       : arena.Still(c.victim, 5000, 1e-7f);
-            Hit(killer, again);
+            Hit(*arena.data, killer, again);
         }
         EXPECT_EQ(arena.Explosions().size(), 20u);
         EXPECT_EQ(arena.User(1)->GetExperience(), 20 * c.xp);
@@ -725,18 +712,18 @@ TEST(Deaths, BountyMissionsCountTheirKind)
         {"a Breed counts for neither", 2, 51, NPC_BREED, false, 51, HELD},
         {"other missions count nothing", 1, 51, NPC_THORNBACK, false, 51, HELD},
     };
-    const BaseId base(BASE);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         Arena arena;
+        arena.data->SetBaseID(BASE);
         Object* killer =
             c.by_drone ? static_cast<Object*>(arena.Creature(NPC_DRONE, 0, 1)) : arena.Ship(1, SHIP_MAMMOTH, 0);
         UserData* pilot = arena.User(1);
         pilot->SetMissionID(c.mission);
         pilot->SetMissionState(c.state);
         pilot->SetMissionObject(HELD);
-        Hit(killer, arena.Creature(c.victim, 5000, 0, 1e-7f));
+        Hit(*arena.data, killer, arena.Creature(c.victim, 5000, 0, 1e-7f));
         EXPECT_EQ(pilot->GetMissionState(), c.state_after);
         EXPECT_EQ(pilot->GetMissionObject(), c.object_after);
     }
@@ -772,7 +759,8 @@ TEST(Deaths, MissionObjectsMoveTheMissionOn)
     {
         SCOPED_TRACE(c.label);
         Arena arena;
-        const BaseId base(arena.Still(STILL_QUASAR_HQ, -1e6)->GetID());
+        const unsigned int base = arena.Still(STILL_QUASAR_HQ, -1e6)->GetID();
+        arena.data->SetBaseID(base);
         Object* killer =
             c.by_creature ? static_cast<Object*>(arena.Shot(0, WEAPON_KING_SHOT, 0)) : arena.Ship(3, SHIP_MAMMOTH, 0);
         Object* victim = c.type == OBJECT_NPC ? static_cast<Object*>(arena.Creature(c.subtype, 5000, 0, 1e-7f))
@@ -784,12 +772,12 @@ TEST(Deaths, MissionObjectsMoveTheMissionOn)
         holder->SetMissionObject(victim->GetID());
         const unsigned int fresh_ids = arena.data->GetNextID() + 1;
 
-        Hit(killer, victim);
+        Hit(*arena.data, killer, victim);
 
         EXPECT_EQ(holder->GetMissionState(), c.state_after);
         if (c.next == NOTHING_NEW)
         {
-            EXPECT_EQ(holder->GetMissionObject(), c.state_after == 3 ? victim->GetID() : base_id);
+            EXPECT_EQ(holder->GetMissionObject(), c.state_after == 3 ? victim->GetID() : base);
             continue;
         }
         // A new object with a new id becomes the mission object.
@@ -820,7 +808,7 @@ TEST(Deaths, MissionObjectsMoveTheMissionOn)
 
 TEST_F(Collisions, OnlyTheFirstPlayerHoldingAMissionObjectMovesOn)
 {
-    const BaseId base(Still(STILL_QUASAR_HQ, -1e6)->GetID());
+    data->SetBaseID(Still(STILL_QUASAR_HQ, -1e6)->GetID());
     StillObject* meteor = Still(STILL_LARGE_METEOR, 0, 1e-7f);
     Spaceship* killer = Ship(9, SHIP_MAMMOTH, 5000);
     const unsigned int users[] = {4, 6, 8};
@@ -832,7 +820,7 @@ TEST_F(Collisions, OnlyTheFirstPlayerHoldingAMissionObjectMovesOn)
         User(users[i])->SetMissionObject(meteor->GetID());
     }
     // The first holder's mission has no step for it; the search ends with him all the same.
-    Hit(killer, meteor);
+    Hit(*data, killer, meteor);
     for (unsigned int user : users)
     {
         EXPECT_EQ(User(user)->GetMissionState(), 3) << user;
@@ -842,7 +830,7 @@ TEST_F(Collisions, OnlyTheFirstPlayerHoldingAMissionObjectMovesOn)
     StillObject* other = Still(STILL_LARGE_METEOR, 10000, 1e-7f);
     User(6)->SetMissionObject(other->GetID());
     User(8)->SetMissionObject(other->GetID());
-    Hit(killer, other);
+    Hit(*data, killer, other);
     EXPECT_EQ(User(6)->GetMissionState(), 4);
     EXPECT_EQ(User(8)->GetMissionState(), 3);
     EXPECT_EQ(User(8)->GetMissionObject(), other->GetID());
@@ -868,7 +856,7 @@ protected:
     {
         const double pos[3] = {at.x, at.y, at.z};
         const size_t before = Count();
-        GenerateReward(prob, worth, pos);
+        GenerateReward(*data, prob, worth, pos);
         if (Count() == before)
             return {false, 0, 0};
         EXPECT_EQ(Count(), before + 1);
@@ -942,7 +930,7 @@ TEST_F(Rewards, APickupFloatsSpinningWhereItWasDropped)
 {
     const double pos[3] = {10.2, -20.3, 30.4};
     const unsigned int before = data->GetNextID();
-    GenerateReward(1, 0.4f, pos);
+    GenerateReward(*data, 1, 0.4f, pos);
     ASSERT_EQ(Count(), 1u);
     StillObject* pickup = Pickups().at(0);
     EXPECT_EQ(pickup->GetID(), before + 1);
@@ -994,7 +982,8 @@ TEST_F(Collisions, AnObjectDyingInTheCollisionStillBounces)
 // What a collision makes is made while the space is being searched; it is there to be touched next tick.
 TEST_F(Collisions, TheTritiumUncoveredInOneTickCanBeTakenInTheNext)
 {
-    const BaseId base(Still(STILL_QUASAR_HQ, -1e6)->GetID());
+    const unsigned int base = Still(STILL_QUASAR_HQ, -1e6)->GetID();
+    data->SetBaseID(base);
     StillObject* meteor = Still(STILL_LARGE_METEOR, 0, 0.001f);
     Spaceship* ship = Ship(3, SHIP_MAMMOTH, 260);
     User(3)->SetMissionID(1);
@@ -1009,7 +998,7 @@ TEST_F(Collisions, TheTritiumUncoveredInOneTickCanBeTakenInTheNext)
     ship->physics.SetLinearVelocity(0, 0, 0);
     physics.UpdateTheWorld();
     EXPECT_EQ(User(3)->GetMissionState(), 5);
-    EXPECT_EQ(User(3)->GetMissionObject(), base_id);
+    EXPECT_EQ(User(3)->GetMissionObject(), base);
     EXPECT_EQ(User(3)->GetCredits(), 2000);
 }
 
@@ -1025,19 +1014,19 @@ TEST_F(CollisionsDeathTest, KindsWithoutARuleEndTheServer)
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
-            CalculateDamage(blast, ship);
+            CalculateDamage(*data, blast, ship);
         },
         ::testing::ExitedWithCode(1), "^Unknown object type in Physics::CalculateDamage\n$");
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
-            CalculateDamage(ship, blast);
+            CalculateDamage(*data, ship, blast);
         },
         ::testing::ExitedWithCode(1), "^Unknown object type in Physics::CalculateDamage\n$");
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
-            HandleDeaths(ship, blast);
+            HandleDeaths(*data, ship, blast);
         },
         ::testing::ExitedWithCode(1), "^Unknown object type in Physics::HandleDeaths\n$");
 }
@@ -1050,7 +1039,7 @@ TEST_F(CollisionsDeathTest, AnExplosionHitIsReportedAndPassedOver)
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
-            Hit(ship, blast);
+            Hit(*data, ship, blast);
             fflush(stdout);
             fprintf(stderr, "carried on: %zu explosion, health %g\n", Explosions().size(), blast->GetHealth());
             _exit(0);

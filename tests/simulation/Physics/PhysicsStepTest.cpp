@@ -67,10 +67,10 @@ struct Scene : GameState
     }
 };
 
-void Passes(int count)
+void Passes(ServerGameData& game, int count)
 {
     for (int pass = 0; pass < count; pass++)
-        HandleObjects();
+        HandleObjects(game);
 }
 
 // ---- Damping in UpdateTheWorld ----
@@ -226,15 +226,15 @@ TEST(HandleObjects, WeaponFlightTimeAndItsExplosion)
         SCOPED_TRACE(int(weapon.weapon));
         Scene world;
         Weapon* shot = world.Shot(weapon.weapon, 100, 200, 300);
-        Passes(weapon.passes - 2);
+        Passes(*world.data, weapon.passes - 2);
         ASSERT_GT(shot->GetHealth(), 0.0f);
-        Passes(1);
+        Passes(*world.data, 1);
         // Spent, but it only explodes on the next pass.
         EXPECT_LE(shot->GetHealth(), 0.0f);
         EXPECT_TRUE(shot->IsAlive());
         EXPECT_EQ(world.Objects(), std::vector<Object*>{shot});
 
-        Passes(1);
+        Passes(*world.data, 1);
         // The new explosion was reached in the same pass and removed the weapon.
         const std::vector<Object*> objects = world.Objects();
         ASSERT_EQ(objects.size(), 1u);
@@ -279,7 +279,7 @@ TEST(HandleObjects, AWeaponThatHitSomethingIsLeftForItsHitExplosion)
     Weapon* shot = world.Shot(WEAPON_FLARE, 0, 0, 0);
     shot->SetHealth(0);
     shot->Kill();
-    Passes(3);
+    Passes(*world.data, 3);
     EXPECT_EQ(world.Objects(), std::vector<Object*>{shot});
     EXPECT_EQ(shot->GetHealth(), 0.0f);
 }
@@ -307,7 +307,7 @@ TEST(HandleObjects, SteeringByWeaponType)
         Scene world;
         Weapon* shot = world.Shot(weapon.weapon, 1000, 2000, 3000);
         shot->physics.SetLinearVelocity(0, 100, 0);
-        HandleObjects();
+        HandleObjects(*world.data);
         const double* at = shot->physics.GetPosition();
         const bool moved = at[0] != 1000 || at[1] != 2000 || at[2] != 3000;
         EXPECT_EQ(moved, weapon.steering == FUZZY);
@@ -428,7 +428,7 @@ TEST(HandleObjects, FlareExplosionRemovesItsParentAtOnceAndFadesInFiveMorePasses
     Explosion* explosion =
         world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_FLARE, flare, 0, 0, 0, 1, 0, 0));
 
-    HandleObjects();
+    HandleObjects(*world.data);
     EXPECT_EQ(world.Objects(), std::vector<Object*>{explosion});
     EXPECT_EQ(explosion->GetParent(), nullptr);
     EXPECT_EQ(explosion->GetHealth(), 0.0f);
@@ -436,11 +436,11 @@ TEST(HandleObjects, FlareExplosionRemovesItsParentAtOnceAndFadesInFiveMorePasses
     const float fading[] = {-0.2f, -0.4f, -0.6f, -0.8f};
     for (float health : fading)
     {
-        HandleObjects();
+        HandleObjects(*world.data);
         ASSERT_EQ(world.Objects(), std::vector<Object*>{explosion});
         EXPECT_FLOAT_EQ(explosion->GetHealth(), health);
     }
-    HandleObjects();
+    HandleObjects(*world.data);
     EXPECT_TRUE(world.Objects().empty());
 }
 
@@ -480,7 +480,7 @@ TEST(HandleObjects, ExplosionLifeByType)
         Explosion* explosion =
             world.Put(new Explosion(0, world.data->GetNextID(), row.type, parent, 500, 0, 0, 0, 0, 0));
 
-        HandleObjects();
+        HandleObjects(*world.data);
         EXPECT_EQ(explosion->GetRadius(), row.radius);
         EXPECT_EQ(explosion->GetFrame(), 1);
         if (row.follows)
@@ -495,7 +495,7 @@ TEST(HandleObjects, ExplosionLifeByType)
         int pass = 1;
         while (world.Holds(parent) && pass < 200)
         {
-            HandleObjects();
+            HandleObjects(*world.data);
             pass++;
         }
         EXPECT_EQ(pass, row.parent_pass);
@@ -504,7 +504,7 @@ TEST(HandleObjects, ExplosionLifeByType)
         while (world.Holds(explosion) && pass < 200)
         {
             EXPECT_EQ(explosion->GetFrame(), pass);
-            HandleObjects();
+            HandleObjects(*world.data);
             pass++;
         }
         EXPECT_EQ(pass, row.last_pass);
@@ -546,7 +546,7 @@ TEST(HandleObjects, RemovingAnExplosionRestartsThePass)
     fading->SetHealth(-0.9f);
     Weapon* after = world.Shot(WEAPON_FLARE, 0, 0, 0);
 
-    HandleObjects();
+    HandleObjects(*world.data);
     EXPECT_EQ(world.Objects(), (std::vector<Object*>{before, after}));
     EXPECT_FLOAT_EQ(before->GetHealth(), 0.975f);
     EXPECT_FLOAT_EQ(after->GetHealth(), 0.9875f);
@@ -563,7 +563,7 @@ TEST(HandleObjects, ExplosionAndMissileOutliveATargetThatLeftTheWorld)
     Explosion* explosion =
         world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_SHIP, ship, -20000, 0, 0, 0, 0, 0));
     Weapon* missile = world.Shot(WEAPON_HOMING_MISSILE, 0, 0, 0, ship);
-    HandleObjects();
+    HandleObjects(*world.data);
     world.data->DeleteAllObjectsOfUser(7);
     ASSERT_EQ(explosion->GetParent(), nullptr);
     ASSERT_EQ(missile->GetLocked(), nullptr);
@@ -573,7 +573,7 @@ TEST(HandleObjects, ExplosionAndMissileOutliveATargetThatLeftTheWorld)
     while (world.Holds(explosion) && pass < 100)
     {
         EXPECT_TRUE(VectorEq(explosion->physics.GetPosition(), {-20000, 0, 0}));
-        HandleObjects();
+        HandleObjects(*world.data);
         pass++;
     }
     EXPECT_EQ(pass, 24);
@@ -586,14 +586,14 @@ TEST(HandleObjects, DroneDecaysForTwoThousandPassesThenExplodes)
 {
     Scene world;
     Npc* drone = world.Put(new Npc(5, world.data->GetNextID(), NPC_DRONE, 250, -125, 62.5f));
-    Passes(1);
+    Passes(*world.data, 1);
     EXPECT_FLOAT_EQ(drone->GetHealth(), 1 - 0.0005f);
-    Passes(1998);
+    Passes(*world.data, 1998);
     ASSERT_EQ(world.Objects(), std::vector<Object*>{drone});
     EXPECT_GT(drone->GetHealth(), 0.0f);
     EXPECT_TRUE(drone->IsAlive());
 
-    Passes(1);
+    Passes(*world.data, 1);
     EXPECT_FALSE(drone->IsAlive());
     const std::vector<Explosion*> explosions = world.Explosions();
     ASSERT_EQ(explosions.size(), 1u);
@@ -623,7 +623,7 @@ TEST(HandleObjects, NpcWithoutHealthExplodesByItsKindOnce)
         Scene world;
         Npc* npc = world.Put(new Npc(0, world.data->GetNextID(), kind.npc, 123.5f, -4, 8));
         npc->SetHealth(0);
-        HandleObjects();
+        HandleObjects(*world.data);
         EXPECT_FALSE(npc->IsAlive());
         std::vector<Explosion*> explosions = world.Explosions();
         ASSERT_EQ(explosions.size(), 1u);
@@ -634,7 +634,7 @@ TEST(HandleObjects, NpcWithoutHealthExplodesByItsKindOnce)
         // The explosion was reached in the pass that made it.
         EXPECT_EQ(explosions[0]->GetFrame(), 1);
 
-        HandleObjects();
+        HandleObjects(*world.data);
         EXPECT_EQ(world.Explosions().size(), 1u);
     }
 }
@@ -644,7 +644,7 @@ TEST(HandleObjects, LiveNpcWithHealthIsLeftAlone)
     Scene world;
     Npc* npc = world.Put(new Npc(0, world.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
     npc->SetHealth(0.25f);
-    Passes(10);
+    Passes(*world.data, 10);
     EXPECT_EQ(npc->GetHealth(), 0.25f);
     EXPECT_TRUE(npc->IsAlive());
     EXPECT_EQ(world.Objects(), std::vector<Object*>{npc});
@@ -663,11 +663,11 @@ TEST(HandleObjects, FiringStatesAreHeldFor11Passes)
         ship->SetShipState(state);
         for (int pass = 1; pass <= 10; pass++)
         {
-            HandleObjects();
+            HandleObjects(*world.data);
             ASSERT_EQ(ship->GetShipState(), state) << pass;
             ASSERT_EQ(ship->GetShipFrame(), pass);
         }
-        HandleObjects();
+        HandleObjects(*world.data);
         EXPECT_EQ(ship->GetShipState(), 0);
         EXPECT_EQ(ship->GetShipFrame(), 0);
     }
@@ -679,7 +679,7 @@ TEST(HandleObjects, IdleShipHasFrameZero)
     Spaceship* ship =
         world.Put(new Spaceship(world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
     ship->SetShipFrame(7);
-    HandleObjects();
+    HandleObjects(*world.data);
     EXPECT_EQ(ship->GetShipState(), 0);
     EXPECT_EQ(ship->GetShipFrame(), 0);
 }
@@ -694,7 +694,7 @@ TEST(HandleObjectsDeathTest, UnknownShipStateEndsTheServer)
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
-            HandleObjects();
+            HandleObjects(*world.data);
         },
         ::testing::ExitedWithCode(1), "^Unknown ship state\\.\n$");
 }

@@ -112,7 +112,7 @@ TEST_F(WorldTest, StartUpWorld)
     StillObject* mother = static_cast<StillObject*>(object->GetNext());
     EXPECT_EQ(mother->GetNext(), nullptr);
     ASSERT_EQ(headquarters->GetType(), STILL_QUASAR_HQ);
-    EXPECT_EQ(headquarters->GetID(), base_id);
+    EXPECT_EQ(headquarters->GetID(), data->GetBaseID());
     const double* at = headquarters->physics.GetPosition();
     EXPECT_EQ(at[0], 0);
     EXPECT_EQ(at[1], -10000);
