@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config
+  cmake g++ pkg-config ccache
   libode-dev libgl-dev libglu1-mesa-dev freeglut3-dev libopenal-dev libsndfile1-dev
   libfreetype-dev fonts-dejavu-core libpng-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
