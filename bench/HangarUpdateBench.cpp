@@ -27,8 +27,7 @@ void CheckOneUpdate(benchmark::State& state, bool forged)
     update_user.SetCredits(100000);
     update_hangar = stored_hangar;
     ItemDatabase client_shop = shop;
-    client_shop.SetSelectedItem(14);
-    if (!IsAccepted(TryBuySelectedItem(&update_user, &update_hangar, &client_shop)))
+    if (!IsAccepted(TryBuyItem(&update_user, &update_hangar, &client_shop, 14)))
         state.SkipWithError("the purchase is not one the hangar allows");
     if (forged)
         update_user.SetCredits(2000000000);

@@ -63,7 +63,8 @@ void BuyWhenSynchronised(int)
         FatalExit(1, "Unknown header type received from the server.\n");
     DecodeHangarReply();
     const HangarOutcome outcome =
-        TryBuySelectedItem(my_game_data->GetUserData(), my_game_data->GetHangarData(), my_game_data->GetItemDatabase());
+        TryBuyItem(my_game_data->GetUserData(), my_game_data->GetHangarData(), my_game_data->GetItemDatabase(),
+                   my_game_data->GetShopBrowser().Selected());
     Conclude(outcome, my_buy_menu, HANGAR_SHOP);
 }
 
@@ -161,9 +162,9 @@ void BackToHangarCallback()
 
 void BuyItemsCallback()
 {
-    ItemDatabase* items = my_game_data->GetItemDatabase();
-    items->SetSelectedItem(-1);
-    items->NextItem();
+    ShopBrowser& browser = my_game_data->GetShopBrowser();
+    browser.Select(ShopBrowser::NOTHING);
+    browser.Next(*my_game_data->GetItemDatabase());
     UpdateItemsMenu();
     my_buy_menu->Update();
     ShowScreen(DrawBuyMenu, HANGAR_SHOP);
@@ -171,7 +172,7 @@ void BuyItemsCallback()
 
 void BuyNextCallback()
 {
-    my_game_data->GetItemDatabase()->NextItem();
+    my_game_data->GetShopBrowser().Next(*my_game_data->GetItemDatabase());
     UpdateItemsMenu();
     my_buy_menu->Update();
     glutPostRedisplay();
@@ -180,7 +181,7 @@ void BuyNextCallback()
 
 void BuyPreviousCallback()
 {
-    my_game_data->GetItemDatabase()->PreviousItem();
+    my_game_data->GetShopBrowser().Previous(*my_game_data->GetItemDatabase());
     UpdateItemsMenu();
     my_buy_menu->Update();
     glutPostRedisplay();

@@ -108,12 +108,13 @@ void UpdateHangarMenu()
 
 void UpdateItemsMenu()
 {
-    const ItemDatabase* items = my_game_data->GetItemDatabase();
-    snprintf(item_count, sizeof item_count, "Count: %d", items->ItemCount());
-    snprintf(item_value, sizeof item_value, "Value: %d", items->ItemValue());
-    Show(item_name, items->ItemBuyText(0));
+    const ItemDatabase& items = *my_game_data->GetItemDatabase();
+    const ShopBrowser& browser = my_game_data->GetShopBrowser();
+    snprintf(item_count, sizeof item_count, "Count: %d", browser.Count(items));
+    snprintf(item_value, sizeof item_value, "Value: %d", browser.Value(items));
+    Show(item_name, browser.BuyText(items, 0));
     for (int line = 0; line < 7; line++)
-        Show(item_text[line], items->ItemBuyText(line + 1));
+        Show(item_text[line], browser.BuyText(items, line + 1));
 }
 
 void UpdateMissionMenu()

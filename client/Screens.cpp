@@ -3,6 +3,7 @@
 
 #include "GameData/ClientGameData.h"
 #include "GameData/ItemDatabase.h"
+#include "GameData/ShopGoodsDraw.h"
 #include "Graphics/GraphicsModule.h"
 #include "Interface/Interface.h"
 #include "Network/RequestWindow.h"
@@ -120,7 +121,8 @@ void DrawBuyMenu()
     my_hangar_menu->Draw();
     my_graphics_module->DrawHangarShade();
     my_buy_menu->Draw();
-    my_game_data->GetItemDatabase()->Draw();
+    ShopBrowser& browser = my_game_data->GetShopBrowser();
+    DrawShopGoods(browser.Type(*my_game_data->GetItemDatabase()), browser.Turn());
     glutSwapBuffers();
 }
 

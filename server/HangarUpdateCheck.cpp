@@ -133,10 +133,8 @@ std::vector<Operation> HangarOperations(const ItemDatabase& shop, const ItemData
     };
     for (int item = 0; item < ITEM_SLOTS; item++)
         if (shop.GetItemType(item) != 0)
-            operations.push_back([item](Outcome* o) {
-                o->shop.SetSelectedItem(char(item));
-                return IsAccepted(TryBuySelectedItem(&o->user, &o->hangar, &o->shop));
-            });
+            operations.push_back(
+                [item](Outcome* o) { return IsAccepted(TryBuyItem(&o->user, &o->hangar, &o->shop, item)); });
     return operations;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
+#include "GameData/ShopBrowser.h"
 #include "GameData/UserData.h"
 
 class Displayable;
@@ -36,6 +37,8 @@ public:
     UserData* GetUserData() { return &user_data; }
     HangarData* GetHangarData() { return &hangar_data; }
     ItemDatabase* GetItemDatabase() { return &item_database; }
+    // What the player looks at in the shop.
+    ShopBrowser& GetShopBrowser() { return shop_browser; }
     bool GetHangarFlag() const { return hangar_flag; }
     void SetHangarFlag(bool value) { hangar_flag = value; }
     bool FreeLook() const { return free_look; }
@@ -62,6 +65,7 @@ private:
     UserData user_data;
     HangarData hangar_data;
     ItemDatabase item_database;
+    ShopBrowser shop_browser;
     bool hangar_flag = false; // the ship may dock
     bool free_look = false;
     char chats[CHAT_LINES][CHAT_LENGTH] = {};

@@ -67,47 +67,47 @@ int WeaponSellPrice(const HangarData* hangar, const ItemDatabase* items, const W
     return ToCredits(double(paid));
 }
 
-HangarOutcome BuyWeapon(UserData* user, HangarData* hangar, ItemDatabase* items, const WeaponMount& mount)
+HangarOutcome BuyWeapon(UserData* user, HangarData* hangar, ItemDatabase* items, int index, const WeaponMount& mount)
 {
     const int slot = hangar->GetSelectedSlot();
-    const char type = items->ItemType();
+    const char type = items->GetItemType(index);
     (hangar->*mount.set_type)(slot, type);
     const int64_t rounds = int64_t((hangar->*mount.get_count)(slot)) + ItemDatabase::ItemBuyCount(type);
     (hangar->*mount.set_count)(slot, int(std::min(rounds, int64_t(MAX_ROUNDS))));
-    user->AddCredits(-items->ItemValue());
-    items->BuyItem();
+    user->AddCredits(-items->GetItemValue(index));
+    items->TakeOne(index);
     return HangarOutcome::ItemBought;
 }
 
-HangarOutcome BuyWeaponOnSelectedShip(UserData* user, HangarData* hangar, ItemDatabase* items)
+HangarOutcome BuyWeaponOnSelectedShip(UserData* user, HangarData* hangar, ItemDatabase* items, int index)
 {
     const int slot = hangar->GetSelectedSlot();
     if (hangar->GetShipType(slot) == 0)
         return HangarOutcome::NoShipForWeapon;
     // More of a weapon the ship carries tops it up; a new weapon takes a free mount, the primary first.
-    const char type = items->ItemType();
+    const char type = items->GetItemType(index);
     if (hangar->GetPriWeaponType(slot) == type)
-        return BuyWeapon(user, hangar, items, primary_mount);
+        return BuyWeapon(user, hangar, items, index, primary_mount);
     if (hangar->GetSecWeaponType(slot) == type)
-        return BuyWeapon(user, hangar, items, secondary_mount);
+        return BuyWeapon(user, hangar, items, index, secondary_mount);
     if (hangar->GetPriWeaponType(slot) == 0)
-        return BuyWeapon(user, hangar, items, primary_mount);
+        return BuyWeapon(user, hangar, items, index, primary_mount);
     if (hangar->GetSecWeaponType(slot) == 0)
-        return BuyWeapon(user, hangar, items, secondary_mount);
+        return BuyWeapon(user, hangar, items, index, secondary_mount);
     return HangarOutcome::TwoWeaponsAlready;
 }
 
-HangarOutcome BuyShipIntoSelectedSlot(UserData* user, HangarData* hangar, ItemDatabase* items)
+HangarOutcome BuyShipIntoSelectedSlot(UserData* user, HangarData* hangar, ItemDatabase* items, int index)
 {
     const int slot = hangar->GetSelectedSlot();
     if (hangar->GetShipType(slot) != 0)
         return HangarOutcome::SlotNotEmpty;
     // A new ship leaves the shop with its hull whole and its shield down.
     hangar->EmptySlot(slot);
-    hangar->SetShipType(slot, items->ItemType());
+    hangar->SetShipType(slot, items->GetItemType(index));
     hangar->SetShipShield(slot, 0.0f);
-    user->AddCredits(-items->ItemValue());
-    items->BuyItem();
+    user->AddCredits(-items->GetItemValue(index));
+    items->TakeOne(index);
     return HangarOutcome::ItemBought;
 }
 
@@ -224,17 +224,19 @@ int GetSecondaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* it
     return WeaponSellPrice(hangar, items, secondary_mount);
 }
 
-HangarOutcome TryBuySelectedItem(UserData* user, HangarData* hangar, ItemDatabase* items)
+HangarOutcome TryBuyItem(UserData* user, HangarData* hangar, ItemDatabase* items, int index)
 {
-    const char type = items->ItemType();
-    // The shop only ever offers ships and the four shop weapons; anything else cannot be bought.
-    if (items->ItemCount() <= 0 || (!IsShipType(type) && !IsShipWeaponType(type)))
+    if (index < 0 || index >= ITEM_SLOTS)
         return HangarOutcome::ItemNotAvailable;
-    if (items->ItemValue() > user->GetCredits())
+    const char type = items->GetItemType(index);
+    // The shop only ever offers ships and the four shop weapons; anything else cannot be bought.
+    if (items->GetItemCount(index) <= 0 || (!IsShipType(type) && !IsShipWeaponType(type)))
+        return HangarOutcome::ItemNotAvailable;
+    if (items->GetItemValue(index) > user->GetCredits())
         return HangarOutcome::NotEnoughCredits;
     if (IsShipWeaponType(type))
-        return BuyWeaponOnSelectedShip(user, hangar, items);
-    return BuyShipIntoSelectedSlot(user, hangar, items);
+        return BuyWeaponOnSelectedShip(user, hangar, items, index);
+    return BuyShipIntoSelectedSlot(user, hangar, items, index);
 }
 
 HangarOutcome TrySellShip(UserData* user, HangarData* hangar, const ItemDatabase* items)

@@ -42,8 +42,9 @@ int GetShieldRepairPrice(const HangarData* hangar, const ItemDatabase* items);
 int GetPrimaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items);
 int GetSecondaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items);
 
-// Buys the goods selected in the shop: a ship into the selected empty slot, a weapon onto the selected ship.
-HangarOutcome TryBuySelectedItem(UserData* user, HangarData* hangar, ItemDatabase* items);
+// Buys the goods at `index` of the shop's list: a ship into the selected empty slot, a weapon onto the selected ship.
+// An index outside the list (nothing shown) buys nothing.
+HangarOutcome TryBuyItem(UserData* user, HangarData* hangar, ItemDatabase* items, int index);
 HangarOutcome TrySellShip(UserData* user, HangarData* hangar, const ItemDatabase* items);
 HangarOutcome TryRepairHealth(UserData* user, HangarData* hangar, const ItemDatabase* items);
 HangarOutcome TryRepairShield(UserData* user, HangarData* hangar, const ItemDatabase* items);

@@ -8,63 +8,6 @@ int ItemDatabase::GetItemValue(char type) const
     return 0;
 }
 
-void ItemDatabase::StepSelection(int step)
-{
-    // With nothing selected, stepping up starts at index 0 and stepping down at index 19.
-    int index = selected_item < 0 && step < 0 ? ITEM_SLOTS : selected_item;
-    // 21 steps visit every index once and come back round to where the walk started.
-    for (int steps = 0; steps < ITEM_SLOTS + 1; steps++)
-    {
-        index = (index + step + ITEM_SLOTS) % ITEM_SLOTS;
-        if (index == selected_item)
-            return;
-        if (item_type[index] != 0)
-        {
-            selected_item = char(index);
-            return;
-        }
-    }
-    selected_item = -1;
-}
-
-void ItemDatabase::NextItem()
-{
-    StepSelection(1);
-}
-
-void ItemDatabase::PreviousItem()
-{
-    StepSelection(-1);
-}
-
-char ItemDatabase::ItemType() const
-{
-    return selected_item < 0 ? 0 : item_type[int(selected_item)];
-}
-
-int ItemDatabase::ItemCount() const
-{
-    return selected_item < 0 ? 0 : item_count[int(selected_item)];
-}
-
-int ItemDatabase::ItemValue() const
-{
-    return selected_item < 0 ? 0 : item_value[int(selected_item)];
-}
-
-void ItemDatabase::BuyItem()
-{
-    if (selected_item >= 0)
-        item_count[int(selected_item)]--;
-}
-
-const char* ItemDatabase::ItemBuyText(int line) const
-{
-    if (selected_item < 0)
-        return line == 0 ? "No Item" : "";
-    return GetBuyText(ItemType(), line);
-}
-
 int ItemDatabase::ItemBuyCount(char type)
 {
     switch (type)

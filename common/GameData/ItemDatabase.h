@@ -2,7 +2,8 @@
 
 constexpr int ITEM_SLOTS = 20;
 
-// The shop: 20 goods with a stock shared by all players and a price.
+// The shop: 20 goods with a stock shared by all players and a price. What a player looks at in it is his own
+// (ShopBrowser).
 class ItemDatabase
 {
 public:
@@ -16,18 +17,8 @@ public:
     // half the price of the first index holding that code.
     int GetItemValue(char type) const;
 
-    // Shop browsing on the client; -1 selects nothing.
-    char GetSelectedItem() const { return selected_item; }
-    void SetSelectedItem(char i) { selected_item = i; }
-    void NextItem();
-    void PreviousItem();
-    char ItemType() const;
-    int ItemCount() const;
-    int ItemValue() const;
-    void BuyItem();
-    const char* ItemBuyText(int line) const;
-    // Draws the selected goods turning on the shop screen (the client only; defined with the OpenGL code).
-    void Draw();
+    // One of the goods at `index` leaves the stock.
+    void TakeOne(int index) { item_count[index]--; }
 
     // Rounds in one pack of ammunition; 0 for ships and unknown codes.
     static int ItemBuyCount(char type);
@@ -37,11 +28,7 @@ public:
     static const char* GetBuyText(char type, int line);
 
 private:
-    void StepSelection(int step);
-
     char item_type[ITEM_SLOTS] = {};
     int item_count[ITEM_SLOTS] = {};
     int item_value[ITEM_SLOTS] = {};
-    char selected_item = -1;
-    float angle = 0; // the shop's turn of the goods, in degrees
 };

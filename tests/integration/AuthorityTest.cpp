@@ -130,8 +130,7 @@ TEST_F(AuthorityTest, ForgedHangarUpdatesAreRefusedAndChangeNothing)
         {"a purchase at a lower price",
          [](HangarReply* h) {
              h->items.SetItemValue(FLARE_ITEM, 1);
-             h->items.SetSelectedItem(char(FLARE_ITEM));
-             TryBuySelectedItem(&h->user, &h->hangar, &h->items);
+             TryBuyItem(&h->user, &h->hangar, &h->items, FLARE_ITEM);
          }},
     };
     auto vet = Veteran("vet");
@@ -199,8 +198,7 @@ TEST_F(AuthorityTest, HonestOperationsAreTakenAtTheirPrice)
         {"buy a Cheetah into slot 1",
          [](HangarReply* h) {
              h->hangar.SetSelectedSlot(1);
-             h->items.SetSelectedItem(char(CHEETAH_ITEM));
-             return TryBuySelectedItem(&h->user, &h->hangar, &h->items);
+             return TryBuyItem(&h->user, &h->hangar, &h->items, CHEETAH_ITEM);
          },
          20000 - 1000, 19},
     };

@@ -106,10 +106,7 @@ TEST(HangarUpdateCheck, AnHonestOperationTakesEveryFieldItChanged)
          [](Records* r) { ASSERT_TRUE(IsAccepted(TryAcceptMission(&r->user, MISSION_ON_OFFER))); }},
         {"a skill point", [](Records* r) { ASSERT_TRUE(IsAccepted(TryImproveDefence(&r->user))); }},
         {"Flares for the Cheetah",
-         [](Records* r) {
-             r->shop.SetSelectedItem(char(FLARE_ITEM));
-             ASSERT_TRUE(IsAccepted(TryBuySelectedItem(&r->user, &r->hangar, &r->shop)));
-         }},
+         [](Records* r) { ASSERT_TRUE(IsAccepted(TryBuyItem(&r->user, &r->hangar, &r->shop, FLARE_ITEM))); }},
         {"the Cheetah sold from slot 0",
          [](Records* r) { ASSERT_TRUE(IsAccepted(TrySellShip(&r->user, &r->hangar, &r->shop))); }},
     };

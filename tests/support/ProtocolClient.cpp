@@ -113,9 +113,9 @@ char ProtocolClient::Buy(unsigned int user_id, HangarReply* hangar, char goods_t
         return synchronised;
     for (int item = 0; item < ITEM_SLOTS; item++)
         if (hangar->items.GetItemType(item) == goods_type)
-            hangar->items.SetSelectedItem(char(item));
+            hangar->browser.Select(item);
     return InHangar(user_id, hangar,
-                    [](HangarReply* h) { return TryBuySelectedItem(&h->user, &h->hangar, &h->items); });
+                    [](HangarReply* h) { return TryBuyItem(&h->user, &h->hangar, &h->items, h->browser.Selected()); });
 }
 
 char ProtocolClient::Logout(unsigned int user_id)

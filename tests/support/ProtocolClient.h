@@ -6,6 +6,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/HangarRules.h"
 #include "GameData/ItemDatabase.h"
+#include "GameData/ShopBrowser.h"
 #include "GameData/UserData.h"
 #include "Network/NetworkClient.h"
 
@@ -23,6 +24,7 @@ struct HangarReply
     UserData user;
     HangarData hangar;
     ItemDatabase items;
+    ShopBrowser browser; // what the client shows of the shop
 };
 
 struct ObjectDeleter

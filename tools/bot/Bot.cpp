@@ -134,17 +134,18 @@ bool Bot::Buy(char type)
 {
     // Through the shop as its buttons go: open it, then "Next" until the goods are shown.
     ItemDatabase* items = data.GetItemDatabase();
-    items->SetSelectedItem(-1);
-    items->NextItem();
-    for (int i = 0; i < ITEM_SLOTS && items->ItemType() != type; i++)
-        items->NextItem();
-    if (items->ItemType() != type)
+    ShopBrowser& browser = data.GetShopBrowser();
+    browser.Select(ShopBrowser::NOTHING);
+    browser.Next(*items);
+    for (int i = 0; i < ITEM_SLOTS && browser.Type(*items) != type; i++)
+        browser.Next(*items);
+    if (browser.Type(*items) != type)
         return true; // not on sale
     // Stock and prices are shared by every player: bring them up to the server's first.
     EncodeHangarUpdate();
     if (!Exchange() || !ExpectHangar())
         return false;
-    if (!IsAccepted(TryBuySelectedItem(data.GetUserData(), data.GetHangarData(), items)))
+    if (!IsAccepted(TryBuyItem(data.GetUserData(), data.GetHangarData(), items, browser.Selected())))
         return true;
     return SaveHangar();
 }

@@ -1,6 +1,7 @@
 #include "GameData/HangarRules.h"
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
+#include "GameData/ShopBrowser.h"
 #include "GameData/UserData.h"
 #include "Objects/ObjectCodes.h"
 
@@ -51,20 +52,21 @@ protected:
         hangar.SetSecWeaponCount(slot, ship.sec_count);
     }
 
-    // Selects the shop's goods of this type.
+    // Shows the shop's goods of this type, browsing as the shop's buttons do.
     void Choose(char type)
     {
-        shop.SetSelectedItem(-1);
-        for (int i = 0; i < ITEM_SLOTS && shop.ItemType() != type; i++)
-            shop.NextItem();
-        ASSERT_EQ(shop.ItemType(), type) << "the shop has no goods of this type";
+        browser.Select(ShopBrowser::NOTHING);
+        for (int i = 0; i < ITEM_SLOTS && browser.Type(shop) != type; i++)
+            browser.Next(shop);
+        ASSERT_EQ(browser.Type(shop), type) << "the shop has no goods of this type";
     }
 
-    HangarOutcome Buy() { return TryBuySelectedItem(&user, &hangar, &shop); }
+    HangarOutcome Buy() { return TryBuyItem(&user, &hangar, &shop, browser.Selected()); }
 
     UserData user;
     HangarData hangar;
     ItemDatabase shop = StartUpShop();
+    ShopBrowser browser;
 };
 
 const Ship cheetah = {SHIP_CHEETAH, 1.0f, 1.0f, 0, 0, 0, 0};
@@ -159,7 +161,7 @@ TEST_F(HangarRulesTest, BuyingAShipPutsItNewIntoTheSelectedSlotForItsFullPrice)
 
     EXPECT_EQ(Buy(), HangarOutcome::ItemBought);
     EXPECT_EQ(user.GetCredits(), 0);
-    EXPECT_EQ(shop.ItemCount(), 19);
+    EXPECT_EQ(browser.Count(shop), 19);
     EXPECT_EQ(hangar.GetShipType(1), SHIP_CHEETAH);
     EXPECT_EQ(hangar.GetShipHealth(1), 1.0f);
     EXPECT_EQ(hangar.GetShipShield(1), 0.0f);
@@ -208,14 +210,14 @@ TEST_F(HangarRulesTest, ARefusedPurchaseChangesNothing)
         PutShip(c.ship_in_slot);
         Choose(c.goods);
         if (c.stock >= 0)
-            shop.SetItemCount(shop.GetSelectedItem(), c.stock);
+            shop.SetItemCount(browser.Selected(), c.stock);
         const HangarData hangar_before = hangar;
-        const int stock_before = shop.ItemCount();
+        const int stock_before = browser.Count(shop);
 
         EXPECT_EQ(Buy(), c.outcome);
         EXPECT_FALSE(IsAccepted(c.outcome));
         EXPECT_EQ(user.GetCredits(), c.credits);
-        EXPECT_EQ(shop.ItemCount(), stock_before);
+        EXPECT_EQ(browser.Count(shop), stock_before);
         ExpectSameHangar(hangar, hangar_before);
     }
 }
@@ -223,7 +225,7 @@ TEST_F(HangarRulesTest, ARefusedPurchaseChangesNothing)
 TEST_F(HangarRulesTest, WithNothingSelectedInTheShopNothingIsForSale)
 {
     PutShip(cheetah);
-    shop.SetSelectedItem(-1);
+    browser.Select(ShopBrowser::NOTHING);
     EXPECT_EQ(Buy(), HangarOutcome::ItemNotAvailable);
     EXPECT_EQ(user.GetCredits(), 5000);
 }
@@ -282,8 +284,8 @@ TEST_F(HangarRulesTest, AWeaponTopsUpTheSameWeaponElseTakesTheFirstFreeMount)
         shop = StartUpShop();
         PutShip(c.ship);
         Choose(c.goods);
-        const int price = shop.ItemValue();
-        const int stock = shop.ItemCount();
+        const int price = browser.Value(shop);
+        const int stock = browser.Count(shop);
 
         EXPECT_EQ(Buy(), HangarOutcome::ItemBought);
         EXPECT_EQ(hangar.GetPriWeaponType(0), c.expected_pri_type);
@@ -291,7 +293,7 @@ TEST_F(HangarRulesTest, AWeaponTopsUpTheSameWeaponElseTakesTheFirstFreeMount)
         EXPECT_EQ(hangar.GetSecWeaponType(0), c.expected_sec_type);
         EXPECT_EQ(hangar.GetSecWeaponCount(0), c.expected_sec_count);
         EXPECT_EQ(user.GetCredits(), 5000 - price);
-        EXPECT_EQ(shop.ItemCount(), stock - 1);
+        EXPECT_EQ(browser.Count(shop), stock - 1);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "GameData/AccountRules.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/ServerGameData.h"
+#include "GameData/ShopBrowser.h"
 #include "GameData/UserData.h"
 #include "StartUpShop.h"
 
@@ -112,7 +113,7 @@ TEST(UserData, CreditsAndExperienceStopAtTheirBounds)
     }
 }
 
-TEST(ItemDatabase, BrowsingTheStartUpShop)
+TEST(ShopBrowser, BrowsingTheStartUpShop)
 {
     const BrowseCase cases[] = {
         {3, true, 11},   {14, true, 1},  {-1, true, 1},  {1, true, 2},    {11, true, 12},
@@ -122,94 +123,115 @@ TEST(ItemDatabase, BrowsingTheStartUpShop)
     for (const BrowseCase& c : cases)
     {
         ItemDatabase items = StartUpShop();
-        items.SetSelectedItem(char(c.from));
+        ShopBrowser browser;
+        browser.Select(c.from);
         if (c.next)
-            items.NextItem();
+            browser.Next(items);
         else
-            items.PreviousItem();
-        EXPECT_EQ(items.GetSelectedItem(), c.expected) << (c.next ? "NextItem" : "PreviousItem") << " from " << c.from;
+            browser.Previous(items);
+        EXPECT_EQ(browser.Selected(), c.expected) << (c.next ? "NextItem" : "PreviousItem") << " from " << c.from;
     }
 }
 
-TEST(ItemDatabase, BrowsingAnEmptyShopSelectsNothing)
+TEST(ShopBrowser, BrowsingAnEmptyShopSelectsNothing)
 {
     ItemDatabase items;
-    items.SetSelectedItem(-1);
-    items.NextItem();
-    EXPECT_EQ(items.GetSelectedItem(), -1);
-    items.PreviousItem();
-    EXPECT_EQ(items.GetSelectedItem(), -1);
+    ShopBrowser browser;
+    browser.Select(-1);
+    browser.Next(items);
+    EXPECT_EQ(browser.Selected(), -1);
+    browser.Previous(items);
+    EXPECT_EQ(browser.Selected(), -1);
 }
 
-TEST(ItemDatabase, BrowsingASingleItemFindsItAndStaysOnIt)
+TEST(ShopBrowser, BrowsingASingleItemFindsItAndStaysOnIt)
 {
     // Goods at either end of the table must be reached from "nothing selected" in both directions.
     for (int position : {0, 7, 19})
     {
         ItemDatabase items;
+        ShopBrowser browser;
         Fill(&items, {{position, 33, 1500, 3}});
         for (int from : {-1, 0, 3, 7, 19})
         {
-            items.SetSelectedItem(char(from));
-            items.NextItem();
-            EXPECT_EQ(items.GetSelectedItem(), position) << "NextItem from " << from << " to " << position;
-            items.SetSelectedItem(char(from));
-            items.PreviousItem();
-            EXPECT_EQ(items.GetSelectedItem(), position) << "PreviousItem from " << from << " to " << position;
+            browser.Select(from);
+            browser.Next(items);
+            EXPECT_EQ(browser.Selected(), position) << "NextItem from " << from << " to " << position;
+            browser.Select(from);
+            browser.Previous(items);
+            EXPECT_EQ(browser.Selected(), position) << "PreviousItem from " << from << " to " << position;
         }
     }
 }
 
-TEST(ItemDatabase, BrowsingFromNothingStartsAtTheEndOfTheTable)
+TEST(ShopBrowser, BrowsingFromNothingStartsAtTheEndOfTheTable)
 {
     ItemDatabase items;
+    ShopBrowser browser;
     Fill(&items, {{0, 11, 1000, 1}, {5, 31, 500, 1}, {19, 35, 2000, 1}});
-    items.SetSelectedItem(-1);
-    items.NextItem();
-    EXPECT_EQ(items.GetSelectedItem(), 0);
-    items.SetSelectedItem(-1);
-    items.PreviousItem();
-    EXPECT_EQ(items.GetSelectedItem(), 19);
-    items.PreviousItem();
-    EXPECT_EQ(items.GetSelectedItem(), 5);
-    items.NextItem();
-    EXPECT_EQ(items.GetSelectedItem(), 19);
-    items.NextItem();
-    EXPECT_EQ(items.GetSelectedItem(), 0);
+    browser.Select(-1);
+    browser.Next(items);
+    EXPECT_EQ(browser.Selected(), 0);
+    browser.Select(-1);
+    browser.Previous(items);
+    EXPECT_EQ(browser.Selected(), 19);
+    browser.Previous(items);
+    EXPECT_EQ(browser.Selected(), 5);
+    browser.Next(items);
+    EXPECT_EQ(browser.Selected(), 19);
+    browser.Next(items);
+    EXPECT_EQ(browser.Selected(), 0);
 }
 
-TEST(ItemDatabase, SelectedGoodsAndBuying)
+TEST(ShopBrowser, TheShownGoods)
 {
     ItemDatabase items = StartUpShop();
-    items.SetSelectedItem(-1);
-    EXPECT_EQ(items.ItemType(), 0);
-    EXPECT_EQ(items.ItemCount(), 0);
-    EXPECT_EQ(items.ItemValue(), 0);
-    items.BuyItem(); // nothing selected: nothing bought
-    for (const ShopEntry& entry : start_up_shop)
-        EXPECT_EQ(items.GetItemCount(entry.index), entry.stock);
+    ShopBrowser browser;
+    browser.Select(-1);
+    EXPECT_EQ(browser.Type(items), 0);
+    EXPECT_EQ(browser.Count(items), 0);
+    EXPECT_EQ(browser.Value(items), 0);
 
-    items.SetSelectedItem(3);
-    EXPECT_EQ(items.ItemType(), 13);
-    EXPECT_EQ(items.ItemCount(), 10);
-    EXPECT_EQ(items.ItemValue(), 50000);
-    items.BuyItem();
-    EXPECT_EQ(items.ItemCount(), 9);
+    browser.Select(3);
+    EXPECT_EQ(browser.Type(items), 13);
+    EXPECT_EQ(browser.Count(items), 10);
+    EXPECT_EQ(browser.Value(items), 50000);
+    items.TakeOne(3);
+    EXPECT_EQ(browser.Count(items), 9);
     EXPECT_EQ(items.GetItemCount(3), 9);
     EXPECT_EQ(items.GetItemCount(2), 20);
 }
 
-TEST(ItemDatabase, BuyTextOfTheSelection)
+TEST(ShopBrowser, BuyTextOfTheShownGoods)
 {
     ItemDatabase items = StartUpShop();
-    items.SetSelectedItem(-1);
-    EXPECT_STREQ(items.ItemBuyText(0), "No Item");
+    ShopBrowser browser;
+    browser.Select(-1);
+    EXPECT_STREQ(browser.BuyText(items, 0), "No Item");
     for (int line = 1; line <= 7; line++)
-        EXPECT_STREQ(items.ItemBuyText(line), "") << line;
+        EXPECT_STREQ(browser.BuyText(items, line), "") << line;
 
-    items.SetSelectedItem(12);
-    EXPECT_STREQ(items.ItemBuyText(0), "Lightbeams (300 Pack)");
-    EXPECT_STREQ(items.ItemBuyText(7), "Range : Medium");
+    browser.Select(12);
+    EXPECT_STREQ(browser.BuyText(items, 0), "Lightbeams (300 Pack)");
+    EXPECT_STREQ(browser.BuyText(items, 7), "Range : Medium");
+}
+
+// The shop turns the goods it shows half a degree a frame, whatever is shown, and starts again after a whole turn.
+TEST(ShopBrowser, TheGoodsTurnHalfADegreeAFrameAndStartAgainAfterAFullTurn)
+{
+    const struct
+    {
+        int frame; // counted from the shop's first
+        float angle;
+    } cases[] = {{1, 0.5f}, {2, 1}, {200, 100}, {720, 360}, {721, 0}, {722, 0.5f}, {1441, 360}, {1442, 0}};
+    for (const auto& c : cases)
+    {
+        ShopBrowser browser;
+        float angle = -1;
+        for (int frame = 1; frame <= c.frame; frame++)
+            angle = browser.Turn();
+        EXPECT_EQ(angle, c.angle) << "frame " << c.frame;
+    }
 }
 
 // ---- ItemDatabase: prices ----

@@ -1,4 +1,4 @@
-#include "GameData/ItemDatabase.h"
+#include "GameData/ShopGoodsDraw.h"
 
 #include "Library/Billboard.h"
 #include "Library/GameTextures.h"
@@ -56,14 +56,8 @@ void DrawGlow(unsigned int texture, float half, float r, float g, float b, float
 }
 } // namespace
 
-void ItemDatabase::Draw()
+void DrawShopGoods(char type, float angle)
 {
-    if (angle < 360)
-        angle += 0.5f;
-    else
-        angle = 0;
-
-    const char type = ItemType();
     if (type == 0)
         return;
     // The shop screen goes on drawing with the state it had.

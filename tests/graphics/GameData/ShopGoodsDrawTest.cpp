@@ -1,4 +1,5 @@
-// The shop shows the selected goods turning at (340, 384) of its 1024 x 768 screen.
+// The shop shows its goods turning at (340, 384) of its 1024 x 768 screen.
+#include "GameData/ShopGoodsDraw.h"
 #include "GameData/ItemDatabase.h"
 
 #include "../Objects/DrawCapture.h"
@@ -20,7 +21,7 @@ constexpr float SPOT_X = 340, SPOT_Y = 384;
 constexpr double SHOP_DEPTH = 200;
 
 // Start-up shop indices of each kind of goods.
-constexpr char CHEETAH_INDEX = 1, FLARE_INDEX = 11, LIGHTBEAMS_INDEX = 12;
+constexpr char FLARE_INDEX = 11, LIGHTBEAMS_INDEX = 12;
 
 class ShopGoods : public ::testing::Test
 {
@@ -66,24 +67,13 @@ protected:
     ItemDatabase items = StartUpShop();
 };
 
-TEST_F(ShopGoods, TheGoodsTurnHalfADegreeEachCallAndStartAgainAfterAFullTurn)
+TEST_F(ShopGoods, TheGoodsAreDrawnTurnedByTheAngleGiven)
 {
     light_fighter = GameModel("LightFighter");
-    const struct
+    for (float angle : {0.5f, 1.0f, 100.0f, 360.0f, 0.0f})
     {
-        int call; // the call that draws, counted from the shop's first
-        float angle;
-    } cases[] = {{1, 0.5f}, {2, 1}, {200, 100}, {720, 360}, {721, 0}, {722, 0.5f}, {1441, 360}, {1442, 0}};
-    for (const auto& c : cases)
-    {
-        ItemDatabase shop = StartUpShop();
-        // Browsing with nothing selected turns it all the same.
-        shop.SetSelectedItem(-1);
-        for (int call = 1; call < c.call; call++)
-            shop.Draw();
-        shop.SetSelectedItem(CHEETAH_INDEX);
-        const Feedback drawn = CaptureFeedback([&] { shop.Draw(); });
-        ExpectSamePlaces(drawn, Expected(light_fighter, c.angle, 1), "call " + std::to_string(c.call));
+        const Feedback drawn = CaptureFeedback([&] { DrawShopGoods(SHIP_CHEETAH, angle); });
+        ExpectSamePlaces(drawn, Expected(light_fighter, angle, 1), "angle " + std::to_string(angle));
     }
 }
 
@@ -107,10 +97,7 @@ TEST_F(ShopGoods, ShipsAndBigWeaponsAreTheirModelsAtTheGoodsSpot)
     glDisable(GL_LIGHT0);
     for (const auto& c : cases)
     {
-        ItemDatabase shop;
-        shop.SetItemType(5, c.type);
-        shop.SetSelectedItem(5);
-        const Feedback drawn = CaptureFeedback([&] { shop.Draw(); });
+        const Feedback drawn = CaptureFeedback([&] { DrawShopGoods(c.type, 0.5f); });
         ExpectSamePlaces(drawn, Expected(*c.global, 0.5f, c.scale), c.model);
         for (const FedPolygon& polygon : drawn.polygons)
             for (const FedVertex& v : polygon)
@@ -137,23 +124,14 @@ TEST_F(ShopGoods, TheModelsStayInsideTheShopDepthRangeAllTheWayRound)
     for (const auto& c : cases)
     {
         *c.global = GameModel(c.model);
-        ItemDatabase shop;
-        shop.SetItemType(0, c.type);
-        // Every 7.5 degrees of the turn (the goods turn unseen in between); a vertex on the near or far plane
-        // was cut off.
-        for (int call = 1; call <= 720; call++)
+        // Every 7.5 degrees of the turn; a vertex on the near or far plane was cut off.
+        for (float angle = 7.5f; angle <= 360; angle += 7.5f)
         {
-            shop.SetSelectedItem(call % 15 == 0 ? 0 : -1);
-            if (call % 15 != 0)
-            {
-                shop.Draw();
-                continue;
-            }
-            const Feedback drawn = CaptureFeedback([&] { shop.Draw(); });
+            const Feedback drawn = CaptureFeedback([&] { DrawShopGoods(c.type, angle); });
             ASSERT_FALSE(drawn.polygons.empty()) << c.model;
             for (const FedPolygon& polygon : drawn.polygons)
                 for (const FedVertex& v : polygon)
-                    ASSERT_TRUE(v.depth > 0 && v.depth < 1) << c.model << " at call " << call;
+                    ASSERT_TRUE(v.depth > 0 && v.depth < 1) << c.model << " at " << angle << " degrees";
         }
     }
 }
@@ -171,8 +149,7 @@ TEST_F(ShopGoods, FlaresAndLightbeamsAreGlowingSquaresAtTheGoodsSpot)
         SCOPED_TRACE(int(items.GetItemType(c.index)));
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        items.SetSelectedItem(c.index);
-        const Feedback drawn = CaptureFeedback([&] { items.Draw(); });
+        const Feedback drawn = CaptureFeedback([&] { DrawShopGoods(items.GetItemType(c.index), 0.5f); });
 
         ASSERT_EQ(drawn.polygons.size(), 2u);
         for (const FedPolygon& polygon : drawn.polygons)
@@ -197,26 +174,19 @@ TEST_F(ShopGoods, FlaresAndLightbeamsAreGlowingSquaresAtTheGoodsSpot)
 
 TEST_F(ShopGoods, NothingIsDrawnWithoutGoodsOrTheirModels)
 {
-    // Nothing selected, an empty index, a code the shop has no picture for, and goods whose model is not loaded.
+    // No goods shown, a code the shop has no picture for, and goods whose model is not loaded.
     const struct
     {
         const char* what;
-        char index;
         char type;
     } cases[] = {
-        {"nothing selected", -1, 0},
-        {"an empty index", 7, 0},
-        {"a thornback shot", 7, 32},
-        {"a Cheetah unloaded", 7, SHIP_CHEETAH},
-        {"a Homing Missile unloaded", 7, WEAPON_HOMING_MISSILE},
-        {"an Antares Drone unloaded", 7, WEAPON_ANTARES_DRONE},
+        {"no goods", 0},
+        {"a thornback shot", 32},
+        {"a Cheetah unloaded", SHIP_CHEETAH},
+        {"a Homing Missile unloaded", WEAPON_HOMING_MISSILE},
+        {"an Antares Drone unloaded", WEAPON_ANTARES_DRONE},
     };
     for (const auto& c : cases)
-    {
-        if (c.index >= 0)
-            items.SetItemType(c.index, c.type);
-        items.SetSelectedItem(c.index);
-        EXPECT_TRUE(CaptureFeedback([&] { items.Draw(); }).Empty()) << c.what;
-    }
+        EXPECT_TRUE(CaptureFeedback([&] { DrawShopGoods(c.type, 0.5f); }).Empty()) << c.what;
 }
 } // namespace
