@@ -26,6 +26,8 @@ scripts/check-format.sh
 echo "== normal build (the shipped build's flags, so that the packages' build below comes from the compiler cache)"
 mapfile -t release_flags < <(scripts/release-flags.sh)
 scripts/build.sh build "${release_flags[@]}" -DKORVANE_TESTS=ON -DKORVANE_SANITIZE=OFF -DKORVANE_FUZZ=OFF
+echo "== names (.clang-tidy, docs/conventions.md)"
+scripts/check-naming.sh build
 scripts/with-xvfb.sh ctest --test-dir build --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
 
 echo "== Debian packages (build-package/: built, checked with lintian, unpacked and run)"

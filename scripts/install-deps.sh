@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libpng-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick libgl1-mesa-dri
-  clang libclang-rt-14-dev clang-format-14
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14
   dpkg-dev file lintian desktop-file-utils
 )
 

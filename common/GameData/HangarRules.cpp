@@ -22,9 +22,9 @@ struct WeaponMount
     void (HangarData::*set_count)(int, int);
 };
 
-constexpr WeaponMount primary_mount = {&HangarData::GetPriWeaponType, &HangarData::SetPriWeaponType,
+constexpr WeaponMount PRIMARY_MOUNT = {&HangarData::GetPriWeaponType, &HangarData::SetPriWeaponType,
                                        &HangarData::GetPriWeaponCount, &HangarData::SetPriWeaponCount};
-constexpr WeaponMount secondary_mount = {&HangarData::GetSecWeaponType, &HangarData::SetSecWeaponType,
+constexpr WeaponMount SECONDARY_MOUNT = {&HangarData::GetSecWeaponType, &HangarData::SetSecWeaponType,
                                          &HangarData::GetSecWeaponCount, &HangarData::SetSecWeaponCount};
 
 struct Skill
@@ -76,48 +76,48 @@ HangarOutcome BuyWeapon(UserData* user, HangarData* hangar, ItemDatabase* items,
     (hangar->*mount.set_count)(slot, int(std::min(rounds, int64_t(MAX_ROUNDS))));
     user->AddCredits(-items->GetItemValue(index));
     items->TakeOne(index);
-    return HangarOutcome::ItemBought;
+    return HangarOutcome::ITEM_BOUGHT;
 }
 
 HangarOutcome BuyWeaponOnSelectedShip(UserData* user, HangarData* hangar, ItemDatabase* items, int index)
 {
     const int slot = hangar->GetSelectedSlot();
     if (hangar->GetShipType(slot) == 0)
-        return HangarOutcome::NoShipForWeapon;
+        return HangarOutcome::NO_SHIP_FOR_WEAPON;
     // More of a weapon the ship carries tops it up; a new weapon takes a free mount, the primary first.
     const char type = items->GetItemType(index);
     if (hangar->GetPriWeaponType(slot) == type)
-        return BuyWeapon(user, hangar, items, index, primary_mount);
+        return BuyWeapon(user, hangar, items, index, PRIMARY_MOUNT);
     if (hangar->GetSecWeaponType(slot) == type)
-        return BuyWeapon(user, hangar, items, index, secondary_mount);
+        return BuyWeapon(user, hangar, items, index, SECONDARY_MOUNT);
     if (hangar->GetPriWeaponType(slot) == 0)
-        return BuyWeapon(user, hangar, items, index, primary_mount);
+        return BuyWeapon(user, hangar, items, index, PRIMARY_MOUNT);
     if (hangar->GetSecWeaponType(slot) == 0)
-        return BuyWeapon(user, hangar, items, index, secondary_mount);
-    return HangarOutcome::TwoWeaponsAlready;
+        return BuyWeapon(user, hangar, items, index, SECONDARY_MOUNT);
+    return HangarOutcome::TWO_WEAPONS_ALREADY;
 }
 
 HangarOutcome BuyShipIntoSelectedSlot(UserData* user, HangarData* hangar, ItemDatabase* items, int index)
 {
     const int slot = hangar->GetSelectedSlot();
     if (hangar->GetShipType(slot) != 0)
-        return HangarOutcome::SlotNotEmpty;
+        return HangarOutcome::SLOT_NOT_EMPTY;
     // A new ship leaves the shop with its hull whole and its shield down.
     hangar->EmptySlot(slot);
     hangar->SetShipType(slot, items->GetItemType(index));
     hangar->SetShipShield(slot, 0.0f);
     user->AddCredits(-items->GetItemValue(index));
     items->TakeOne(index);
-    return HangarOutcome::ItemBought;
+    return HangarOutcome::ITEM_BOUGHT;
 }
 
 HangarOutcome Repair(UserData* user, HangarData* hangar, int price, void (HangarData::*set_part)(int, float),
                      HangarOutcome repaired)
 {
     if (SelectedShip(hangar) == 0)
-        return HangarOutcome::ItemNotAvailable;
+        return HangarOutcome::ITEM_NOT_AVAILABLE;
     if (user->GetCredits() < price)
-        return HangarOutcome::NotEnoughCredits;
+        return HangarOutcome::NOT_ENOUGH_CREDITS;
     (hangar->*set_part)(hangar->GetSelectedSlot(), 1.0f);
     user->AddCredits(-price);
     return repaired;
@@ -127,18 +127,18 @@ HangarOutcome SellWeapon(UserData* user, HangarData* hangar, const ItemDatabase*
 {
     const int slot = hangar->GetSelectedSlot();
     if (hangar->GetShipType(slot) == 0 || (hangar->*mount.get_type)(slot) == 0)
-        return HangarOutcome::ItemNotAvailable;
+        return HangarOutcome::ITEM_NOT_AVAILABLE;
     user->AddCredits(WeaponSellPrice(hangar, items, mount));
     (hangar->*mount.set_type)(slot, 0);
     (hangar->*mount.set_count)(slot, 0);
-    return HangarOutcome::ItemSold;
+    return HangarOutcome::ITEM_SOLD;
 }
 
 HangarOutcome ImproveSkill(UserData* user, const Skill& skill)
 {
     // `level` counts the points spent plus one.
     if (GetCorrespondingLevel(user->GetExperience()) <= user->GetLevel())
-        return HangarOutcome::MustLevelUp;
+        return HangarOutcome::MUST_LEVEL_UP;
     (user->*skill.set)((user->*skill.get)() + 1);
     user->SetLevel(user->GetLevel() + 1);
     return skill.improved;
@@ -149,14 +149,14 @@ bool IsAccepted(HangarOutcome outcome)
 {
     switch (outcome)
     {
-    case HangarOutcome::ItemBought:
-    case HangarOutcome::ItemSold:
-    case HangarOutcome::ShipRepaired:
-    case HangarOutcome::ShieldRepaired:
-    case HangarOutcome::AttackImproved:
-    case HangarOutcome::DefenceImproved:
-    case HangarOutcome::SpeedImproved:
-    case HangarOutcome::MissionAccepted: return true;
+    case HangarOutcome::ITEM_BOUGHT:
+    case HangarOutcome::ITEM_SOLD:
+    case HangarOutcome::SHIP_REPAIRED:
+    case HangarOutcome::SHIELD_REPAIRED:
+    case HangarOutcome::ATTACK_IMPROVED:
+    case HangarOutcome::DEFENCE_IMPROVED:
+    case HangarOutcome::SPEED_IMPROVED:
+    case HangarOutcome::MISSION_ACCEPTED: return true;
     default: return false;
     }
 }
@@ -165,21 +165,21 @@ const char* GetHangarMessage(HangarOutcome outcome)
 {
     switch (outcome)
     {
-    case HangarOutcome::ItemNotAvailable: return "Item is not available.";
-    case HangarOutcome::NotEnoughCredits: return "Not enough credits.";
-    case HangarOutcome::NoShipForWeapon: return "Choose a ship to buy a weapon.";
-    case HangarOutcome::TwoWeaponsAlready: return "Ship already has two weapons.";
-    case HangarOutcome::SlotNotEmpty: return "Choose an empty slot to buy a ship.";
-    case HangarOutcome::ItemBought: return "Item bought.";
-    case HangarOutcome::ItemSold: return "Item sold.";
-    case HangarOutcome::ShipRepaired: return "Ship has been repaired.";
-    case HangarOutcome::ShieldRepaired: return "Shield has been repaired.";
-    case HangarOutcome::AttackImproved: return "Improved attack skill.";
-    case HangarOutcome::DefenceImproved: return "Improved defense skill.";
-    case HangarOutcome::SpeedImproved: return "Improved speed skill.";
-    case HangarOutcome::MustLevelUp: return "You have to level-up.";
-    case HangarOutcome::NoMissionOffered: return "Are you nuts?";
-    case HangarOutcome::MissionAccepted: return "%s Mission Accepted.";
+    case HangarOutcome::ITEM_NOT_AVAILABLE: return "Item is not available.";
+    case HangarOutcome::NOT_ENOUGH_CREDITS: return "Not enough credits.";
+    case HangarOutcome::NO_SHIP_FOR_WEAPON: return "Choose a ship to buy a weapon.";
+    case HangarOutcome::TWO_WEAPONS_ALREADY: return "Ship already has two weapons.";
+    case HangarOutcome::SLOT_NOT_EMPTY: return "Choose an empty slot to buy a ship.";
+    case HangarOutcome::ITEM_BOUGHT: return "Item bought.";
+    case HangarOutcome::ITEM_SOLD: return "Item sold.";
+    case HangarOutcome::SHIP_REPAIRED: return "Ship has been repaired.";
+    case HangarOutcome::SHIELD_REPAIRED: return "Shield has been repaired.";
+    case HangarOutcome::ATTACK_IMPROVED: return "Improved attack skill.";
+    case HangarOutcome::DEFENCE_IMPROVED: return "Improved defense skill.";
+    case HangarOutcome::SPEED_IMPROVED: return "Improved speed skill.";
+    case HangarOutcome::MUST_LEVEL_UP: return "You have to level-up.";
+    case HangarOutcome::NO_MISSION_OFFERED: return "Are you nuts?";
+    case HangarOutcome::MISSION_ACCEPTED: return "%s Mission Accepted.";
     }
     return "";
 }
@@ -216,24 +216,24 @@ int GetShieldRepairPrice(const HangarData* hangar, const ItemDatabase* items)
 
 int GetPrimaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items)
 {
-    return WeaponSellPrice(hangar, items, primary_mount);
+    return WeaponSellPrice(hangar, items, PRIMARY_MOUNT);
 }
 
 int GetSecondaryWeaponSellPrice(const HangarData* hangar, const ItemDatabase* items)
 {
-    return WeaponSellPrice(hangar, items, secondary_mount);
+    return WeaponSellPrice(hangar, items, SECONDARY_MOUNT);
 }
 
 HangarOutcome TryBuyItem(UserData* user, HangarData* hangar, ItemDatabase* items, int index)
 {
     if (index < 0 || index >= ITEM_SLOTS)
-        return HangarOutcome::ItemNotAvailable;
+        return HangarOutcome::ITEM_NOT_AVAILABLE;
     const char type = items->GetItemType(index);
     // The shop only ever offers ships and the four shop weapons; anything else cannot be bought.
     if (items->GetItemCount(index) <= 0 || (!IsShipType(type) && !IsShipWeaponType(type)))
-        return HangarOutcome::ItemNotAvailable;
+        return HangarOutcome::ITEM_NOT_AVAILABLE;
     if (items->GetItemValue(index) > user->GetCredits())
-        return HangarOutcome::NotEnoughCredits;
+        return HangarOutcome::NOT_ENOUGH_CREDITS;
     if (IsShipWeaponType(type))
         return BuyWeaponOnSelectedShip(user, hangar, items, index);
     return BuyShipIntoSelectedSlot(user, hangar, items, index);
@@ -242,57 +242,57 @@ HangarOutcome TryBuyItem(UserData* user, HangarData* hangar, ItemDatabase* items
 HangarOutcome TrySellShip(UserData* user, HangarData* hangar, const ItemDatabase* items)
 {
     if (SelectedShip(hangar) == 0)
-        return HangarOutcome::ItemNotAvailable;
+        return HangarOutcome::ITEM_NOT_AVAILABLE;
     // The weapons go with the ship and are not paid for.
     user->AddCredits(GetShipSellPrice(hangar, items));
     hangar->EmptySlot(hangar->GetSelectedSlot());
-    return HangarOutcome::ItemSold;
+    return HangarOutcome::ITEM_SOLD;
 }
 
 HangarOutcome TryRepairHealth(UserData* user, HangarData* hangar, const ItemDatabase* items)
 {
     return Repair(user, hangar, GetHealthRepairPrice(hangar, items), &HangarData::SetShipHealth,
-                  HangarOutcome::ShipRepaired);
+                  HangarOutcome::SHIP_REPAIRED);
 }
 
 HangarOutcome TryRepairShield(UserData* user, HangarData* hangar, const ItemDatabase* items)
 {
     return Repair(user, hangar, GetShieldRepairPrice(hangar, items), &HangarData::SetShipShield,
-                  HangarOutcome::ShieldRepaired);
+                  HangarOutcome::SHIELD_REPAIRED);
 }
 
 HangarOutcome TrySellPrimaryWeapon(UserData* user, HangarData* hangar, const ItemDatabase* items)
 {
-    return SellWeapon(user, hangar, items, primary_mount);
+    return SellWeapon(user, hangar, items, PRIMARY_MOUNT);
 }
 
 HangarOutcome TrySellSecondaryWeapon(UserData* user, HangarData* hangar, const ItemDatabase* items)
 {
-    return SellWeapon(user, hangar, items, secondary_mount);
+    return SellWeapon(user, hangar, items, SECONDARY_MOUNT);
 }
 
 HangarOutcome TryImproveAttack(UserData* user)
 {
-    return ImproveSkill(user, {&UserData::GetAttack, &UserData::SetAttack, HangarOutcome::AttackImproved});
+    return ImproveSkill(user, {&UserData::GetAttack, &UserData::SetAttack, HangarOutcome::ATTACK_IMPROVED});
 }
 
 HangarOutcome TryImproveDefence(UserData* user)
 {
-    return ImproveSkill(user, {&UserData::GetDefence, &UserData::SetDefence, HangarOutcome::DefenceImproved});
+    return ImproveSkill(user, {&UserData::GetDefence, &UserData::SetDefence, HangarOutcome::DEFENCE_IMPROVED});
 }
 
 HangarOutcome TryImproveSpeed(UserData* user)
 {
-    return ImproveSkill(user, {&UserData::GetSpeed, &UserData::SetSpeed, HangarOutcome::SpeedImproved});
+    return ImproveSkill(user, {&UserData::GetSpeed, &UserData::SetSpeed, HangarOutcome::SPEED_IMPROVED});
 }
 
 HangarOutcome TryAcceptMission(UserData* user, int available_mission)
 {
     if (available_mission == 0)
-        return HangarOutcome::NoMissionOffered;
+        return HangarOutcome::NO_MISSION_OFFERED;
     user->SetMissionID(available_mission);
     user->SetMissionState(0);
-    return HangarOutcome::MissionAccepted;
+    return HangarOutcome::MISSION_ACCEPTED;
 }
 
 void SelectPreviousShip(HangarData* hangar)

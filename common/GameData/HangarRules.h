@@ -9,21 +9,21 @@ class UserData;
 // happened; GetHangarMessage gives the line the player reads.
 enum class HangarOutcome
 {
-    ItemNotAvailable,
-    NotEnoughCredits,
-    NoShipForWeapon,
-    TwoWeaponsAlready,
-    SlotNotEmpty,
-    ItemBought,
-    ItemSold,
-    ShipRepaired,
-    ShieldRepaired,
-    AttackImproved,
-    DefenceImproved,
-    SpeedImproved,
-    MustLevelUp,
-    NoMissionOffered,
-    MissionAccepted,
+    ITEM_NOT_AVAILABLE,
+    NOT_ENOUGH_CREDITS,
+    NO_SHIP_FOR_WEAPON,
+    TWO_WEAPONS_ALREADY,
+    SLOT_NOT_EMPTY,
+    ITEM_BOUGHT,
+    ITEM_SOLD,
+    SHIP_REPAIRED,
+    SHIELD_REPAIRED,
+    ATTACK_IMPROVED,
+    DEFENCE_IMPROVED,
+    SPEED_IMPROVED,
+    MUST_LEVEL_UP,
+    NO_MISSION_OFFERED,
+    MISSION_ACCEPTED,
 };
 
 // True for the outcomes that changed the records (and so must be sent to the server).

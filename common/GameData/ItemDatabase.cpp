@@ -43,7 +43,7 @@ struct BuyText
     const char* lines[8];
 };
 
-const BuyText buy_texts[] = {
+const BuyText BUY_TEXTS[] = {
     {11,
      {"Cheetah Ship", "The Cheetah is one of", "the deadliest ships", "if used properly.", "", "Attack : Poor",
       "Defence: Medium", "Speed  : Fast"}},
@@ -72,7 +72,7 @@ const char* ItemDatabase::GetBuyText(char type, int line)
 {
     if (line < 0 || line > 7 || type < 11 || type > 35)
         return nullptr;
-    for (const BuyText& text : buy_texts)
+    for (const BuyText& text : BUY_TEXTS)
         if (text.type == type)
             return text.lines[line];
     return "";

@@ -2,7 +2,7 @@
 
 namespace
 {
-const char* const descriptions[5][4] = {
+const char* const DESCRIPTIONS[5][4] = {
     {"", "", "", ""},
     {"An essential material for building our base is in short supply.",
      "One of the meteors in the area has a considerable amount of Tritium.",
@@ -21,7 +21,7 @@ const char* const descriptions[5][4] = {
 };
 
 // Kill counters 31 to 51 read "0 Left" to "20 Left".
-const char* const kills_left[21] = {"0 Left",  "1 Left",  "2 Left",  "3 Left",  "4 Left",  "5 Left",  "6 Left",
+const char* const KILLS_LEFT[21] = {"0 Left",  "1 Left",  "2 Left",  "3 Left",  "4 Left",  "5 Left",  "6 Left",
                                     "7 Left",  "8 Left",  "9 Left",  "10 Left", "11 Left", "12 Left", "13 Left",
                                     "14 Left", "15 Left", "16 Left", "17 Left", "18 Left", "19 Left", "20 Left"};
 }
@@ -42,7 +42,7 @@ const char* Mission::GetMissionName(int mission_id)
 const char* Mission::GetMissionState(int mission_state)
 {
     if (mission_state >= 31 && mission_state <= 51)
-        return kills_left[mission_state - 31];
+        return KILLS_LEFT[mission_state - 31];
     switch (mission_state)
     {
     case 0: return "";
@@ -60,5 +60,5 @@ const char* Mission::GetMissionDesc(int mission_id, int line)
 {
     if (mission_id < 0 || mission_id > 4 || line < 0 || line > 3)
         return nullptr;
-    return descriptions[mission_id][line];
+    return DESCRIPTIONS[mission_id][line];
 }

@@ -41,13 +41,13 @@ NetworkServer::NetworkServer(int port, const char* bind_address, const Connectio
                              RequestPreparer prepare)
     : limits(limits), prepare(std::move(prepare))
 {
-    if (!ReadHostName(HostName, sizeof(HostName)))
+    if (!ReadHostName(host_name, sizeof(host_name)))
     {
         printf("Cannot get hostname. Error Code: %d", LastSocketError());
         return;
     }
     // my_ip is only informative: a host name that does not resolve must not keep players out.
-    if (!ResolveFirstIPv4(HostName, my_ip))
+    if (!ResolveFirstIPv4(host_name, my_ip))
         printf("Cannot get host information. Error Code: %d\n", LastSocketError());
 
     my_socket = Socket(socket(AF_INET, SOCK_STREAM, 0));
@@ -104,8 +104,8 @@ int NetworkServer::Stop(unsigned long long within_ms)
         for (const auto& waiting : pending)
         {
             NetworkData* request = waiting.second;
-            free(request->receivedData);
-            request->receivedData = nullptr;
+            free(request->received_data);
+            request->received_data = nullptr;
             request->close_requested = true;
             request->answered.Release();
         }
@@ -242,7 +242,7 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
                        parameters.port, limits.login_timeout_seconds);
             break;
         }
-        request->receivedData = body;
+        request->received_data = body;
         request->length_of_data = length;
         if (server->prepare)
         {
@@ -273,11 +273,11 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
         if (was_logged_in && !request->logged_in)
             login_deadline = GetTickCountMs() + login_timeout_ms;
         bool timed_out = false;
-        const bool sent = NetworkSendDataWithin(sock, request->receivedData, request->length_of_data,
+        const bool sent = NetworkSendDataWithin(sock, request->received_data, request->length_of_data,
                                                 limits.send_timeout_ms, &timed_out) != 0;
         const int reply_length = request->length_of_data;
-        free(request->receivedData);
-        request->receivedData = nullptr;
+        free(request->received_data);
+        request->received_data = nullptr;
         if (timed_out)
         {
             printf("Closed a connection from %s:%d: a reply of %d bytes was not taken within %d ms.\n", parameters.ip,
@@ -374,7 +374,7 @@ bool NetworkServer::ReceiveData()
 
 char* NetworkServer::GetReceivedData()
 {
-    return selected->receivedData;
+    return selected->received_data;
 }
 
 int NetworkServer::GetReceivedDataLength()
@@ -409,8 +409,8 @@ NetworkData* NetworkServer::TakeSelected()
 bool NetworkServer::SendData(char* reply, int length, std::function<void()> before_sending)
 {
     NetworkData* request = TakeSelected();
-    free(request->receivedData);
-    request->receivedData = reply;
+    free(request->received_data);
+    request->received_data = reply;
     request->length_of_data = length;
     request->before_sending = std::move(before_sending);
     answers_at_work.fetch_add(request->before_sending ? 1 : 0);
@@ -426,8 +426,8 @@ void NetworkServer::SetReceivedConnectionLoggedIn(bool logged_in)
 void NetworkServer::CloseReceivedConnection(std::function<void()> before_closing)
 {
     NetworkData* request = TakeSelected();
-    free(request->receivedData);
-    request->receivedData = nullptr;
+    free(request->received_data);
+    request->received_data = nullptr;
     request->close_requested = true;
     request->before_sending = std::move(before_closing);
     answers_at_work.fetch_add(request->before_sending ? 1 : 0);

@@ -37,9 +37,9 @@ struct ThreadParameters
 // One connection's request/reply record, posted among the waiting requests while the main loop serves it.
 struct NetworkData
 {
-    char* receivedData = nullptr; // the request just received, later the reply to send
-    char* ip = nullptr;           // the peer's dotted address (the connection's ThreadParameters hold it)
-    uint32_t address = 0;         // the same in network order: the rounds share their answers between addresses
+    char* received_data = nullptr; // the request just received, later the reply to send
+    char* ip = nullptr;            // the peer's dotted address (the connection's ThreadParameters hold it)
+    uint32_t address = 0;          // the same in network order: the rounds share their answers between addresses
     int length_of_data = 0;
     int port = 0;
     OneShotSignal answered;               // the main loop's answer wakes the connection thread
@@ -139,7 +139,7 @@ public:
     std::vector<unsigned long long> TakeEndedConnections();
 
     char* GetIP() { return my_ip; }
-    char* GetHostName() { return HostName; }
+    char* GetHostName() { return host_name; }
 
 private:
     // Why a connection was closed as soon as it was accepted.
@@ -171,7 +171,7 @@ private:
 
     Socket my_socket;
     char my_ip[16] = "";
-    char HostName[50] = "";
+    char host_name[50] = "";
     std::mutex pending_mutex;                             // posting is one step among connection threads
     std::map<unsigned long long, NetworkData*> pending;   // the requests waiting, by the order they came
     std::atomic<unsigned long long> requests_received{0}; // written under pending_mutex

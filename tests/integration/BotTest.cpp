@@ -240,7 +240,7 @@ TEST(BotTest, APilotWhoseServerDiesReportsTheLostConnectionAndEnds)
     ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the pilot hangs";
     const FleetResult result = run.get();
     EXPECT_EQ(result.errors, 1) << result.summary;
-    EXPECT_EQ(result.counters[0].errors[int(BotError::ConnectionLost)], 1);
+    EXPECT_EQ(result.counters[0].errors[int(BotError::CONNECTION_LOST)], 1);
 }
 
 TEST(BotTest, APilotWithNoServerToReachReportsItAndEnds)
@@ -248,7 +248,7 @@ TEST(BotTest, APilotWithNoServerToReachReportsItAndEnds)
     const FleetResult result = RunBots(FlyFor(FindFreePort(), 2, 60, 5));
     EXPECT_EQ(result.errors, 2) << result.summary;
     for (const BotCounters& pilot : result.counters)
-        EXPECT_EQ(pilot.errors[int(BotError::NoConnection)], 1);
+        EXPECT_EQ(pilot.errors[int(BotError::NO_CONNECTION)], 1);
 }
 
 TEST(BotTest, OptionsOutsideTheirRangesAreRefused)

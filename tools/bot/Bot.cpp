@@ -19,7 +19,7 @@ constexpr unsigned long long REPLY_GRACE_MS = 10000;
 constexpr int WEAPON_MONEY = 5000;
 
 // The weapons a pilot fits, by its seed: Flares first, then one of the others.
-constexpr char secondary_choices[] = {WEAPON_LIGHTBEAMS, WEAPON_HOMING_MISSILE, WEAPON_ANTARES_DRONE};
+constexpr char SECONDARY_CHOICES[] = {WEAPON_LIGHTBEAMS, WEAPON_HOMING_MISSILE, WEAPON_ANTARES_DRONE};
 } // namespace
 
 Bot::Bot(const std::string& server_host, int server_port, unsigned int seed, int index, BotStats* pilot_stats,
@@ -29,7 +29,7 @@ Bot::Bot(const std::string& server_host, int server_port, unsigned int seed, int
       random(seed * 7919u + unsigned(index)), flight(seed * 104729u + unsigned(index)), window(fixed_window)
 {
     primary = WEAPON_FLARE;
-    secondary = secondary_choices[std::uniform_int_distribution<int>(0, 2)(random)];
+    secondary = SECONDARY_CHOICES[std::uniform_int_distribution<int>(0, 2)(random)];
 }
 
 Bot::~Bot() = default;
@@ -40,7 +40,7 @@ void Bot::Run(unsigned long long end)
     client.reset(new NetworkClient(host.c_str(), port));
     if (client->GetConnectionStatus() != 1)
     {
-        Fail(BotError::NoConnection, "cannot connect to the server");
+        Fail(BotError::NO_CONNECTION, "cannot connect to the server");
         return;
     }
     if (!Enter())
@@ -92,15 +92,15 @@ bool Bot::Enter()
         {
             data.SetUserID(decode.GetUserID());
             if (decode.HasFailed())
-                return Fail(BotError::Undecodable, "the login reply could not be read");
+                return Fail(BotError::UNDECODABLE, "the login reply could not be read");
             EncodeHeader(HEADER_HANGAR);
             encode.PutUserID(data.GetUserID());
             return Exchange() && ExpectHangar();
         }
         if (header != HEADER_REFUSED)
-            return Fail(BotError::UnexpectedHeader, "unknown header type received at login");
+            return Fail(BotError::UNEXPECTED_HEADER, "unknown header type received at login");
     }
-    return Fail(BotError::Refused, "sign-up and login refused");
+    return Fail(BotError::REFUSED, "sign-up and login refused");
 }
 
 bool Bot::Shop()
@@ -232,7 +232,7 @@ bool Bot::Fly()
                     return false;
             }
             break;
-        default: return Fail(BotError::UnexpectedHeader, "invalid package header received in flight");
+        default: return Fail(BotError::UNEXPECTED_HEADER, "invalid package header received in flight");
         }
         if (!AwaitReply())
             return false;
@@ -277,7 +277,7 @@ bool Bot::Leave(char request)
         if (i == before_leaving)
             break;
         if (header != HEADER_UPDATE && header != HEADER_UP_TO_DATE && header != HEADER_DEAD)
-            return Fail(BotError::UnexpectedHeader, "a reply in flight that no flight request asks for");
+            return Fail(BotError::UNEXPECTED_HEADER, "a reply in flight that no flight request asks for");
         if (header == HEADER_UPDATE && !ReadUpdate())
             return false;
     }
@@ -290,7 +290,7 @@ bool Bot::Logout()
     if (!Leave(HEADER_LOGOUT))
         return false;
     if (header != HEADER_LOGOUT_DONE)
-        return Fail(BotError::UnexpectedHeader, "the logout was not answered with its end");
+        return Fail(BotError::UNEXPECTED_HEADER, "the logout was not answered with its end");
     logged_out = true;
     return true;
 }
@@ -332,7 +332,7 @@ bool Bot::Send()
 {
     // The transport takes the encoded request whether or not it can still send it (and frees it if not).
     if (!client->SendData(encode.GetBuffer(), encode.GetBufferLength()))
-        return Fail(BotError::ConnectionLost, "the connection to the server was lost");
+        return Fail(BotError::CONNECTION_LOST, "the connection to the server was lost");
     return true;
 }
 
@@ -341,9 +341,9 @@ bool Bot::AwaitReply(bool measures_round_trip)
     while (!client->ReceiveData())
     {
         if (!client->IsConnected())
-            return Fail(BotError::ConnectionLost, "the connection to the server was lost");
+            return Fail(BotError::CONNECTION_LOST, "the connection to the server was lost");
         if (GetTickCountMs() > end_ms + REPLY_GRACE_MS)
-            return Fail(BotError::ConnectionLost, "no reply from the server");
+            return Fail(BotError::CONNECTION_LOST, "no reply from the server");
         SleepMs(1);
     }
     stats->AddRoundTrip((unsigned long long)(client->ReplyRoundTripMs() * 1000));
@@ -358,14 +358,14 @@ bool Bot::AwaitReply(bool measures_round_trip)
     decode.StartDecode(client->GetReceivedData(), client->GetReceivedDataLength());
     header = decode.GetHeader();
     if (decode.HasFailed())
-        return Fail(BotError::Undecodable, "an empty reply");
+        return Fail(BotError::UNDECODABLE, "an empty reply");
     return true;
 }
 
 bool Bot::ExpectHangar()
 {
     if (header != HEADER_HANGAR)
-        return Fail(BotError::UnexpectedHeader, "the hangar was not answered with the hangar");
+        return Fail(BotError::UNEXPECTED_HEADER, "the hangar was not answered with the hangar");
     return ReadHangar();
 }
 
@@ -375,7 +375,7 @@ bool Bot::ReadHangar()
     // The same reading and checks as the game's client: a server may be a stranger's.
     decode.GetHangarReply(&data);
     if (decode.HasFailed() || !decode.AtEnd())
-        return Fail(BotError::Undecodable, "the hangar reply could not be read");
+        return Fail(BotError::UNDECODABLE, "the hangar reply could not be read");
     last_experience = data.GetUserData()->GetExperience();
     last_credits = data.GetUserData()->GetCredits();
     return true;
@@ -426,7 +426,7 @@ bool Bot::ReadObjects(bool find_my_ship)
     }
     // The records run to the end of the reply; a record cut short or bytes left over could not be read.
     if (decode.HasFailed() || !decode.AtEnd())
-        return Fail(BotError::Undecodable, "a world record could not be read");
+        return Fail(BotError::UNDECODABLE, "a world record could not be read");
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const usage =
+const char* const USAGE =
     "Usage: korvane-bot [options]\n"
     "Headless pilots: each signs up (or logs in), shops, flies, fires and docks against a\n"
     "running korvane-server, then logs out.\n"
@@ -60,7 +60,7 @@ OptionsResult ParseBotOptions(int argc, char** argv, BotOptions* options)
         {"--quiet", nullptr, nullptr, &options->quiet},
     };
     const OptionsResult result =
-        ParseCommandLine(argc, argv, "korvane-bot", usage, flags, int(sizeof flags / sizeof flags[0]));
+        ParseCommandLine(argc, argv, "korvane-bot", USAGE, flags, int(sizeof flags / sizeof flags[0]));
     if (result != OptionsResult::RUN)
         return result;
     if (host != nullptr)

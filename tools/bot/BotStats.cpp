@@ -146,8 +146,8 @@ std::string FormatSummary(const char* label, const std::vector<BotCounters>& now
              "%lld, undecodable %lld)",
              label, now.size(), rate_mean, rate_min, flight_rate, total.up_to_date, Percentile(total.round_trips, 0.5),
              Percentile(total.round_trips, 0.99), total.kills, total.experience, total.credits, total.deaths,
-             total.docks, total.docks_at_headquarters, total.Errors(), e[int(BotError::NoConnection)],
-             e[int(BotError::Refused)], e[int(BotError::ConnectionLost)], e[int(BotError::UnexpectedHeader)],
-             e[int(BotError::Undecodable)]);
+             total.docks, total.docks_at_headquarters, total.Errors(), e[int(BotError::NO_CONNECTION)],
+             e[int(BotError::REFUSED)], e[int(BotError::CONNECTION_LOST)], e[int(BotError::UNEXPECTED_HEADER)],
+             e[int(BotError::UNDECODABLE)]);
     return line;
 }

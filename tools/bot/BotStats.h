@@ -8,11 +8,11 @@
 // What goes wrong for a pilot. Each ends that pilot's run.
 enum class BotError
 {
-    NoConnection,     // the server could not be reached
-    Refused,          // sign-up and login both refused
-    ConnectionLost,   // the connection ended, or no reply came in time
-    UnexpectedHeader, // a reply the client would not accept at that point
-    Undecodable,      // a reply cut short or with bytes left over
+    NO_CONNECTION,     // the server could not be reached
+    REFUSED,           // sign-up and login both refused
+    CONNECTION_LOST,   // the connection ended, or no reply came in time
+    UNEXPECTED_HEADER, // a reply the client would not accept at that point
+    UNDECODABLE,       // a reply cut short or with bytes left over
     COUNT
 };
 

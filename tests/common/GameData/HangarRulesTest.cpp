@@ -159,7 +159,7 @@ TEST_F(HangarRulesTest, BuyingAShipPutsItNewIntoTheSelectedSlotForItsFullPrice)
     hangar.SetSelectedSlot(1);
     Choose(SHIP_CHEETAH);
 
-    EXPECT_EQ(Buy(), HangarOutcome::ItemBought);
+    EXPECT_EQ(Buy(), HangarOutcome::ITEM_BOUGHT);
     EXPECT_EQ(user.GetCredits(), 0);
     EXPECT_EQ(browser.Count(shop), 19);
     EXPECT_EQ(hangar.GetShipType(1), SHIP_CHEETAH);
@@ -185,18 +185,18 @@ TEST_F(HangarRulesTest, ARefusedPurchaseChangesNothing)
 {
     const Ship no_ship = {0, 1.0f, 1.0f, 0, 0, 0, 0};
     const RefusedPurchase cases[] = {
-        {"one credit short", 999, no_ship, SHIP_CHEETAH, -1, HangarOutcome::NotEnoughCredits},
-        {"sold out", 100000, no_ship, SHIP_MAMMOTH, 0, HangarOutcome::ItemNotAvailable},
-        {"sold out and too dear", 0, no_ship, SHIP_MAMMOTH, 0, HangarOutcome::ItemNotAvailable},
-        {"weapon without a ship", 5000, no_ship, WEAPON_FLARE, -1, HangarOutcome::NoShipForWeapon},
-        {"ship into a full slot", 5000, cheetah, SHIP_CHEETAH, -1, HangarOutcome::SlotNotEmpty},
+        {"one credit short", 999, no_ship, SHIP_CHEETAH, -1, HangarOutcome::NOT_ENOUGH_CREDITS},
+        {"sold out", 100000, no_ship, SHIP_MAMMOTH, 0, HangarOutcome::ITEM_NOT_AVAILABLE},
+        {"sold out and too dear", 0, no_ship, SHIP_MAMMOTH, 0, HangarOutcome::ITEM_NOT_AVAILABLE},
+        {"weapon without a ship", 5000, no_ship, WEAPON_FLARE, -1, HangarOutcome::NO_SHIP_FOR_WEAPON},
+        {"ship into a full slot", 5000, cheetah, SHIP_CHEETAH, -1, HangarOutcome::SLOT_NOT_EMPTY},
         {"third weapon",
          5000,
          {SHIP_CHEETAH, 1.0f, 1.0f, WEAPON_LIGHTBEAMS, 300, WEAPON_HOMING_MISSILE, 10},
          WEAPON_FLARE,
          -1,
-         HangarOutcome::TwoWeaponsAlready},
-        {"creature's weapon", 5000, cheetah, WEAPON_THORNBACK_SHOT, -1, HangarOutcome::ItemNotAvailable},
+         HangarOutcome::TWO_WEAPONS_ALREADY},
+        {"creature's weapon", 5000, cheetah, WEAPON_THORNBACK_SHOT, -1, HangarOutcome::ITEM_NOT_AVAILABLE},
     };
     for (const RefusedPurchase& c : cases)
     {
@@ -226,7 +226,7 @@ TEST_F(HangarRulesTest, WithNothingSelectedInTheShopNothingIsForSale)
 {
     PutShip(cheetah);
     browser.Select(ShopBrowser::NOTHING);
-    EXPECT_EQ(Buy(), HangarOutcome::ItemNotAvailable);
+    EXPECT_EQ(Buy(), HangarOutcome::ITEM_NOT_AVAILABLE);
     EXPECT_EQ(user.GetCredits(), 5000);
 }
 
@@ -287,7 +287,7 @@ TEST_F(HangarRulesTest, AWeaponTopsUpTheSameWeaponElseTakesTheFirstFreeMount)
         const int price = browser.Value(shop);
         const int stock = browser.Count(shop);
 
-        EXPECT_EQ(Buy(), HangarOutcome::ItemBought);
+        EXPECT_EQ(Buy(), HangarOutcome::ITEM_BOUGHT);
         EXPECT_EQ(hangar.GetPriWeaponType(0), c.expected_pri_type);
         EXPECT_EQ(hangar.GetPriWeaponCount(0), c.expected_pri_count);
         EXPECT_EQ(hangar.GetSecWeaponType(0), c.expected_sec_type);
@@ -301,8 +301,8 @@ TEST_F(HangarRulesTest, SecondFlaresBesideLightbeamsAddAPackToTheSecondary)
 {
     PutShip({SHIP_BLACKBIRD, 1.0f, 1.0f, WEAPON_LIGHTBEAMS, 300, 0, 0});
     Choose(WEAPON_FLARE);
-    EXPECT_EQ(Buy(), HangarOutcome::ItemBought);
-    EXPECT_EQ(Buy(), HangarOutcome::ItemBought);
+    EXPECT_EQ(Buy(), HangarOutcome::ITEM_BOUGHT);
+    EXPECT_EQ(Buy(), HangarOutcome::ITEM_BOUGHT);
     EXPECT_EQ(hangar.GetSecWeaponType(0), WEAPON_FLARE);
     EXPECT_EQ(hangar.GetSecWeaponCount(0), 400);
     EXPECT_EQ(hangar.GetPriWeaponCount(0), 300);
@@ -319,11 +319,11 @@ TEST_F(HangarRulesTest, SellingAShipPaysForItsHullAndEmptiesTheSlotWeaponsAndAll
     HangarData expected = hangar;
     expected.EmptySlot(2);
 
-    EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ItemSold);
+    EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ITEM_SOLD);
     EXPECT_EQ(user.GetCredits(), 5000 + 12500);
     ExpectSameHangar(hangar, expected);
 
-    EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ItemNotAvailable);
+    EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ITEM_NOT_AVAILABLE);
     EXPECT_EQ(user.GetCredits(), 17500);
 }
 
@@ -342,18 +342,18 @@ TEST_F(HangarRulesTest, RepairsCostTheMissingFractionAndNeedTheCredits)
 {
     const Ship blackbird = {SHIP_BLACKBIRD, 0.2f, 0.0f, 0, 0, 0, 0};
     const RepairCase cases[] = {
-        {"enough for both", blackbird, 5250, HangarOutcome::ShipRepaired, 3750, HangarOutcome::ShieldRepaired, 0},
-        {"one short for the shield", blackbird, 5249, HangarOutcome::ShipRepaired, 3749,
-         HangarOutcome::NotEnoughCredits, 3749},
-        {"one short for the hull", blackbird, 1499, HangarOutcome::NotEnoughCredits, 1499,
-         HangarOutcome::NotEnoughCredits, 1499},
-        {"nothing to repair is free", cheetah, 0, HangarOutcome::ShipRepaired, 0, HangarOutcome::ShieldRepaired, 0},
+        {"enough for both", blackbird, 5250, HangarOutcome::SHIP_REPAIRED, 3750, HangarOutcome::SHIELD_REPAIRED, 0},
+        {"one short for the shield", blackbird, 5249, HangarOutcome::SHIP_REPAIRED, 3749,
+         HangarOutcome::NOT_ENOUGH_CREDITS, 3749},
+        {"one short for the hull", blackbird, 1499, HangarOutcome::NOT_ENOUGH_CREDITS, 1499,
+         HangarOutcome::NOT_ENOUGH_CREDITS, 1499},
+        {"nothing to repair is free", cheetah, 0, HangarOutcome::SHIP_REPAIRED, 0, HangarOutcome::SHIELD_REPAIRED, 0},
         {"no ship",
          {0, 0.2f, 0.0f, 0, 0, 0, 0},
          5000,
-         HangarOutcome::ItemNotAvailable,
+         HangarOutcome::ITEM_NOT_AVAILABLE,
          5000,
-         HangarOutcome::ItemNotAvailable,
+         HangarOutcome::ITEM_NOT_AVAILABLE,
          5000},
     };
     for (const RepairCase& c : cases)
@@ -392,32 +392,32 @@ TEST_F(HangarRulesTest, RecordsEditedByHandGiveSensiblePricesAndNoOverflow)
         PutShip({SHIP_BLACKBIRD, c.health, 1.0f, 0, 0, 0, 0});
         user.SetCredits(c.credits);
         EXPECT_EQ(GetShipSellPrice(&hangar, &shop), c.sell_price);
-        EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ItemSold);
+        EXPECT_EQ(TrySellShip(&user, &hangar, &shop), HangarOutcome::ITEM_SOLD);
         EXPECT_EQ(user.GetCredits(), int(std::min<long long>(MAX_PROGRESS, (long long)c.credits + c.sell_price)));
     }
     PutShip({SHIP_BLACKBIRD, -1e30f, 1.0f, 0, 0, 0, 0});
     user.SetCredits(5000);
     EXPECT_EQ(GetHealthRepairPrice(&hangar, &shop), INT_MAX);
-    EXPECT_EQ(TryRepairHealth(&user, &hangar, &shop), HangarOutcome::NotEnoughCredits);
+    EXPECT_EQ(TryRepairHealth(&user, &hangar, &shop), HangarOutcome::NOT_ENOUGH_CREDITS);
 }
 
 TEST_F(HangarRulesTest, SellingAWeaponPaysForItsRoundsAndEmptiesOnlyThatMount)
 {
     PutShip({SHIP_CHEETAH, 1.0f, 1.0f, WEAPON_FLARE, 150, WEAPON_HOMING_MISSILE, 4});
 
-    EXPECT_EQ(TrySellPrimaryWeapon(&user, &hangar, &shop), HangarOutcome::ItemSold);
+    EXPECT_EQ(TrySellPrimaryWeapon(&user, &hangar, &shop), HangarOutcome::ITEM_SOLD);
     EXPECT_EQ(user.GetCredits(), 5000 + 187);
     EXPECT_EQ(hangar.GetPriWeaponType(0), 0);
     EXPECT_EQ(hangar.GetPriWeaponCount(0), 0);
     EXPECT_EQ(hangar.GetSecWeaponType(0), WEAPON_HOMING_MISSILE);
     EXPECT_EQ(hangar.GetSecWeaponCount(0), 4);
-    EXPECT_EQ(TrySellPrimaryWeapon(&user, &hangar, &shop), HangarOutcome::ItemNotAvailable);
+    EXPECT_EQ(TrySellPrimaryWeapon(&user, &hangar, &shop), HangarOutcome::ITEM_NOT_AVAILABLE);
 
-    EXPECT_EQ(TrySellSecondaryWeapon(&user, &hangar, &shop), HangarOutcome::ItemSold);
+    EXPECT_EQ(TrySellSecondaryWeapon(&user, &hangar, &shop), HangarOutcome::ITEM_SOLD);
     EXPECT_EQ(user.GetCredits(), 5000 + 187 + 300);
     EXPECT_EQ(hangar.GetSecWeaponType(0), 0);
     EXPECT_EQ(hangar.GetSecWeaponCount(0), 0);
-    EXPECT_EQ(TrySellSecondaryWeapon(&user, &hangar, &shop), HangarOutcome::ItemNotAvailable);
+    EXPECT_EQ(TrySellSecondaryWeapon(&user, &hangar, &shop), HangarOutcome::ITEM_NOT_AVAILABLE);
     EXPECT_EQ(user.GetCredits(), 5487);
     EXPECT_EQ(hangar.GetShipType(0), SHIP_CHEETAH);
 }
@@ -426,8 +426,8 @@ TEST_F(HangarRulesTest, AnEmptySlotHasNoWeaponToSell)
 {
     // Whatever stale weapon fields an empty slot holds, there is no ship to take them from.
     PutShip({0, 1.0f, 1.0f, WEAPON_FLARE, 200, WEAPON_FLARE, 200});
-    EXPECT_EQ(TrySellPrimaryWeapon(&user, &hangar, &shop), HangarOutcome::ItemNotAvailable);
-    EXPECT_EQ(TrySellSecondaryWeapon(&user, &hangar, &shop), HangarOutcome::ItemNotAvailable);
+    EXPECT_EQ(TrySellPrimaryWeapon(&user, &hangar, &shop), HangarOutcome::ITEM_NOT_AVAILABLE);
+    EXPECT_EQ(TrySellSecondaryWeapon(&user, &hangar, &shop), HangarOutcome::ITEM_NOT_AVAILABLE);
     EXPECT_EQ(user.GetCredits(), 5000);
     EXPECT_EQ(hangar.GetPriWeaponCount(0), 200);
 }
@@ -444,9 +444,9 @@ struct SkillCase
 TEST_F(HangarRulesTest, OneSkillPointPerLevelEarned)
 {
     const SkillCase cases[] = {
-        {TryImproveAttack, HangarOutcome::AttackImproved, &UserData::GetAttack},
-        {TryImproveDefence, HangarOutcome::DefenceImproved, &UserData::GetDefence},
-        {TryImproveSpeed, HangarOutcome::SpeedImproved, &UserData::GetSpeed},
+        {TryImproveAttack, HangarOutcome::ATTACK_IMPROVED, &UserData::GetAttack},
+        {TryImproveDefence, HangarOutcome::DEFENCE_IMPROVED, &UserData::GetDefence},
+        {TryImproveSpeed, HangarOutcome::SPEED_IMPROVED, &UserData::GetSpeed},
     };
     for (const SkillCase& c : cases)
     {
@@ -462,7 +462,7 @@ TEST_F(HangarRulesTest, OneSkillPointPerLevelEarned)
         EXPECT_EQ(user.GetAttack() + user.GetDefence() + user.GetSpeed(), 10) << "only one skill grows";
         EXPECT_EQ(user.GetLevel(), 2);
 
-        EXPECT_EQ(c.improve(&user), HangarOutcome::MustLevelUp);
+        EXPECT_EQ(c.improve(&user), HangarOutcome::MUST_LEVEL_UP);
         EXPECT_EQ((user.*c.skill)(), 4);
         EXPECT_EQ(user.GetLevel(), 2);
     }
@@ -472,11 +472,11 @@ TEST_F(HangarRulesTest, AcceptingAMissionStartsItAndMissionZeroIsRefused)
 {
     user.SetMissionID(2);
     user.SetMissionState(3);
-    EXPECT_EQ(TryAcceptMission(&user, 0), HangarOutcome::NoMissionOffered);
+    EXPECT_EQ(TryAcceptMission(&user, 0), HangarOutcome::NO_MISSION_OFFERED);
     EXPECT_EQ(user.GetMissionID(), 2);
     EXPECT_EQ(user.GetMissionState(), 3);
 
-    EXPECT_EQ(TryAcceptMission(&user, 4), HangarOutcome::MissionAccepted);
+    EXPECT_EQ(TryAcceptMission(&user, 4), HangarOutcome::MISSION_ACCEPTED);
     EXPECT_EQ(user.GetMissionID(), 4);
     EXPECT_EQ(user.GetMissionState(), 0);
 }
@@ -509,21 +509,21 @@ struct MessageCase
 TEST(HangarRulesMessages, EachOutcomeHasTheGamesLine)
 {
     const MessageCase cases[] = {
-        {HangarOutcome::ItemNotAvailable, "Item is not available.", false},
-        {HangarOutcome::NotEnoughCredits, "Not enough credits.", false},
-        {HangarOutcome::NoShipForWeapon, "Choose a ship to buy a weapon.", false},
-        {HangarOutcome::TwoWeaponsAlready, "Ship already has two weapons.", false},
-        {HangarOutcome::SlotNotEmpty, "Choose an empty slot to buy a ship.", false},
-        {HangarOutcome::ItemBought, "Item bought.", true},
-        {HangarOutcome::ItemSold, "Item sold.", true},
-        {HangarOutcome::ShipRepaired, "Ship has been repaired.", true},
-        {HangarOutcome::ShieldRepaired, "Shield has been repaired.", true},
-        {HangarOutcome::AttackImproved, "Improved attack skill.", true},
-        {HangarOutcome::DefenceImproved, "Improved defense skill.", true},
-        {HangarOutcome::SpeedImproved, "Improved speed skill.", true},
-        {HangarOutcome::MustLevelUp, "You have to level-up.", false},
-        {HangarOutcome::NoMissionOffered, "Are you nuts?", false},
-        {HangarOutcome::MissionAccepted, "%s Mission Accepted.", true},
+        {HangarOutcome::ITEM_NOT_AVAILABLE, "Item is not available.", false},
+        {HangarOutcome::NOT_ENOUGH_CREDITS, "Not enough credits.", false},
+        {HangarOutcome::NO_SHIP_FOR_WEAPON, "Choose a ship to buy a weapon.", false},
+        {HangarOutcome::TWO_WEAPONS_ALREADY, "Ship already has two weapons.", false},
+        {HangarOutcome::SLOT_NOT_EMPTY, "Choose an empty slot to buy a ship.", false},
+        {HangarOutcome::ITEM_BOUGHT, "Item bought.", true},
+        {HangarOutcome::ITEM_SOLD, "Item sold.", true},
+        {HangarOutcome::SHIP_REPAIRED, "Ship has been repaired.", true},
+        {HangarOutcome::SHIELD_REPAIRED, "Shield has been repaired.", true},
+        {HangarOutcome::ATTACK_IMPROVED, "Improved attack skill.", true},
+        {HangarOutcome::DEFENCE_IMPROVED, "Improved defense skill.", true},
+        {HangarOutcome::SPEED_IMPROVED, "Improved speed skill.", true},
+        {HangarOutcome::MUST_LEVEL_UP, "You have to level-up.", false},
+        {HangarOutcome::NO_MISSION_OFFERED, "Are you nuts?", false},
+        {HangarOutcome::MISSION_ACCEPTED, "%s Mission Accepted.", true},
     };
     for (const MessageCase& c : cases)
     {
