@@ -5,6 +5,7 @@
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
 #include "HangarUpdateCheck.h"
+#include "Objects/ObjectCodes.h"
 #include "StartUpShop.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,7 @@ void CheckOneUpdate(benchmark::State& state, bool forged)
     stored_user.SetCredits(100000);
     for (int slot = 0; slot < HANGAR_SLOTS; slot++)
         stored_hangar.EmptySlot(slot);
-    stored_hangar.SetShipType(0, 11);
+    stored_hangar.SetShipType(0, SHIP_CHEETAH);
     update_user.SetLevel(1);
     update_user.SetCredits(100000);
     update_hangar = stored_hangar;

@@ -2,6 +2,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/UserDatabase.h"
 #include "Objects/Object.h"
+#include "Objects/ObjectCodes.h"
 #include "Snapshot.h"
 #include "World/ServerWorld.h"
 
@@ -31,7 +32,7 @@ struct StartUpWorld
         const unsigned int user_id = game.GetNextUserID();
         HangarData* hangar = game.GetHangarData(user_id);
         UserDatabase::InitUser(game.GetUserData(user_id), hangar);
-        hangar->SetShipType(0, 11);
+        hangar->SetShipType(0, SHIP_CHEETAH);
         world.Layout().SpawnUserShip(user_id, hangar);
         return user_id;
     }

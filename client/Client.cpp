@@ -28,11 +28,9 @@ int server_port;
 
 namespace
 {
-constexpr int SOUND_MENU_BASE = 0; // menu sounds are the first slots
-
-void PlayMenuSoundSlot(int sound)
+void PlayMenuSoundSlot(SoundId sound)
 {
-    my_sound->PlaySound(SOUND_MENU_BASE + sound, nullptr);
+    my_sound->PlaySound(sound, nullptr);
 }
 
 // --data, else Data/ where the client starts, else the installed folder; false (said on the console) when there

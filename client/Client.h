@@ -138,5 +138,5 @@ void DrawCreditsMenu();
 void DrawSignupMenu();
 void DoNothing();
 
-// Prints the frame statistics once a second.
-void FPS();
+// Counts a frame drawn, and prints the frame statistics once a second.
+void CountFrame();

@@ -36,7 +36,6 @@ namespace
 constexpr int MENU_TICK_MS = 20;
 constexpr int SPLASH_TICK_MS = 70;
 constexpr int SPLASH_STEPS = 100;
-constexpr int SOUND_SPLASH = 36;
 
 // What the address box starts with (see ChooseInitialAddress).
 std::string initial_address = "127.0.0.1";

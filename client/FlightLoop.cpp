@@ -30,8 +30,6 @@ int fps = 0, wait_package_count = 0, lost_package_count = 0, packet_size = 0, pa
 
 namespace
 {
-constexpr int SOUND_FLIGHT_MUSIC = 34;
-constexpr int SOUND_HANGAR_MUSIC = 35;
 // Where the rate of the display is unknown.
 constexpr int DEFAULT_FRAMES_PER_SECOND = 60;
 

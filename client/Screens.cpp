@@ -32,9 +32,9 @@ double Percentile(std::vector<double>* values, double fraction)
 }
 } // namespace
 
-void FPS()
+void CountFrame()
 {
-    static float previousTime = 0;
+    static float previous_second = 0;
     static std::chrono::steady_clock::time_point previous_frame;
     const std::chrono::steady_clock::time_point frame = std::chrono::steady_clock::now();
     const double interval_ms = std::chrono::duration<double, std::milli>(frame - previous_frame).count();
@@ -44,9 +44,9 @@ void FPS()
         frame_intervals_ms.push_back(interval_ms);
     const float now = float(GetTickCountMs()) * 0.001f;
     fps++;
-    if (now - previousTime > 1.0f)
+    if (now - previous_second > 1.0f)
     {
-        previousTime = now;
+        previous_second = now;
         // The round trip is the window's measure; the window, the requests it keeps in flight; then how evenly
         // the frames came.
         const double median = Percentile(&frame_intervals_ms, 0.5);
@@ -63,7 +63,7 @@ void FPS()
 
 void DrawOnline()
 {
-    FPS();
+    CountFrame();
     PrepareFlightFrame();
     my_graphics_module->ClearScreen();
     my_graphics_module->DrawCamera();
@@ -77,7 +77,7 @@ void DrawOnline()
 
 void DrawOffline()
 {
-    FPS();
+    CountFrame();
     PrepareFlightFrame();
     my_graphics_module->ClearScreen();
     my_graphics_module->DrawCamera();

@@ -145,12 +145,12 @@ void GraphicsModule::DrawCamera()
 void GraphicsModule::DrawUniverse()
 {
     static const SkyFace faces[] = {
-        {&b5, {{-1, -1, -1}, {-1, +1, -1}, {+1, +1, -1}, {+1, -1, -1}}},
-        {&b4, {{+1, -1, +1}, {+1, +1, +1}, {-1, +1, +1}, {-1, -1, +1}}},
-        {&b2, {{+1, -1, +1}, {+1, -1, -1}, {+1, +1, -1}, {+1, +1, +1}}},
-        {&b3, {{+1, +1, +1}, {+1, +1, -1}, {-1, +1, -1}, {-1, +1, +1}}},
-        {&b1, {{-1, +1, +1}, {-1, +1, -1}, {-1, -1, -1}, {-1, -1, +1}}},
-        {&b6, {{-1, -1, +1}, {-1, -1, -1}, {+1, -1, -1}, {+1, -1, +1}}},
+        {&sky_below_texture, {{-1, -1, -1}, {-1, +1, -1}, {+1, +1, -1}, {+1, -1, -1}}},
+        {&sky_above_texture, {{+1, -1, +1}, {+1, +1, +1}, {-1, +1, +1}, {-1, -1, +1}}},
+        {&sky_right_texture, {{+1, -1, +1}, {+1, -1, -1}, {+1, +1, -1}, {+1, +1, +1}}},
+        {&sky_ahead_texture, {{+1, +1, +1}, {+1, +1, -1}, {-1, +1, -1}, {-1, +1, +1}}},
+        {&sky_left_texture, {{-1, +1, +1}, {-1, +1, -1}, {-1, -1, -1}, {-1, -1, +1}}},
+        {&sky_behind_texture, {{-1, -1, +1}, {-1, -1, -1}, {+1, -1, -1}, {+1, -1, +1}}},
     };
     const float* centre = camera.Get();
     glDisable(GL_LIGHTING);
@@ -169,7 +169,7 @@ void GraphicsModule::DrawUniverse()
     glTranslatef(sun[0], sun[1], sun[2]);
     FaceTheCamera();
     glColor4f(1, 1, 0.6f, 0.7f);
-    glBindTexture(GL_TEXTURE_2D, sunBmp);
+    glBindTexture(GL_TEXTURE_2D, sun_texture);
     DrawPictureQuad(SUN_HALF_SIZE);
     glPopMatrix();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -9,8 +9,8 @@
 GraphicsModule* my_graphics_module = nullptr;
 
 char pri_count[8], sec_count[8];
-char expc[40], lvlc[40], crec[40];
-char misc[100], objc[100];
+char hud_experience[40], hud_level[40], hud_credits[40];
+char hud_mission[100], hud_objective[100];
 
 namespace
 {
@@ -88,15 +88,15 @@ void GraphicsModule::MakeTexts()
     pricount.SetText(pri_count, 484, 15, 0, 9, true, false, 1, 1, 1, 1);
     seccount.SetText(sec_count, 540, 15, 0, 9, true, false, 1, 1, 1, 1);
     lvlt.SetText("Level:", 12, 752, 0, 12, false, false, 1, 1, 0.5f, 1);
-    lvltxt.SetText(lvlc, 84, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
+    lvltxt.SetText(hud_level, 84, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
     expt.SetText("Xp:", 132, 752, 0, 12, false, false, 1, 1, 0.5f, 1);
-    exptxt.SetText(expc, 168, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
+    exptxt.SetText(hud_experience, 168, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
     cret.SetText("Credits:", 264, 752, 0, 12, false, false, 1, 1, 0.5f, 1);
-    cretxt.SetText(crec, 360, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
+    cretxt.SetText(hud_credits, 360, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
     mist.SetText("Mis:", 456, 752, 0, 12, false, false, 0.7f, 1, 0.7f, 1);
-    mistxt.SetText(misc, 504, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
+    mistxt.SetText(hud_mission, 504, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
     objt.SetText("Objective:", 728, 752, 0, 12, false, false, 0.7f, 1, 0.7f, 1);
-    objtxt.SetText(objc, 848, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
+    objtxt.SetText(hud_objective, 848, 752, 0, 12, false, false, 1, 1, 0.8f, 1);
 }
 
 void GraphicsModule::InitGameplayDisplay()

@@ -148,5 +148,5 @@ extern GraphicsModule* my_graphics_module;
 
 // The head-up display's text buffers.
 extern char pri_count[8], sec_count[8];
-extern char expc[40], lvlc[40], crec[40];
-extern char misc[100], objc[100];
+extern char hud_experience[40], hud_level[40], hud_credits[40];
+extern char hud_mission[100], hud_objective[100];

@@ -27,10 +27,10 @@ unsigned int WeaponIcon(char weapon_type)
 {
     switch (weapon_type)
     {
-    case WEAPON_FLARE: return flareItemBmp;
-    case WEAPON_HOMING_MISSILE: return rocketItemBmp;
-    case WEAPON_ANTARES_DRONE: return clusterItemBmp;
-    case WEAPON_LIGHTBEAMS: return clusterChildItemBmp;
+    case WEAPON_FLARE: return flare_item_texture;
+    case WEAPON_HOMING_MISSILE: return rocket_item_texture;
+    case WEAPON_ANTARES_DRONE: return cluster_item_texture;
+    case WEAPON_LIGHTBEAMS: return cluster_child_item_texture;
     default: return 0;
     }
 }
@@ -158,13 +158,13 @@ void GraphicsModule::WarnOfDamage(const Displayable* ship)
 void GraphicsModule::DisplayStatusLine()
 {
     const UserData* user = my_game_data->GetUserData();
-    snprintf(lvlc, sizeof lvlc, "%d", user->GetLevel());
-    snprintf(expc, sizeof expc, "%d", user->GetExperience());
-    snprintf(crec, sizeof crec, "%d", user->GetCredits());
+    snprintf(hud_level, sizeof hud_level, "%d", user->GetLevel());
+    snprintf(hud_experience, sizeof hud_experience, "%d", user->GetExperience());
+    snprintf(hud_credits, sizeof hud_credits, "%d", user->GetCredits());
     const char* mission = Mission::GetMissionName(user->GetMissionID());
     const char* objective = Mission::GetMissionState(user->GetMissionState());
-    snprintf(misc, sizeof misc, "%s", mission != nullptr ? mission : "");
-    snprintf(objc, sizeof objc, "%s", objective != nullptr ? objective : "");
+    snprintf(hud_mission, sizeof hud_mission, "%s", mission != nullptr ? mission : "");
+    snprintf(hud_objective, sizeof hud_objective, "%s", objective != nullptr ? objective : "");
     for (Text* value : {&lvltxt, &exptxt, &cretxt, &mistxt, &objtxt})
     {
         value->Update();
@@ -191,7 +191,7 @@ void GraphicsModule::DisplayInterface()
         if (const unsigned int icon = WeaponIcon(ship->GetSecWeaponType()))
             DrawPanel(icon, 524, 22, 556, 54);
     }
-    DrawPanel(itemPanelBmp, 456, 10, 568, 66, 0, 1, 0.5f, 1);
+    DrawPanel(item_panel_texture, 456, 10, 568, 66, 0, 1, 0.5f, 1);
 
     if (ship != nullptr)
     {
@@ -233,7 +233,7 @@ void GraphicsModule::DisplaySpeedBox(float speed)
     // The bar widens and brightens with speed.
     const float v = speed / TOP_SPEED_SHOWN;
     glColor4f(1, 1, 1, v);
-    DrawPanel(itemPanelBmp, 512 - 150 * v, -31, 512 + 150 * v, 43, 0.5f - v / 2, 0.5f + v / 2, 0.25f, 0.5f);
+    DrawPanel(item_panel_texture, 512 - 150 * v, -31, 512 + 150 * v, 43, 0.5f - v / 2, 0.5f + v / 2, 0.25f, 0.5f);
 }
 
 void GraphicsModule::DrawDeathMessage()

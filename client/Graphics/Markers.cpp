@@ -51,17 +51,17 @@ float KindFactor(const Displayable* object)
 unsigned int ArrowTexture(const Displayable* object, bool mission_object)
 {
     if (mission_object)
-        return arrowWhiteBmp;
+        return arrow_white_texture;
     switch (object->GetType())
     {
-    case OBJECT_SPACESHIP: return arrowBlueBmp;
-    case OBJECT_NPC: return arrowRedBmp;
+    case OBJECT_SPACESHIP: return arrow_blue_texture;
+    case OBJECT_NPC: return arrow_red_texture;
     default:
         if (object->GetSubType() == STILL_SYLAN_MOTHER)
-            return arrowRedBmp;
+            return arrow_red_texture;
         if (object->GetSubType() >= STILL_CREDITS && object->GetSubType() <= STILL_TRITIUM)
-            return arrowGoldBmp;
-        return arrowGreenBmp;
+            return arrow_gold_texture;
+        return arrow_green_texture;
     }
 }
 

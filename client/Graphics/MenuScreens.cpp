@@ -114,7 +114,7 @@ void GraphicsModule::DrawMainMenu()
     BeginFlatScreen(true);
     glColor4f(1, 1, 1, 1);
     // The picture is square: its top quarter lies above the screen.
-    DrawImage(mainMenuBmp, 0, 0, 1024, 1024);
+    DrawImage(main_menu_texture, 0, 0, 1024, 1024);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -235,7 +235,7 @@ void GraphicsModule::DrawQuill(int step)
 {
     BeginFlatScreen(true);
     glColor4f(1, 1, 1, 1);
-    DrawImage(quillMonkeyBmp, 0, -148, 1024, 876);
+    DrawImage(quill_moth_texture, 0, -148, 1024, 876);
     // Fades in over 25 steps, holds, and fades out over the last 25.
     float shown = 1;
     if (step <= 24)
@@ -252,6 +252,6 @@ void GraphicsModule::DrawQuillmoth()
 {
     BeginFlatScreen(true);
     glColor4f(1, 1, 1, 1);
-    DrawImage(quillMonkeyBmp, 0, 0, 1024, 1024);
+    DrawImage(quill_moth_texture, 0, 0, 1024, 1024);
     EndFlatScreen();
 }

@@ -27,7 +27,7 @@ void Button::MouseOver(int mouse_x, int mouse_y)
         return;
     }
     if (!mouse_over)
-        PlayMenuSound(MENU_SOUND_SELECT);
+        PlayMenuSound(SOUND_MENU_SELECT);
     mouse_over = true;
 }
 
@@ -35,7 +35,7 @@ bool Button::Click(int mouse_x, int mouse_y)
 {
     if (!IsInside(mouse_x, mouse_y))
         return false;
-    PlayMenuSound(MENU_SOUND_CLICK);
+    PlayMenuSound(SOUND_MENU_CLICK);
     if (callback_function != nullptr)
         callback_function();
     return true;

@@ -10,7 +10,7 @@ void SetMenuSoundPlayer(MenuSoundPlayer player)
     menu_sound_player = player;
 }
 
-void PlayMenuSound(int sound)
+void PlayMenuSound(SoundId sound)
 {
     if (menu_sound_player != nullptr)
         menu_sound_player(sound);

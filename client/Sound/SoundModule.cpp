@@ -12,31 +12,17 @@
 namespace
 {
 constexpr char SOUND_LOOP = 123; // '{' in a channel's state: the channel loops
-constexpr int NO_SOUND = -1;
-
-constexpr int SOUND_FLARE_FIRE = 10;
-constexpr int SOUND_ROCKET_FIRE = 11;
-constexpr int SOUND_THORNBACK_FIRE = 12;
-constexpr int SOUND_SHIP_EXPLOSION = 20;
-constexpr int SOUND_METEOR_EXPLOSION = 21;
-constexpr int SOUND_ROCKET_EXPLOSION = 22;
-constexpr int SOUND_CREATURE_EXPLOSION = 23;
-constexpr int SOUND_MOTHER_EXPLOSION = 24;
-constexpr int SOUND_HQ_LOOP = 30;
-constexpr int SOUND_LIGHT_FIGHTER_LOOP = 31;
-constexpr int SOUND_ROCKET_LOOP = 32;
-constexpr int SOUND_HEAVY_FIGHTER_LOOP = 33;
 
 struct SoundFile
 {
-    int sound;
+    SoundId sound;
     const char* file;
 };
 
 const SoundFile start_up_sounds[] = {
-    {0, "Data/Sounds/MouseSelect.wav"},
-    {1, "Data/Sounds/MouseClick.wav"},
-    {36, "Data/Sounds/QuillMonkey.wav"},
+    {SOUND_MENU_SELECT, "Data/Sounds/MouseSelect.wav"},
+    {SOUND_MENU_CLICK, "Data/Sounds/MouseClick.wav"},
+    {SOUND_SPLASH, "Data/Sounds/QuillMonkey.wav"},
 };
 
 const SoundFile flight_sounds[] = {
@@ -52,8 +38,8 @@ const SoundFile flight_sounds[] = {
     {SOUND_LIGHT_FIGHTER_LOOP, "Data/Sounds/LightFighterLoop.wav"},
     {SOUND_ROCKET_LOOP, "Data/Sounds/RocketLoop.wav"},
     {SOUND_HEAVY_FIGHTER_LOOP, "Data/Sounds/HeavyFighterLoop.wav"},
-    {34, "Data/Sounds/MainMusic.mp3"},
-    {35, "Data/Sounds/HangarMusic.mp3"},
+    {SOUND_FLIGHT_MUSIC, "Data/Sounds/MainMusic.mp3"},
+    {SOUND_HANGAR_MUSIC, "Data/Sounds/HangarMusic.mp3"},
 };
 
 // Engine pitch: from 90 % of the recorded pitch when parked to 190 % at 30000 and above.
@@ -64,14 +50,14 @@ constexpr double RECORDED_HERTZ = 44100.0;
 const float start_up_forward[3] = {0, 1, 0};
 const float start_up_up[3] = {0, 0, 1};
 
-int EngineSound(char ship_type)
+SoundId EngineSound(char ship_type)
 {
     switch (ship_type)
     {
     case SHIP_CHEETAH:
     case SHIP_BLACKBIRD: return SOUND_LIGHT_FIGHTER_LOOP;
     case SHIP_MAMMOTH: return SOUND_HEAVY_FIGHTER_LOOP;
-    default: return NO_SOUND;
+    default: return SOUND_NONE;
     }
 }
 
@@ -79,7 +65,7 @@ int EngineSound(char ship_type)
 struct ExplosionSoundRow
 {
     char kind;
-    int sound;
+    SoundId sound;
 };
 
 const ExplosionSoundRow explosion_sounds[] = {
@@ -91,12 +77,12 @@ const ExplosionSoundRow explosion_sounds[] = {
     {EXPLOSION_LAIR, SOUND_MOTHER_EXPLOSION},
 };
 
-int ExplosionSound(char explosion_type)
+SoundId ExplosionSound(char explosion_type)
 {
     for (const ExplosionSoundRow& row : explosion_sounds)
         if (row.kind == explosion_type)
             return row.sound;
-    return NO_SOUND;
+    return SOUND_NONE;
 }
 } // namespace
 
@@ -136,7 +122,7 @@ bool SoundModule::IsSoundLoaded(int sound) const
     return sound >= 0 && sound < SOUND_SLOTS && sound_samples[sound].IsLoaded();
 }
 
-void SoundModule::LoopSound(int sound, Displayable* object)
+void SoundModule::LoopSound(SoundId sound, Displayable* object)
 {
     if (!sound_available || !sound_on)
         return;
@@ -164,7 +150,7 @@ void SoundModule::LoopSound(int sound, Displayable* object)
     StartChannel(channel, object);
 }
 
-void SoundModule::PlaySound(int sound, Displayable* object)
+void SoundModule::PlaySound(SoundId sound, Displayable* object)
 {
     if (!sound_available || !sound_on)
         return;
@@ -306,8 +292,8 @@ void SoundModule::HandleSound(Displayable* object)
     {
     case OBJECT_SPACESHIP:
     {
-        const int engine = EngineSound(object->GetSubType());
-        if (engine != NO_SOUND)
+        const SoundId engine = EngineSound(object->GetSubType());
+        if (engine != SOUND_NONE)
             LoopSound(engine, object);
         switch (object->GetState())
         {
@@ -330,8 +316,8 @@ void SoundModule::HandleSound(Displayable* object)
         break;
     case OBJECT_EXPLOSION:
     {
-        const int blast = ExplosionSound(object->GetSubType());
-        if (blast != NO_SOUND)
+        const SoundId blast = ExplosionSound(object->GetSubType());
+        if (blast != SOUND_NONE)
             PlaySound(blast, object);
         break;
     }
@@ -355,12 +341,12 @@ bool SoundModule::IsChannelPlaying(int channel) const
 int SoundModule::GetChannelSound(int channel) const
 {
     if (!sound_available)
-        return NO_SOUND;
+        return SOUND_NONE;
     const unsigned int buffer = channels.GetBuffer(channel);
     for (int sound = 0; sound < SOUND_SLOTS; sound++)
         if (buffer != 0 && sound_samples[sound].GetBuffer() == buffer)
             return sound;
-    return NO_SOUND;
+    return SOUND_NONE;
 }
 
 int SoundModule::GetChannelFrequency(int channel) const

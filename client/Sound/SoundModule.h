@@ -2,12 +2,13 @@
 
 #include "Sound/AudioDevice.h"
 #include "Sound/SoundChannels.h"
+#include "Sound/SoundIds.h"
 #include "Sound/SoundSample.h"
 
 class ClientGameData;
 class Displayable;
 
-// Sound slots: the menus (0, 1) and the splash (36) are loaded at start-up, the flight sounds after login.
+// Sound slots (SoundIds.h): the menus' and the splash are loaded at start-up, the flight sounds after login.
 constexpr int SOUND_SLOTS = 37;
 
 // Sound effects, engine loops and music. Every playing channel remembers the object it belongs to, so that a
@@ -24,10 +25,10 @@ public:
     void LoadSounds();
     // A looping sound on `object`, or without one the single background loop (music): a second call for the
     // same loop changes nothing, another object-less loop replaces it.
-    void LoopSound(int sound, Displayable* object);
+    void LoopSound(SoundId sound, Displayable* object);
     // A one-shot on `object` (or on none); an object's sound starts when it enters a sounding state and again
     // when its frame counter starts over.
-    void PlaySound(int sound, Displayable* object);
+    void PlaySound(SoundId sound, Displayable* object);
     // Once per snapshot (and once on entering the hangar): records of finished sounds are freed, loops of
     // objects no longer in the snapshot stop, and the objects start their sounds where they are.
     void HandleSounds();

@@ -73,8 +73,8 @@ void DrawShopGoods(char type, float angle)
     case SHIP_MAMMOTH: DrawTurningModel(heavy_fighter, angle, 1); break;
     case WEAPON_HOMING_MISSILE: DrawTurningModel(rocket, angle, 2); break;
     case WEAPON_ANTARES_DRONE: DrawTurningModel(npc_drone, angle, 2); break;
-    case WEAPON_FLARE: DrawGlow(laserFlareBmp, 60, 0.9f, 0.9f, 0.5f, 1); break;
-    case WEAPON_LIGHTBEAMS: DrawGlow(clusterChildBmp, 50, 1, 1, 1, 0.7f); break;
+    case WEAPON_FLARE: DrawGlow(laser_flare_texture, 60, 0.9f, 0.9f, 0.5f, 1); break;
+    case WEAPON_LIGHTBEAMS: DrawGlow(cluster_child_texture, 50, 1, 1, 1, 0.7f); break;
     default: break;
     }
     glPopMatrix();

@@ -199,7 +199,7 @@ int LoadBmpImage(const char* filename, unsigned char*& pixels, int& w, int& h, i
     // short read into uninitialised pixels.
     const int width = info.Width;
     const int height = info.Height;
-    if (width <= 0 || height <= 0 || width > kMaxBmpDimension || height > kMaxBmpDimension)
+    if (width <= 0 || height <= 0 || width > MAX_BMP_DIMENSION || height > MAX_BMP_DIMENSION)
     {
         printf("[ERROR] Bitmap %s has an impossible size of %d x %d pixels\n", filename, width, height);
         return 0;

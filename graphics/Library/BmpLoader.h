@@ -40,7 +40,7 @@ struct ColorMapEntry
 };
 
 // Images wider or taller than this are refused as impossible.
-constexpr int kMaxBmpDimension = 16384;
+constexpr int MAX_BMP_DIMENSION = 16384;
 
 // Reads a BMP file. Returns 1 on success: `pixels` is then a new buffer (release it with free) of w × h pixels of
 // `bpp` bytes each, rows tightly packed, bottom row first (OpenGL's texture origin is the lower left). bpp is

@@ -2,42 +2,43 @@
 
 #include "Library/Texture.h"
 
-unsigned int mainMenuBmp, quillMonkeyBmp;
-unsigned int b1, b2, b3, b4, b5, b6;
-unsigned int itemPanelBmp;
-unsigned int laserFuzzyBmp, laserFlareBmp, sunBmp;
-unsigned int thornicleBmp, clusterChildBmp;
-unsigned int arrowGreenBmp, arrowBlueBmp, arrowGoldBmp, arrowRedBmp, arrowWhiteBmp;
-unsigned int rocketItemBmp, flareItemBmp, clusterItemBmp, clusterChildItemBmp;
-unsigned int sylanMotherBmp, quasarBmp;
+unsigned int main_menu_texture, quill_moth_texture;
+unsigned int sky_left_texture, sky_right_texture, sky_ahead_texture, sky_above_texture, sky_below_texture,
+    sky_behind_texture;
+unsigned int item_panel_texture;
+unsigned int laser_fuzzy_texture, laser_flare_texture, sun_texture;
+unsigned int thornicle_texture, cluster_child_texture;
+unsigned int arrow_green_texture, arrow_blue_texture, arrow_gold_texture, arrow_red_texture, arrow_white_texture;
+unsigned int rocket_item_texture, flare_item_texture, cluster_item_texture, cluster_child_item_texture;
+unsigned int sylan_mother_texture, quasar_texture;
 
 void LoadStartupTextures()
 {
-    mainMenuBmp = LoadTexture("Data/Backgrounds/main_menu.bmp", true, false);
-    quillMonkeyBmp = LoadTexture("Data/Interface/quillmoth.bmp", false, false);
+    main_menu_texture = LoadTexture("Data/Backgrounds/main_menu.bmp", true, false);
+    quill_moth_texture = LoadTexture("Data/Interface/quillmoth.bmp", false, false);
 }
 
 void LoadFlightTextures()
 {
-    b1 = LoadTexture("Data/Backgrounds/1low.bmp", false, false);
-    b2 = LoadTexture("Data/Backgrounds/2low.bmp", false, false);
-    b3 = LoadTexture("Data/Backgrounds/3low.bmp", false, false);
-    b4 = LoadTexture("Data/Backgrounds/4low.bmp", false, false);
-    b5 = LoadTexture("Data/Backgrounds/5low.bmp", false, false);
-    b6 = LoadTexture("Data/Backgrounds/6low.bmp", false, false);
-    itemPanelBmp = LoadTexture("Data/Interface/item_panel.bmp", false, false);
-    laserFuzzyBmp = laserFlareBmp = sunBmp = LoadTexture("Data/Particles/flare.bmp", false, false);
-    thornicleBmp = LoadTexture("Data/Particles/thornicle.bmp", false, false);
-    clusterChildBmp = LoadTexture("Data/Particles/clusterChild.bmp", false, false);
-    arrowGreenBmp = LoadTexture("Data/Interface/arrow_green.bmp", false, false);
-    arrowBlueBmp = LoadTexture("Data/Interface/arrow_blue.bmp", false, false);
-    arrowGoldBmp = LoadTexture("Data/Interface/arrow_gold.bmp", false, false);
-    arrowRedBmp = LoadTexture("Data/Interface/arrow_red.bmp", false, false);
-    arrowWhiteBmp = LoadTexture("Data/Interface/arrow_white.bmp", true, false);
-    rocketItemBmp = LoadTexture("Data/Interface/rocket_item.bmp", false, false);
-    flareItemBmp = LoadTexture("Data/Interface/flare_item.bmp", false, false);
-    clusterItemBmp = LoadTexture("Data/Interface/drone_item.bmp", false, false);
-    clusterChildItemBmp = LoadTexture("Data/Interface/clusterChild_item.bmp", false, false);
-    sylanMotherBmp = LoadTexture("Data/Interface/sylanMother.bmp", false, true);
-    quasarBmp = LoadTexture("Data/Interface/quasar.bmp", false, true);
+    sky_left_texture = LoadTexture("Data/Backgrounds/1low.bmp", false, false);
+    sky_right_texture = LoadTexture("Data/Backgrounds/2low.bmp", false, false);
+    sky_ahead_texture = LoadTexture("Data/Backgrounds/3low.bmp", false, false);
+    sky_above_texture = LoadTexture("Data/Backgrounds/4low.bmp", false, false);
+    sky_below_texture = LoadTexture("Data/Backgrounds/5low.bmp", false, false);
+    sky_behind_texture = LoadTexture("Data/Backgrounds/6low.bmp", false, false);
+    item_panel_texture = LoadTexture("Data/Interface/item_panel.bmp", false, false);
+    laser_fuzzy_texture = laser_flare_texture = sun_texture = LoadTexture("Data/Particles/flare.bmp", false, false);
+    thornicle_texture = LoadTexture("Data/Particles/thornicle.bmp", false, false);
+    cluster_child_texture = LoadTexture("Data/Particles/clusterChild.bmp", false, false);
+    arrow_green_texture = LoadTexture("Data/Interface/arrow_green.bmp", false, false);
+    arrow_blue_texture = LoadTexture("Data/Interface/arrow_blue.bmp", false, false);
+    arrow_gold_texture = LoadTexture("Data/Interface/arrow_gold.bmp", false, false);
+    arrow_red_texture = LoadTexture("Data/Interface/arrow_red.bmp", false, false);
+    arrow_white_texture = LoadTexture("Data/Interface/arrow_white.bmp", true, false);
+    rocket_item_texture = LoadTexture("Data/Interface/rocket_item.bmp", false, false);
+    flare_item_texture = LoadTexture("Data/Interface/flare_item.bmp", false, false);
+    cluster_item_texture = LoadTexture("Data/Interface/drone_item.bmp", false, false);
+    cluster_child_item_texture = LoadTexture("Data/Interface/clusterChild_item.bmp", false, false);
+    sylan_mother_texture = LoadTexture("Data/Interface/sylanMother.bmp", false, true);
+    quasar_texture = LoadTexture("Data/Interface/quasar.bmp", false, true);
 }

@@ -2,14 +2,15 @@
 
 // The texture handles the screens, the world and the head-up display draw with (0 = not loaded: drawn
 // untextured). The graphics module loads them; the objects and the shop draw with them.
-extern unsigned int mainMenuBmp, quillMonkeyBmp;
-extern unsigned int b1, b2, b3, b4, b5, b6;
-extern unsigned int itemPanelBmp;
-extern unsigned int laserFuzzyBmp, laserFlareBmp, sunBmp; // one flare texture under three names
-extern unsigned int thornicleBmp, clusterChildBmp;
-extern unsigned int arrowGreenBmp, arrowBlueBmp, arrowGoldBmp, arrowRedBmp, arrowWhiteBmp;
-extern unsigned int rocketItemBmp, flareItemBmp, clusterItemBmp, clusterChildItemBmp;
-extern unsigned int sylanMotherBmp, quasarBmp;
+extern unsigned int main_menu_texture, quill_moth_texture;
+extern unsigned int sky_left_texture, sky_right_texture, sky_ahead_texture, sky_above_texture, sky_below_texture,
+    sky_behind_texture;
+extern unsigned int item_panel_texture;
+extern unsigned int laser_fuzzy_texture, laser_flare_texture, sun_texture; // one flare texture under three names
+extern unsigned int thornicle_texture, cluster_child_texture;
+extern unsigned int arrow_green_texture, arrow_blue_texture, arrow_gold_texture, arrow_red_texture, arrow_white_texture;
+extern unsigned int rocket_item_texture, flare_item_texture, cluster_item_texture, cluster_child_item_texture;
+extern unsigned int sylan_mother_texture, quasar_texture;
 
 // The two shown before login ("main_menu.bmp", "quillmoth.bmp").
 void LoadStartupTextures();

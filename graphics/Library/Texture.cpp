@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-std::map<std::string, TexRef> g_Textures;
+std::map<std::string, TexRef> loaded_textures;
 
 namespace
 {
@@ -34,8 +34,8 @@ GLenum FormatForBytesPerPixel(int bpp)
 // The cache entry holding `idx`, the first in name order; end() when it is not cached.
 std::map<std::string, TexRef>::iterator FindByIdx(unsigned int idx)
 {
-    auto entry = g_Textures.begin();
-    while (entry != g_Textures.end() && entry->second.idx != idx)
+    auto entry = loaded_textures.begin();
+    while (entry != loaded_textures.end() && entry->second.idx != idx)
         ++entry;
     return entry;
 }
@@ -85,8 +85,8 @@ unsigned int MakeGlTexture(GLenum Format, const unsigned char* pixels, int w, in
 
 unsigned int LoadTexture(const char* filename, bool compressed, bool high_quality)
 {
-    const auto cached = g_Textures.find(filename);
-    if (cached != g_Textures.end())
+    const auto cached = loaded_textures.find(filename);
+    if (cached != loaded_textures.end())
     {
         cached->second.ref++;
         return cached->second.idx;
@@ -119,39 +119,39 @@ unsigned int LoadTexture(const char* filename, bool compressed, bool high_qualit
         size = static_cast<unsigned int>(compressed_size);
     }
 
-    g_Textures.emplace(filename, TexRef(idx, size));
+    loaded_textures.emplace(filename, TexRef(idx, size));
     return idx;
 }
 
 void ReleaseTexture(unsigned int idx)
 {
     const auto entry = FindByIdx(idx);
-    if (entry == g_Textures.end())
+    if (entry == loaded_textures.end())
         return;
     if (--entry->second.ref == 0)
     {
         glDeleteTextures(1, &entry->second.idx);
-        g_Textures.erase(entry);
+        loaded_textures.erase(entry);
     }
 }
 
 void DeleteAllTextures()
 {
-    for (const auto& entry : g_Textures)
+    for (const auto& entry : loaded_textures)
         glDeleteTextures(1, &entry.second.idx);
-    g_Textures.clear();
+    loaded_textures.clear();
 }
 
 unsigned int GetTextureSize(unsigned int idx)
 {
     const auto entry = FindByIdx(idx);
-    return entry == g_Textures.end() ? 0 : entry->second.size;
+    return entry == loaded_textures.end() ? 0 : entry->second.size;
 }
 
 unsigned int GetTotalTextureSize()
 {
     unsigned int total = 0;
-    for (const auto& entry : g_Textures)
+    for (const auto& entry : loaded_textures)
         total += entry.second.size;
     return total;
 }

@@ -18,7 +18,7 @@ struct TexRef
 };
 
 // Every loaded texture, by the file name exactly as it was asked for (byte-wise, case-sensitive).
-extern std::map<std::string, TexRef> g_Textures;
+extern std::map<std::string, TexRef> loaded_textures;
 
 // Makes a 2D texture from tightly packed rows. `Format` is GL_RGB, GL_RGBA or GL_ALPHA. Needs a current context.
 unsigned int MakeGlTexture(GLenum Format, const unsigned char* pixels, int w, int h, bool compressed,

@@ -108,12 +108,12 @@ struct SpriteLook
 };
 
 const SpriteLook sprite_looks[] = {
-    {WEAPON_FLARE, &laserFlareBmp, 140, {0.9f, 0.9f, 0.5f}},
-    {WEAPON_THORNBACK_SHOT, &laserFlareBmp, 140, {0.3f, 1, 0.3f}},
-    {WEAPON_LIGHTBEAMS, &clusterChildBmp, 120, WHITE},
-    {WEAPON_BREEDER_SHOT, &laserFlareBmp, 120, {1, 0.2f, 0.2f}},
-    {WEAPON_KING_SHOT, &thornicleBmp, 140, {0.9f, 0.9f, 0.9f}},
-    {WEAPON_BREED_SHOT, &laserFuzzyBmp, 50, {0.6f, 0.6f, 1}},
+    {WEAPON_FLARE, &laser_flare_texture, 140, {0.9f, 0.9f, 0.5f}},
+    {WEAPON_THORNBACK_SHOT, &laser_flare_texture, 140, {0.3f, 1, 0.3f}},
+    {WEAPON_LIGHTBEAMS, &cluster_child_texture, 120, WHITE},
+    {WEAPON_BREEDER_SHOT, &laser_flare_texture, 120, {1, 0.2f, 0.2f}},
+    {WEAPON_KING_SHOT, &thornicle_texture, 140, {0.9f, 0.9f, 0.9f}},
+    {WEAPON_BREED_SHOT, &laser_fuzzy_texture, 50, {0.6f, 0.6f, 1}},
 };
 
 const ModelLook* FindModelLook(char type, char sub_type)
@@ -251,7 +251,7 @@ void Displayable::Display()
         if (sub_type == STILL_QUASAR_HQ || sub_type == STILL_SYLAN_MOTHER)
         {
             const bool quasar = sub_type == STILL_QUASAR_HQ;
-            DrawBase(*this, quasar ? hq : npc_hq, quasar ? quasarBmp : sylanMotherBmp);
+            DrawBase(*this, quasar ? hq : npc_hq, quasar ? quasar_texture : sylan_mother_texture);
             return;
         }
         break;

@@ -20,8 +20,6 @@ constexpr float VIEW_DISTANCE = 30000.0f;
 // A homing missile follows a target its pilot has held selected for more than this many ticks.
 constexpr unsigned int LOCK_TICKS = 20;
 
-// The server's whole game state: the world's objects, user slots, the shop, the clock, the id counters
-// and the chat.
 // A ship, creature or still object, with its kind, its subtype (the creature's or the still object's type;
 // 0 for ships), its owner and where it is beside it.
 struct IndexedObject
@@ -33,6 +31,8 @@ struct IndexedObject
     double position[3];
 };
 
+// What the server's world holds: its objects, the players' records, the shop, the clock, the id counters and the
+// chat. ServerWorld owns it beside the world's physics and layout.
 class ServerGameData
 {
 public:

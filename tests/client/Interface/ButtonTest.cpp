@@ -74,7 +74,7 @@ TEST_F(ButtonTest, AClickWithinItsRectangleCallsItsCallbackWithTheClickSound)
         sounds.Forget();
         EXPECT_EQ(button.Click(hit.mouse_x, hit.mouse_y), hit.inside) << hit.mouse_x << ", " << hit.mouse_y;
         EXPECT_EQ(presses, hit.inside ? 1 : 0);
-        EXPECT_EQ(sounds.Sounds(), hit.inside ? std::vector<int>{MENU_SOUND_CLICK} : std::vector<int>{});
+        EXPECT_EQ(sounds.Sounds(), hit.inside ? std::vector<int>{SOUND_MENU_CLICK} : std::vector<int>{});
     }
 }
 
@@ -94,14 +94,14 @@ TEST_F(ButtonTest, EnteringPlaysTheSelectSoundOnceAndLeavingLetsItPlayAgain)
     button.MouseOver(140, 558);
     button.MouseOver(150, 560);
     button.MouseOver(160, 550);
-    EXPECT_EQ(sounds.Sounds(), std::vector<int>{MENU_SOUND_SELECT});
+    EXPECT_EQ(sounds.Sounds(), std::vector<int>{SOUND_MENU_SELECT});
 
     button.MouseOver(10, 10);
     EXPECT_FALSE(button.IsMouseOver());
     EXPECT_EQ(sounds.Sounds().size(), 1u);
 
     button.MouseOver(140, 558);
-    EXPECT_EQ(sounds.Sounds(), (std::vector<int>{MENU_SOUND_SELECT, MENU_SOUND_SELECT}));
+    EXPECT_EQ(sounds.Sounds(), (std::vector<int>{SOUND_MENU_SELECT, SOUND_MENU_SELECT}));
 }
 
 TEST_F(ButtonTest, WithoutASoundPlayerButtonsStillWork)

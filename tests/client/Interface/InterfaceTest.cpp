@@ -150,7 +150,7 @@ TEST_F(SignUpMenu, EveryButtonUnderTheClickIsPressed)
     EXPECT_TRUE(menu.OnClick(160, 660));
     EXPECT_EQ(login_presses, 1);
     EXPECT_EQ(back_presses, 1);
-    EXPECT_EQ(sounds.Sounds(), (std::vector<int>{MENU_SOUND_CLICK, MENU_SOUND_CLICK}));
+    EXPECT_EQ(sounds.Sounds(), (std::vector<int>{SOUND_MENU_CLICK, SOUND_MENU_CLICK}));
 
     EXPECT_TRUE(menu.OnClick(220, 660));
     EXPECT_EQ(login_presses, 1);
@@ -166,7 +166,7 @@ TEST_F(SignUpMenu, OnMouseOverReachesButtonsAndBoxes)
     menu.OnMouseOver(150, 660);
     EXPECT_TRUE(menu.GetButton(0)->IsMouseOver());
     EXPECT_FALSE(menu.GetEditBox(0)->IsMouseOver());
-    EXPECT_EQ(sounds.Sounds(), std::vector<int>{MENU_SOUND_SELECT});
+    EXPECT_EQ(sounds.Sounds(), std::vector<int>{SOUND_MENU_SELECT});
 
     menu.OnMouseOver(400, 258);
     EXPECT_FALSE(menu.GetButton(0)->IsMouseOver());

@@ -24,5 +24,5 @@ private:
         static std::vector<int> played;
         return played;
     }
-    static void Record(int sound) { Played().push_back(sound); }
+    static void Record(SoundId sound) { Played().push_back(sound); }
 };

@@ -443,10 +443,10 @@ TEST(Text, LoadFontTextureLoadsBothSheetsThroughTheTextureCache)
     EXPECT_NE(normal, 0u);
     EXPECT_NE(strike, 0u);
     EXPECT_NE(normal, strike);
-    ASSERT_EQ(g_Textures.count("Data/Interface/font.bmp"), 1u);
-    ASSERT_EQ(g_Textures.count("Data/Interface/font_strike.bmp"), 1u);
-    EXPECT_EQ(g_Textures.at("Data/Interface/font.bmp").idx, normal);
-    EXPECT_EQ(g_Textures.at("Data/Interface/font_strike.bmp").idx, strike);
+    ASSERT_EQ(loaded_textures.count("Data/Interface/font.bmp"), 1u);
+    ASSERT_EQ(loaded_textures.count("Data/Interface/font_strike.bmp"), 1u);
+    EXPECT_EQ(loaded_textures.at("Data/Interface/font.bmp").idx, normal);
+    EXPECT_EQ(loaded_textures.at("Data/Interface/font_strike.bmp").idx, strike);
 
     Text text;
     MakeWhite(text, "AB", 10.0f, 10.0f, 10.0f);
@@ -465,8 +465,8 @@ TEST(Text, InstantTextUsesTheSmallSheetFromTheTextureCache)
     Text::LoadFontTexture(); // as at start-up: the small sheet is not fetched yet
     CaptureDrawing([] {
         Text::DrawInstantText("AB", 10.0f, 10.0f, 0.0f, 10.0f, 1.0f, false);
-        ASSERT_EQ(g_Textures.count("Data/Interface/font_small.bmp"), 1u);
-        const unsigned int small = g_Textures.at("Data/Interface/font_small.bmp").idx;
+        ASSERT_EQ(loaded_textures.count("Data/Interface/font_small.bmp"), 1u);
+        const unsigned int small = loaded_textures.at("Data/Interface/font_small.bmp").idx;
         EXPECT_NE(small, 0u);
         EXPECT_EQ(BoundTexture(), small);
         EXPECT_EQ(Text::GetSmallFont(), small);

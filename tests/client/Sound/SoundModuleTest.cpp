@@ -79,7 +79,7 @@ TEST(SoundModule, LoadsTheMenuSoundsAtStartAndTheFlightSoundsAfterLogin)
     ASSERT_TRUE(sound.IsAvailable());
     for (int slot : all_sounds)
         EXPECT_EQ(sound.IsSoundLoaded(slot), slot == 0 || slot == 1 || slot == 36) << "slot " << slot;
-    sound.PlaySound(10, nullptr);
+    sound.PlaySound(SOUND_FLARE_FIRE, nullptr);
     EXPECT_TRUE(world.SoundsOf(0).empty()) << "a flight sound before login";
 
     sound.LoadSounds();
@@ -87,7 +87,7 @@ TEST(SoundModule, LoadsTheMenuSoundsAtStartAndTheFlightSoundsAfterLogin)
     for (int slot : all_sounds)
     {
         SCOPED_TRACE(slot);
-        sound.PlaySound(slot, nullptr);
+        sound.PlaySound(SoundId(slot), nullptr);
         const int channel = world.ChannelOf(0, slot);
         ASSERT_GE(channel, 0);
         EXPECT_EQ(sound.GetChannelFrequency(channel), ToneRate(slot));
@@ -196,16 +196,16 @@ TEST(SoundModule, TheMusicStartsOnceAndTheHangarTrackReplacesIt)
     SoundTestWorld world;
     SoundModule& sound = world.StartSound();
     for (int tick = 0; tick < 3; tick++)
-        sound.LoopSound(34, nullptr);
+        sound.LoopSound(SOUND_FLIGHT_MUSIC, nullptr);
     ASSERT_EQ(world.SoundsOf(0), std::vector<int>{34});
     const int music = world.ChannelOf(0, 34);
     EXPECT_EQ(sound.GetChannelState(music), '{');
     EXPECT_EQ(sound.GetChannelFrame(music), 34);
 
-    sound.PlaySound(1, nullptr); // a click does not disturb the music
-    sound.LoopSound(35, nullptr);
+    sound.PlaySound(SOUND_MENU_CLICK, nullptr); // a click does not disturb the music
+    sound.LoopSound(SOUND_HANGAR_MUSIC, nullptr);
     EXPECT_EQ(Sorted(world.SoundsOf(0)), (std::vector<int>{1, 35}));
-    sound.LoopSound(34, nullptr);
+    sound.LoopSound(SOUND_FLIGHT_MUSIC, nullptr);
     EXPECT_EQ(Sorted(world.SoundsOf(0)), (std::vector<int>{1, 34}));
 }
 
@@ -362,7 +362,7 @@ TEST(SoundModule, LoopsStopWhenTheirObjectLeavesTheSnapshot)
     const Displayable* mine = world.PutMyShip(SHIP_CHEETAH, level);
     const Displayable* missile = world.PutWeapon(WEAPON_HOMING_MISSILE, 500, 0, 0);
     const Displayable* other = world.PutShip(SHIP_MAMMOTH, -500, 0, 0, 0, 1);
-    sound.LoopSound(34, nullptr);
+    sound.LoopSound(SOUND_FLIGHT_MUSIC, nullptr);
     sound.HandleSounds();
     const unsigned int mine_id = mine->GetID(), missile_id = missile->GetID(), other_id = other->GetID();
     const int missile_loop = world.ChannelOf(missile_id, 32);
@@ -421,8 +421,8 @@ TEST(SoundModule, AMissingFileSilencesOnlyItsSlot)
     CaptureStdout();
     const Displayable* ship = world.PutShip(SHIP_CHEETAH, 0, 0, 0, 0, 2);
     sound.HandleSounds();
-    sound.PlaySound(36, nullptr);
-    sound.PlaySound(1, nullptr);
+    sound.PlaySound(SOUND_SPLASH, nullptr);
+    sound.PlaySound(SOUND_MENU_CLICK, nullptr);
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(world.SoundsOf(ship->GetID()), std::vector<int>{31});
     EXPECT_EQ(world.SoundsOf(0), std::vector<int>{1});
@@ -435,9 +435,9 @@ TEST(SoundModule, WhenAllChannelsAreBusyTheSoundFailsToPlay)
     SoundTestWorld world;
     SoundModule& sound = world.StartSound();
     for (int channel = 0; channel < SOUND_CHANNELS; channel++)
-        sound.PlaySound(10, nullptr);
+        sound.PlaySound(SOUND_FLARE_FIRE, nullptr);
     CaptureStdout();
-    sound.PlaySound(1, nullptr);
+    sound.PlaySound(SOUND_MENU_CLICK, nullptr);
     EXPECT_EQ(GetCapturedStdout(), "Sound failed to play the sound.\n");
     EXPECT_EQ(world.CountPlaying(0, 10), SOUND_CHANNELS);
 }
@@ -461,8 +461,8 @@ TEST(SoundModule, WithoutAnAudioDeviceEveryRequestIsIgnored)
     sound.LoadSounds();
     sound.HandleSounds();
     sound.FollowFrame();
-    sound.LoopSound(34, nullptr);
-    sound.PlaySound(0, nullptr);
+    sound.LoopSound(SOUND_FLIGHT_MUSIC, nullptr);
+    sound.PlaySound(SOUND_MENU_SELECT, nullptr);
     EXPECT_EQ(GetCapturedStdout(), "");
     for (int slot : all_sounds)
         EXPECT_FALSE(sound.IsSoundLoaded(slot));

@@ -137,7 +137,7 @@ TEST(SoundRecording, TheMusicIsHeardAlikeWhereverTheShipFlies)
         SoundModule& sound = world.StartSound();
         world.PutMyShip(SILENT_SHIP, far ? yawed_left : level_flight, far * 90000.0f, far * -60000.0f, 0);
         sound.FollowFrame();
-        sound.LoopSound(34, nullptr);
+        sound.LoopSound(SOUND_FLIGHT_MUSIC, nullptr);
         std::this_thread::sleep_for(RECORDING_TIME);
         world.StopSound();
         heard[far] = MeasureRecording(RecordingPath(), 0.25);

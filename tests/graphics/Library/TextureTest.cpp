@@ -125,9 +125,9 @@ TEST_F(TextureTest, AskingTwiceForOneNameSharesOneTextureWithTwoReferences)
     const unsigned int second = LoadTexture(path.c_str(), false, false);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(second, first);
-    ASSERT_EQ(g_Textures.size(), 1u);
-    EXPECT_EQ(g_Textures.at(path).idx, first);
-    EXPECT_EQ(g_Textures.at(path).ref, 2u);
+    ASSERT_EQ(loaded_textures.size(), 1u);
+    EXPECT_EQ(loaded_textures.at(path).idx, first);
+    EXPECT_EQ(loaded_textures.at(path).ref, 2u);
 }
 
 TEST_F(TextureTest, ACachedNameIsNotReadAgain)
@@ -137,7 +137,7 @@ TEST_F(TextureTest, ACachedNameIsNotReadAgain)
     ASSERT_NE(first, 0u);
     WriteWholeFile(path, "not a bitmap any more");
     EXPECT_EQ(LoadTexture(path.c_str(), false, false), first);
-    EXPECT_EQ(g_Textures.at(path).ref, 2u);
+    EXPECT_EQ(loaded_textures.at(path).ref, 2u);
     EXPECT_EQ(GetTextureSize(first), 12u);
 }
 
@@ -150,9 +150,9 @@ TEST_F(TextureTest, NamesThatDifferOnlyInCaseAreTwoTextures)
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
     EXPECT_NE(first, second);
-    ASSERT_EQ(g_Textures.size(), 2u);
-    EXPECT_EQ(g_Textures.at(lower).ref, 1u);
-    EXPECT_EQ(g_Textures.at(upper).ref, 1u);
+    ASSERT_EQ(loaded_textures.size(), 2u);
+    EXPECT_EQ(loaded_textures.at(lower).ref, 1u);
+    EXPECT_EQ(loaded_textures.at(upper).ref, 1u);
 }
 
 struct NameCase
@@ -182,13 +182,13 @@ TEST_P(TextureNameTest, OnlyNamesEndingInBmpInAnyCaseAreLoaded)
     {
         EXPECT_NE(texture, 0u);
         EXPECT_EQ(errors, "");
-        EXPECT_EQ(g_Textures.count(path), 1u);
+        EXPECT_EQ(loaded_textures.count(path), 1u);
     }
     else
     {
         EXPECT_EQ(texture, 0u);
         EXPECT_EQ(errors, "Unsupported image format\n");
-        EXPECT_TRUE(g_Textures.empty());
+        EXPECT_TRUE(loaded_textures.empty());
     }
 }
 
@@ -204,17 +204,17 @@ TEST_F(TextureTest, AFailedLoadCachesNothingAndIsTriedAgainNextTime)
 {
     const std::string path = folder.File("late.bmp");
     EXPECT_EQ(LoadTexture(path.c_str(), false, false), 0u);
-    EXPECT_TRUE(g_Textures.empty());
+    EXPECT_TRUE(loaded_textures.empty());
 
     const std::string refused = Write("sixteen.bmp", BmpHeaders(2, 2, 16) + std::string(16, '\x01'));
     testing::internal::CaptureStdout();
     EXPECT_EQ(LoadTexture(refused.c_str(), false, false), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] bitmap loader does not support this bit depth\n");
-    EXPECT_TRUE(g_Textures.empty());
+    EXPECT_TRUE(loaded_textures.empty());
 
     Write("late.bmp", TrueColourBmp(1, 1, 24));
     EXPECT_NE(LoadTexture(path.c_str(), false, false), 0u);
-    EXPECT_EQ(g_Textures.at(path).ref, 1u);
+    EXPECT_EQ(loaded_textures.at(path).ref, 1u);
 }
 
 struct DepthCase
@@ -368,22 +368,22 @@ TEST_F(TextureTest, ReleasingCountsDownAndTheLastReleaseDeletesTheTexture)
     LoadTexture(path.c_str(), false, false);
 
     ReleaseTexture(texture + 1000); // not ours: nothing happens
-    EXPECT_EQ(g_Textures.at(path).ref, 2u);
+    EXPECT_EQ(loaded_textures.at(path).ref, 2u);
 
     ReleaseTexture(texture);
-    ASSERT_EQ(g_Textures.count(path), 1u);
-    EXPECT_EQ(g_Textures.at(path).ref, 1u);
+    ASSERT_EQ(loaded_textures.count(path), 1u);
+    EXPECT_EQ(loaded_textures.at(path).ref, 1u);
     EXPECT_TRUE(glIsTexture(texture));
     EXPECT_EQ(GetTextureSize(texture), 12u);
 
     ReleaseTexture(texture);
-    EXPECT_EQ(g_Textures.count(path), 0u);
+    EXPECT_EQ(loaded_textures.count(path), 0u);
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_EQ(GetTextureSize(texture), 0u);
 
     // Loaded again after its last release, it is a new texture with one reference.
     EXPECT_NE(LoadTexture(path.c_str(), false, false), 0u);
-    EXPECT_EQ(g_Textures.at(path).ref, 1u);
+    EXPECT_EQ(loaded_textures.at(path).ref, 1u);
 }
 
 TEST_F(TextureTest, SizesAddUpAndDeletingAllEmptiesTheCache)
@@ -401,7 +401,7 @@ TEST_F(TextureTest, SizesAddUpAndDeletingAllEmptiesTheCache)
     EXPECT_EQ(GetTotalTextureSize(), 18u + 64u + 5u);
 
     DeleteAllTextures();
-    EXPECT_TRUE(g_Textures.empty());
+    EXPECT_TRUE(loaded_textures.empty());
     EXPECT_EQ(GetTotalTextureSize(), 0u);
     for (const unsigned int texture : {rgb, rgba, grey})
         EXPECT_FALSE(glIsTexture(texture)) << texture;
