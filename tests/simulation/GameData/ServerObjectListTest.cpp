@@ -228,6 +228,53 @@ TEST_F(ObjectList, TheIndexKeepsWhereEachObjectIsThroughPlacingsAndSteps)
     expect_index_true();
 }
 
+// The index of every object is what the snapshots of a round read: it must hold the whole list, in order, with
+// each object's id, kind, subtype, owner and place as they are now, whatever was added, removed, placed or stepped.
+TEST_F(ObjectList, TheIndexOfEveryObjectFollowsTheListAndWhereEachObjectIs)
+{
+    auto expect_index_true = [this] {
+        std::vector<Object*> indexed;
+        for (const IndexedObject& entry : data->GetEveryObject())
+        {
+            indexed.push_back(entry.object);
+            EXPECT_EQ(entry.id, entry.object->GetID());
+            EXPECT_EQ(entry.type, entry.object->GetObjectType());
+            EXPECT_EQ(entry.owner, entry.object->GetOwner());
+            const double* position = GetPhysics(entry.object)->GetPosition();
+            EXPECT_EQ(std::vector<double>(entry.position, entry.position + 3),
+                      std::vector<double>(position, position + 3));
+        }
+        EXPECT_EQ(indexed, Objects());
+    };
+    // Far enough apart that nothing touches.
+    Spaceship* ship = Ship(7);
+    Weapon* shot = Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_FLARE, {1000, 0, 0}, {}, {}, nullptr));
+    expect_index_true();
+    StillObject* rock = Rock();
+    rock->physics.SetPosition(-3000, 0, 0);
+    Npc* breed = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_BREED, {100, 200, 300}));
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_SHIP, ship, {5, 5, 5}));
+    expect_index_true();
+    const std::vector<IndexedObject>& entries = data->GetEveryObject();
+    EXPECT_EQ(entries[0].sub_type, 0);
+    EXPECT_EQ(entries[1].sub_type, 0);
+    EXPECT_EQ(entries[2].sub_type, STILL_SMALL_METEOR);
+    EXPECT_EQ(entries[3].sub_type, NPC_BREED);
+    EXPECT_EQ(entries[4].sub_type, 0);
+
+    breed->physics.SetPosition(-5000, 0, 40);
+    expect_index_true();
+    shot->physics.SetLinearVelocity(3000, 0, 0);
+    physics.UpdateTheWorld();
+    expect_index_true();
+    data->DestroyObject(rock);
+    expect_index_true();
+    data->DestroyObject(blast);
+    data->DeleteAllObjectsOfUser(7);
+    expect_index_true();
+    EXPECT_EQ(data->GetEveryObject().size(), 1u);
+}
+
 TEST_F(ObjectList, AUserWhoseOnlyObjectsAreProjectilesIsDead)
 {
     Ship(2);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -137,6 +138,42 @@ TEST_F(Bodies, InitializeSetsOrientationBeforeTheBodyFramePushes)
     EXPECT_TRUE(VectorNear(body.GetTorque(), {0, 0, -1}, EXACT));
     EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), 100.0);
     EXPECT_EQ(dGeomGetData(body.GetGeom()), owner);
+}
+
+// The world's objects are placed and set moving in single precision, whatever their maker worked the values out
+// in: every kind's start is the float nearest to what it was given.
+TEST_F(Bodies, EveryKindStartsInSinglePrecision)
+{
+    // Values no float holds, and the floats nearest to them. (Written out: GCC 12 at -O2 leaves x and y of
+    // `{float(v.x), float(v.y), float(v.z)}` unrounded when the braces make doubles.)
+    const Vec3 at{0.1, -1234.56789, 98765.4321}, velocity{0.3, -0.7, 1e-5}, spin{0.01, 0.02, -0.03};
+    const std::vector<double> at_single{0.1f, -1234.56789f, 98765.4321f}, velocity_single{0.3f, -0.7f, 1e-5f},
+        spin_single{0.01f, 0.02f, -0.03f};
+    ASSERT_NE(at_single[0], at.x);
+    ASSERT_NE(at_single[1], at.y);
+    ASSERT_NE(at_single[2], at.z);
+    auto vector = [](const double* v) { return std::vector<double>(v, v + 3); };
+
+    Spaceship* ship = Put(new Spaceship(physics_world, data->GetUserData(1), 1, 1, SHIP_CHEETAH, at, 1, 1, 0, 0, 0, 0));
+    EXPECT_EQ(vector(ship->physics.GetPosition()), at_single);
+    Weapon* shot = Put(new Weapon(physics_world, 1, data->GetNextID(), WEAPON_FLARE, at, {}, velocity, nullptr));
+    EXPECT_EQ(vector(shot->physics.GetPosition()), at_single);
+    EXPECT_EQ(vector(shot->physics.GetLinearVelocity()), velocity_single);
+    StillObject* meteor =
+        Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_SMALL_METEOR, at, velocity, spin));
+    EXPECT_EQ(vector(meteor->physics.GetPosition()), at_single);
+    EXPECT_EQ(vector(meteor->physics.GetLinearVelocity()), velocity_single);
+    EXPECT_EQ(vector(meteor->physics.GetAngularVelocity()), spin_single);
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_FLARE, nullptr, at, velocity));
+    EXPECT_EQ(vector(blast->physics.GetPosition()), at_single);
+    EXPECT_EQ(blast->GetNormal()->x, 0.3f);
+    EXPECT_EQ(blast->GetNormal()->y, -0.7f);
+    EXPECT_EQ(blast->GetNormal()->z, 1e-5f);
+    Npc* creature = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, at));
+    EXPECT_EQ(vector(creature->physics.GetPosition()), at_single);
+    EXPECT_EQ(creature->GetGuardX(), 0.1f);
+    EXPECT_EQ(creature->GetGuardY(), -1234.56789f);
+    EXPECT_EQ(creature->GetGuardZ(), 98765.4321f);
 }
 
 TEST_F(Bodies, RotationIsAQuaternionNotAnAxisAndAngle)
