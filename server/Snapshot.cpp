@@ -2,16 +2,13 @@
 
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
-#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Network/NetworkConstants.h"
+#include "Objects/Object.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
-#include "Objects/StillObject.h"
+#include "Physics/WorldBody.h"
 #include "Platform/Fatal.h"
-
-#include <algorithm>
-#include <vector>
 
 // A snapshot's records stop once the message holds half of what a client takes in one reply: a world crowded
 // far beyond any game played (a thousand pilots, each with a swarm of drones firing) loses its last objects
@@ -30,41 +27,9 @@ bool CheckDistance(const double* a, const double* b)
 
 namespace
 {
-bool IsBase(Object* object)
+bool IsBase(const IndexedObject& entry)
 {
-    char type = static_cast<StillObject*>(object)->GetType();
-    return type == STILL_QUASAR_HQ || type == STILL_SYLAN_MOTHER;
-}
-
-// What a player's snapshot asks of an object, read once for all the players a round answers: each player's
-// walk then reads one array instead of every object and its body.
-struct Sighting
-{
-    Object* object;
-    double position[3];
-    unsigned int id;
-    char type;
-    bool base;
-};
-
-// The sightings of the current list, read again whenever anything was added, removed, placed or stepped.
-const std::vector<Sighting>& Sightings(ServerGameData& game)
-{
-    static std::vector<Sighting> sightings;
-    static unsigned long long read_at = ~0ull;
-    if (read_at == world_changes)
-        return sightings;
-    sightings.clear();
-    for (Object* object = game.GetFirstObject(); object; object = object->GetNext())
-    {
-        Sighting sighting{object, {0, 0, 0}, object->GetID(), object->GetObjectType(), false};
-        if (const Physics* physics = GetPhysics(object))
-            std::copy(physics->GetPosition(), physics->GetPosition() + 3, sighting.position);
-        sighting.base = sighting.type == OBJECT_STILL && IsBase(object);
-        sightings.push_back(sighting);
-    }
-    read_at = world_changes;
-    return sightings;
+    return entry.type == OBJECT_STILL && (entry.sub_type == STILL_QUASAR_HQ || entry.sub_type == STILL_SYLAN_MOTHER);
 }
 
 bool WithinBudget(const EncodeModule& encode)
@@ -72,17 +37,17 @@ bool WithinBudget(const EncodeModule& encode)
     return encode.GetBufferLength() < SNAPSHOT_BUDGET;
 }
 
-bool IsSeenFrom(const Sighting& sighting, const double* ship_position, unsigned int mission_object)
+bool IsSeenFrom(const IndexedObject& entry, const double* ship_position, unsigned int mission_object)
 {
-    if (sighting.id == mission_object)
+    if (entry.id == mission_object)
         return true;
-    switch (sighting.type)
+    switch (entry.type)
     {
     case OBJECT_SPACESHIP:
     case OBJECT_WEAPON:
     case OBJECT_EXPLOSION:
-    case OBJECT_NPC: return CheckDistance(ship_position, sighting.position);
-    case OBJECT_STILL: return sighting.base || CheckDistance(ship_position, sighting.position);
+    case OBJECT_NPC: return CheckDistance(ship_position, entry.position);
+    case OBJECT_STILL: return IsBase(entry) || CheckDistance(ship_position, entry.position);
     default: FatalExit(1, "Unknown object type in encodeallobjects.\n");
     }
 }
@@ -107,9 +72,11 @@ void EncodeAllObjects(ServerGameData& game, EncodeModule& encode, unsigned int u
     }
     const double* position = GetPhysics(ship)->GetPosition();
     const unsigned int mission_object = game.GetUserData(user_id)->GetMissionObject();
-    for (const Sighting& sighting : Sightings(game))
-        if (IsSeenFrom(sighting, position, mission_object) && (sighting.object == ship || WithinBudget(encode)))
-            encode.PutObject(sighting.object);
+    // What each object's record asks of it is read once for all the players a round answers: each player's walk
+    // reads one array instead of every object and its body.
+    for (const IndexedObject& entry : game.GetEveryObject())
+        if (IsSeenFrom(entry, position, mission_object) && (entry.object == ship || WithinBudget(encode)))
+            encode.PutObject(entry.object);
 }
 
 void EncodeFullUpdate(ServerGameData& game, EncodeModule& encode, unsigned int user_id)

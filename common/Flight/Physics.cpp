@@ -3,84 +3,26 @@
 #include "Objects/ObjectCodes.h"
 #include "Platform/Fatal.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
-
-dWorldID world_id;
-dSpaceID space_id;
-unsigned long long world_changes = 0;
-unsigned long long bodies_moved = 0;
-dJointGroupID contact_joints;
-
-int ContactSearch::depth = 0;
-
-namespace
-{
-// Spheres made during a contact search, not yet in the space.
-std::vector<dGeomID> waiting;
-
-dGeomID NewSphere(double radius)
-{
-    if (ContactSearch::Running())
-    {
-        dGeomID sphere = dCreateSphere(nullptr, radius);
-        waiting.push_back(sphere);
-        return sphere;
-    }
-    ContactSearch::Admit();
-    return dCreateSphere(space_id, radius);
-}
-
-// A body's mass keeps the library's default shape of inertia, scaled to the object's weight.
-void Weigh(dBodyID body, float kilos)
-{
-    dMass mass;
-    dMassSetZero(&mass);
-    dBodyGetMass(body, &mass);
-    dMassAdjust(&mass, kilos);
-    dBodySetMass(body, &mass);
-}
-}
-
-void ContactSearch::Admit()
-{
-    for (dGeomID sphere : waiting)
-        dSpaceAdd(space_id, sphere);
-    waiting.clear();
-}
 
 Physics::~Physics()
 {
-    if (geom_id != nullptr)
-    {
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), geom_id), waiting.end());
-        dGeomDestroy(geom_id);
-    }
     if (body_id != nullptr)
         dBodyDestroy(body_id);
 }
 
-void Physics::Initialize(void* parent, const BodyShape& shape, double x, double y, double z, double Ra, double Rx,
-                         double Ry, double Rz, double Lx, double Ly, double Lz, double Ax, double Ay, double Az,
-                         double Fx, double Fy, double Fz, double Tx, double Ty, double Tz)
+void Physics::CreateBody(dWorldID world)
 {
-    body_id = dBodyCreate(world_id);
-    geom_id = NewSphere(shape.radius);
-    if (shape.collides)
-        Weigh(body_id, shape.mass);
-    else
-        dGeomDisable(geom_id);
+    body_id = dBodyCreate(world);
+}
 
-    SetPosition(x, y, z);
-    SetRotation(Ra, Rx, Ry, Rz);
-    SetLinearVelocity(Lx, Ly, Lz);
-    SetAngularVelocity(Ax, Ay, Az);
-    AddRelativeForce(Fx, Fy, Fz);
-    AddRelativeMoment(Tx, Ty, Tz);
-
-    dGeomSetData(geom_id, parent);
-    dGeomSetBody(geom_id, body_id);
+void Physics::Weigh(float kilos)
+{
+    dMass mass;
+    dMassSetZero(&mass);
+    dBodyGetMass(body_id, &mass);
+    dMassAdjust(&mass, kilos);
+    dBodySetMass(body_id, &mass);
 }
 
 BodyShape ShipShape(char ship_type)
@@ -96,15 +38,14 @@ BodyShape ShipShape(char ship_type)
 
 void Physics::InitializeShip(dWorldID world, char ship_type)
 {
-    body_id = dBodyCreate(world);
-    Weigh(body_id, ShipShape(ship_type).mass);
+    CreateBody(world);
+    Weigh(ShipShape(ship_type).mass);
 }
 
 void Physics::SetPosition(double x, double y, double z)
 {
     dBodySetPosition(body_id, x, y, z);
-    world_changes++;
-    bodies_moved++;
+    Placed();
 }
 
 const double* Physics::GetPosition() const
@@ -224,16 +165,4 @@ void Physics::Disable()
 void Physics::Enable()
 {
     dBodyEnable(body_id);
-}
-
-void Physics::DisableCollision()
-{
-    if (dGeomIsEnabled(geom_id))
-        dGeomDisable(geom_id);
-}
-
-void Physics::EnableCollision()
-{
-    if (!dGeomIsEnabled(geom_id))
-        dGeomEnable(geom_id);
 }

@@ -2,37 +2,6 @@
 
 #include <ode/ode.h>
 
-// The one dynamics world, collision space and contact joint group, created by PhysicsModule.
-extern dWorldID world_id;
-extern dSpaceID space_id;
-extern dJointGroupID contact_joints;
-// Counts the changes of what is where: an object added to or removed from a world, a body placed, a step of
-// the world. Whoever keeps positions from one call to the next compares it.
-extern unsigned long long world_changes;
-// Counts the moves only: a body placed, a step of the world. Positions kept beside objects that are added and
-// removed with them stay true while it stands still.
-extern unsigned long long bodies_moved;
-
-// ODE refuses new spheres in a space while it searches that space for contacts. An object made during the search
-// (a hit's explosion, a dropped reward, a mission object) gets its sphere outside the space; the sphere joins the
-// space when Admit is called after the search, or when the next object is made outside a search.
-class ContactSearch
-{
-public:
-    // Marks the scope of one contact callback: the space is locked.
-    ContactSearch() { depth++; }
-    ~ContactSearch() { depth--; }
-    ContactSearch(const ContactSearch&) = delete;
-    ContactSearch& operator=(const ContactSearch&) = delete;
-
-    static bool Running() { return depth > 0; }
-    // Puts the waiting spheres into the space. Only when the space is not being searched.
-    static void Admit();
-
-private:
-    static int depth;
-};
-
 // The collision sphere and weight of one kind of object. A blast's sphere (`collides` false) never touches
 // anything, and its body keeps the library's mass of 1.
 struct BodyShape
@@ -45,21 +14,17 @@ struct BodyShape
 // The hull of each ship; a type the game does not know is a fatal error.
 BodyShape ShipShape(char ship_type);
 
-// One object's rigid body and collision sphere.
+// One rigid body of the flight model: the client's model of its own ship, or (as a WorldBody) an object of the
+// server's world.
 class Physics
 {
 public:
     Physics() {}
-    // Destroys the sphere, then the body.
-    ~Physics();
+    // Destroys the body.
+    virtual ~Physics();
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    // A body in the world's space for `parent`, the owning object its sphere reports in contacts, shaped as its
-    // kind is. The force and torque are given in the body frame.
-    void Initialize(void* parent, const BodyShape& shape, double x, double y, double z, double Ra, double Rx, double Ry,
-                    double Rz, double Lx, double Ly, double Lz, double Ax, double Ay, double Az, double Fx, double Fy,
-                    double Fz, double Tx, double Ty, double Tz);
     // A ship's body alone in `world`, weighed as the server weighs its ships, with no collision sphere: a model
     // of one ship that the client runs ahead of the server. Its place and motion are the caller's to set.
     void InitializeShip(dWorldID world, char ship_type);
@@ -96,13 +61,17 @@ public:
 
     void Disable();
     void Enable();
-    void DisableCollision();
-    void EnableCollision();
 
     dBodyID GetBody() const { return body_id; }
-    dGeomID GetGeom() const { return geom_id; }
+
+protected:
+    // A new body of `world`, with the library's mass.
+    void CreateBody(dWorldID world);
+    // The body keeps the library's shape of inertia, scaled to the object's weight.
+    void Weigh(float kilos);
+    // Told after every SetPosition: a body of a world that counts its bodies' moves counts one there.
+    virtual void Placed() {}
 
 private:
     dBodyID body_id = nullptr;
-    dGeomID geom_id = nullptr;
 };

@@ -255,9 +255,7 @@ void ShipPrediction::Run(Motion* motion, const ShipControls& controls)
 {
     if (!body)
         return;
-    const dBodyID id = body->GetBody();
-    // Placed on the body directly: the server's counters of moved bodies are no business of this world.
-    dBodySetPosition(id, motion->position[0], motion->position[1], motion->position[2]);
+    body->SetPosition(motion->position[0], motion->position[1], motion->position[2]);
     body->SetRotation(motion->rotation);
     body->SetLinearVelocity(motion->velocity[0], motion->velocity[1], motion->velocity[2]);
     body->SetAngularVelocity(motion->spin[0], motion->spin[1], motion->spin[2]);

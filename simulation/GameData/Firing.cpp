@@ -38,8 +38,8 @@ void ServerGameData::Launch(Spaceship* ship, char weapon_type, double x, double 
     vx += inherited * v[0];
     vy += inherited * v[1];
     vz += inherited * v[2];
-    PutObject(new Weapon(ship->GetOwner(), GetNextID(), weapon_type, float(x), float(y), float(z), float(q[0]),
-                         float(q[1]), float(q[2]), float(q[3]), float(vx), float(vy), float(vz), locked));
+    PutObject(new Weapon(physics_world, ship->GetOwner(), GetNextID(), weapon_type, {x, y, z}, {q[0], q[1], q[2], q[3]},
+                         {vx, vy, vz}, locked));
 }
 
 void ServerGameData::ShootLaser(Spaceship* ship)
@@ -80,6 +80,6 @@ void ServerGameData::ShootCluster(Spaceship* ship)
     double x = next_drone_left ? 200 : -200, y = 400, z = 100;
     next_drone_left = !next_drone_left;
     ship->physics.GetRelativeCoordinates(x, y, z);
-    PutObject(new Npc(ship->GetOwner(), GetNextID(), NPC_DRONE, float(x), float(y), float(z)));
+    PutObject(new Npc(physics_world, ship->GetOwner(), GetNextID(), NPC_DRONE, {x, y, z}));
     SetFiringState(ship, 3);
 }

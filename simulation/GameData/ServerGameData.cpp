@@ -1,14 +1,11 @@
 #include "GameData/ServerGameData.h"
 
-#include "Flight/Physics.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 ServerGameData::ServerGameData()
 {
-    world_changes++; // a new world: nothing kept from another one holds
     for (UserData& user : user_data)
         user.Initialize();
 }

@@ -4,6 +4,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
+#include "Physics/PhysicsWorld.h"
 
 #include <functional>
 #include <set>
@@ -20,25 +21,29 @@ constexpr float VIEW_DISTANCE = 30000.0f;
 // A homing missile follows a target its pilot has held selected for more than this many ticks.
 constexpr unsigned int LOCK_TICKS = 20;
 
-// A ship, creature or still object, with its kind, its subtype (the creature's or the still object's type;
-// 0 for ships), its owner and where it is beside it.
+// An object of the list with what never changes about it beside it: its id, its kind, its subtype (the
+// creature's or the still object's type; 0 for the others) and its owner; and where it is.
 struct IndexedObject
 {
     Object* object;
+    unsigned int id;
     char type;
     char sub_type;
     unsigned int owner;
     double position[3];
 };
 
-// What the server's world holds: its objects, the players' records, the shop, the clock, the id counters and the
-// chat. ServerWorld owns it beside the world's physics and layout.
+// What the server's world holds: its objects and their physics world, the players' records, the shop, the clock,
+// the id counters and the chat. ServerWorld owns it beside the physics step and the world's layout.
 class ServerGameData
 {
 public:
     ServerGameData();
-    // Frees every object left in the world.
+    // Frees every object left in the world, then its physics.
     ~ServerGameData();
+
+    // The bodies and spheres of this state's objects live in its own physics world.
+    PhysicsWorld& GetPhysicsWorld() { return physics_world; }
 
     // The object list has one cursor: a pass is SelectFirstObject, then GetNextObject until null.
     // The cursor has moved on before an object is returned, so that object (and only it) may be destroyed
@@ -59,6 +64,9 @@ public:
     // and their positions now: what creatures keep their distance from, found without walking past every shot
     // and explosion or reading every body.
     const std::vector<IndexedObject>& GetShipsCreaturesAndStills();
+    // Every object of the list, in list order, indexed likewise, read again only when anything was added,
+    // removed, placed or stepped: what a round's snapshots read once for all the players it answers.
+    const std::vector<IndexedObject>& GetEveryObject();
     ServerGameData(const ServerGameData&) = delete;
     ServerGameData& operator=(const ServerGameData&) = delete;
 
@@ -133,12 +141,17 @@ private:
     // Unlinks `object` and frees it, after clearing every pointer other objects hold to it.
     void Unlink(Object* object, Object* previous);
 
+    // First made and last destroyed: the objects' bodies are in it.
+    PhysicsWorld physics_world;
     Object* head = nullptr;
     Object* iterator = nullptr;
     Object* last = nullptr;
     std::vector<IndexedObject> ships_creatures_and_stills;
     // The bodies' moves counted when the index's positions were read.
     unsigned long long index_positions_read_at = 0;
+    std::vector<IndexedObject> every_object;
+    // The world's changes counted when every_object was read; none yet.
+    unsigned long long every_object_read_at = ~0ull;
     HangarData hangar_data[USER_SLOTS];
     UserData user_data[USER_SLOTS];
     ItemDatabase item_database;

@@ -123,14 +123,16 @@ void ServerGameData::PlaceMeteorGroup(unsigned int user_id)
     const auto put = [this, user_id](Object* object) { PutMissionObject(user_id, object); };
     p[0] += -50000, p[1] += 5000;
     // The Tritium meteor first: its id is the one just stored as the mission object.
-    put(new StillObject(0, GetNextID(), STILL_LARGE_METEOR, p[0], p[1], p[2], drift[0], drift[1], drift[2], spin[0],
-                        spin[1], spin[2]));
+    const Vec3 velocity{drift[0], drift[1], drift[2]}, angular_velocity{spin[0], spin[1], spin[2]};
+    put(new StillObject(physics_world, 0, GetNextID(), STILL_LARGE_METEOR, {p[0], p[1], p[2]}, velocity,
+                        angular_velocity));
     const float small_offsets[4][2] = {{500, 500}, {-500, 500}, {500, -500}, {-500, -500}};
     for (const auto& offset : small_offsets)
-        put(new StillObject(0, GetNextID(), STILL_SMALL_METEOR, p[0] + offset[0], p[1] + offset[1], p[2], drift[0],
-                            drift[1], drift[2], spin[0], spin[1], spin[2]));
+        put(new StillObject(physics_world, 0, GetNextID(), STILL_SMALL_METEOR,
+                            {p[0] + offset[0], p[1] + offset[1], p[2]}, velocity, angular_velocity));
     for (const auto& sign : corner_signs)
-        put(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + sign[0] * 750, p[1] + sign[1] * 750, p[2] + sign[2] * 750));
+        put(new Npc(physics_world, 0, GetNextID(), NPC_THORNBACK,
+                    {p[0] + sign[0] * 750, p[1] + sign[1] * 750, p[2] + sign[2] * 750}));
 }
 
 void ServerGameData::PlaceLairGroup(unsigned int user_id)
@@ -139,13 +141,14 @@ void ServerGameData::PlaceLairGroup(unsigned int user_id)
     GroupPlace(user_id, drift, spin, p);
     const auto put = [this, user_id](Object* object) { PutMissionObject(user_id, object); };
     p[0] += 50000, p[1] += -5500;
-    put(new StillObject(0, GetNextID(), STILL_LAIR, p[0], p[1], p[2], drift[0], drift[1], drift[2], spin[0], spin[1],
-                        spin[2]));
+    put(new StillObject(physics_world, 0, GetNextID(), STILL_LAIR, {p[0], p[1], p[2]}, {drift[0], drift[1], drift[2]},
+                        {spin[0], spin[1], spin[2]}));
     const float guards[6][3] = {{0, 0, 1300}, {0, 0, -1300}, {1300, 0, 0}, {-1300, 0, 0}, {0, 1300, 0}, {0, -1300, 0}};
     for (const auto& offset : guards)
-        put(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]));
+        put(new Npc(physics_world, 0, GetNextID(), NPC_THORNBACK,
+                    {p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]}));
     for (float reach : {1500.0f, 1800.0f})
         for (const auto& sign : corner_signs)
-            put(new Npc(0, GetNextID(), NPC_THORNBACK, p[0] + sign[0] * reach, p[1] + sign[1] * reach,
-                        p[2] + sign[2] * reach));
+            put(new Npc(physics_world, 0, GetNextID(), NPC_THORNBACK,
+                        {p[0] + sign[0] * reach, p[1] + sign[1] * reach, p[2] + sign[2] * reach}));
 }

@@ -1,6 +1,5 @@
 #include "GameData/ServerGameData.h"
 
-#include "Flight/Physics.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
@@ -9,6 +8,7 @@
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
 #include "Objects/WorldObjects.h"
+#include "Physics/WorldBody.h"
 #include "Platform/Fatal.h"
 
 #include <algorithm>
@@ -23,8 +23,11 @@ bool IsShipCreatureOrStill(const Object* object)
 
 void ReadPosition(IndexedObject* entry)
 {
-    const double* position = GetPhysics(entry->object)->GetPosition();
-    std::copy(position, position + 3, entry->position);
+    if (const Physics* body = GetPhysics(entry->object))
+    {
+        const double* position = body->GetPosition();
+        std::copy(position, position + 3, entry->position);
+    }
 }
 
 IndexedObject Indexed(Object* object)
@@ -34,7 +37,7 @@ IndexedObject Indexed(Object* object)
         sub_type = static_cast<Npc*>(object)->GetType();
     else if (object->GetObjectType() == OBJECT_STILL)
         sub_type = static_cast<StillObject*>(object)->GetType();
-    IndexedObject entry{object, object->GetObjectType(), sub_type, object->GetOwner(), {0, 0, 0}};
+    IndexedObject entry{object, object->GetID(), object->GetObjectType(), sub_type, object->GetOwner(), {0, 0, 0}};
     ReadPosition(&entry);
     return entry;
 }
@@ -42,7 +45,6 @@ IndexedObject Indexed(Object* object)
 
 ServerGameData::~ServerGameData()
 {
-    world_changes++;
     while (head != nullptr)
     {
         Object* next = head->GetNext();
@@ -67,7 +69,7 @@ void ServerGameData::PutObject(Object* object)
     else
         last->SetNext(object);
     last = object;
-    world_changes++;
+    physics_world.CountChange();
     if (IsShipCreatureOrStill(object))
         ships_creatures_and_stills.push_back(Indexed(object));
     // A pass that has already handed out the old tail must still reach what is appended behind it.
@@ -104,7 +106,7 @@ void ServerGameData::Unlink(Object* object, Object* previous)
         head = object->GetNext();
     else
         previous->SetNext(object->GetNext());
-    world_changes++;
+    physics_world.CountChange();
     // A pass over the list never stops on freed memory.
     if (iterator == object)
         iterator = object->GetNext();
@@ -159,13 +161,24 @@ void ServerGameData::DeleteObjectsWhere(const std::function<bool(const Object*)>
 const std::vector<IndexedObject>& ServerGameData::GetShipsCreaturesAndStills()
 {
     // Entries come and go with their objects, each read as it comes: only a move makes them all stale.
-    if (index_positions_read_at != bodies_moved)
+    if (index_positions_read_at != physics_world.GetBodiesMoved())
     {
         for (IndexedObject& entry : ships_creatures_and_stills)
             ReadPosition(&entry);
-        index_positions_read_at = bodies_moved;
+        index_positions_read_at = physics_world.GetBodiesMoved();
     }
     return ships_creatures_and_stills;
+}
+
+const std::vector<IndexedObject>& ServerGameData::GetEveryObject()
+{
+    if (every_object_read_at == physics_world.GetWorldChanges())
+        return every_object;
+    every_object.clear();
+    for (Object* object = head; object != nullptr; object = object->GetNext())
+        every_object.push_back(Indexed(object));
+    every_object_read_at = physics_world.GetWorldChanges();
+    return every_object;
 }
 
 Spaceship* ServerGameData::UserShip(unsigned int user_id)

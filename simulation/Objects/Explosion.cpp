@@ -3,9 +3,12 @@
 #include "Objects/ObjectCodes.h"
 #include "Physics/BodyShapes.h"
 
-Explosion::Explosion(unsigned int owner, unsigned int id, char explosion_type, Object* parent, float x, float y,
-                     float z, float nx, float ny, float nz)
-    : Object(owner, id, OBJECT_EXPLOSION), explosion_type(explosion_type), n{nx, ny, nz}, parent(parent)
+Explosion::Explosion(PhysicsWorld& world, unsigned int owner, unsigned int id, char explosion_type, Object* parent,
+                     const Vec3& position, const Vec3& normal)
+    : Object(owner, id, OBJECT_EXPLOSION),
+      explosion_type(explosion_type), n{float(normal.x), float(normal.y), float(normal.z)}, parent(parent)
 {
-    physics.Initialize(this, BodyShapeOf(this), x, y, z, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    BodyState state;
+    state.position = position;
+    physics.Initialize(world, this, BodyShapeOf(this), state);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "Flight/Physics.h"
 #include "Objects/Object.h"
+#include "Objects/Vectors.h"
+#include "Physics/WorldBody.h"
+
+class PhysicsWorld;
 
 // A blast's direction.
 struct BlastNormal
@@ -13,10 +16,12 @@ struct BlastNormal
 class Explosion : public Object
 {
 public:
-    Explosion(unsigned int owner, unsigned int id, char explosion_type, Object* parent, float x, float y, float z,
-              float nx, float ny, float nz);
+    // An explosion of `world` at rest at `position` (taken in single precision), blasting along `normal`; a death's
+    // normal is (0, 0, 0).
+    Explosion(PhysicsWorld& world, unsigned int owner, unsigned int id, char explosion_type, Object* parent,
+              const Vec3& position, const Vec3& normal = {});
 
-    Physics physics;
+    WorldBody physics;
 
     char GetExplosionType() const { return explosion_type; }
     char GetFrame() const { return frame; }

@@ -4,11 +4,14 @@
 #include "Objects/ObjectCodes.h"
 #include "Physics/BodyShapes.h"
 
-Npc::Npc(unsigned int owner, unsigned int id, char npc_type, float x, float y, float z)
-    : Object(owner, id, OBJECT_NPC), npc_type(npc_type), guard_x(x), guard_y(y), guard_z(z)
+Npc::Npc(PhysicsWorld& world, unsigned int owner, unsigned int id, char npc_type, const Vec3& position)
+    : Object(owner, id, OBJECT_NPC), npc_type(npc_type), guard_x(float(position.x)), guard_y(float(position.y)),
+      guard_z(float(position.z))
 {
     courage = Courage();
-    physics.Initialize(this, BodyShapeOf(this), x, y, z, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    BodyState state;
+    state.position = position;
+    physics.Initialize(world, this, BodyShapeOf(this), state);
 }
 
 char Npc::DeathExplosion(char npc_type)

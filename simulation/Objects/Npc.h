@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Flight/Physics.h"
 #include "Objects/Object.h"
+#include "Objects/Vectors.h"
+#include "Physics/WorldBody.h"
 
 #include <random>
 
+class PhysicsWorld;
 class ServerGameData;
 
 // `value` limited to [min, max].
@@ -14,9 +16,10 @@ float Clamp(float min, float max, float value);
 class Npc : public Object
 {
 public:
-    Npc(unsigned int owner, unsigned int id, char npc_type, float x, float y, float z);
+    // A creature of `world` at rest at `position` (taken in single precision), unturned, guarding that place.
+    Npc(PhysicsWorld& world, unsigned int owner, unsigned int id, char npc_type, const Vec3& position);
 
-    Physics physics;
+    WorldBody physics;
 
     char GetType() const { return npc_type; }
     float GetHealth() const { return health; }

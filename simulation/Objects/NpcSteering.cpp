@@ -142,15 +142,15 @@ void Npc::Shoot(ServerGameData& game)
     const double* q = physics.GetRotation();
     // A drone's shots are its player's, so that their hits count for him; the King's shots home.
     Object* locked = npc_type == NPC_THORNBACK_KING ? target : nullptr;
-    game.PutObject(new Weapon(GetOwner(), game.GetNextID(), rule.weapon_type, float(x), float(y), float(z), float(q[0]),
-                              float(q[1]), float(q[2]), float(q[3]), float(vx), float(vy), float(vz), locked));
+    game.PutObject(new Weapon(game.GetPhysicsWorld(), GetOwner(), game.GetNextID(), rule.weapon_type, {x, y, z},
+                              {q[0], q[1], q[2], q[3]}, {vx, vy, vz}, locked));
 
     if (npc_type == NPC_BREEDER && Roll(0, 10) < 2)
     {
         // One shot in five leaves a Breed above the Breeder.
         double bx = 0, by = 0, bz = 200;
         physics.GetRelativeCoordinates(bx, by, bz);
-        game.PutObject(new Npc(0, game.GetNextID(), NPC_BREED, float(bx), float(by), float(bz)));
+        game.PutObject(new Npc(game.GetPhysicsWorld(), 0, game.GetNextID(), NPC_BREED, {bx, by, bz}));
     }
 }
 

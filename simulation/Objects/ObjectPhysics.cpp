@@ -7,7 +7,7 @@
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
 
-Physics* GetPhysics(Object* object)
+WorldBody* GetPhysics(Object* object)
 {
     switch (object->GetObjectType())
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 class Object;
-class Physics;
+class WorldBody;
 
 // The rigid body of a server object (ship, projectile, still object, explosion or creature); null for others.
-Physics* GetPhysics(Object* object);
+WorldBody* GetPhysics(Object* object);

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "Flight/Physics.h"
 #include "Flight/ShipHandling.h"
 #include "Objects/Object.h"
+#include "Objects/Vectors.h"
+#include "Physics/WorldBody.h"
 
+class PhysicsWorld;
 class UserData;
 
 // A player's ship.
 class Spaceship : public Object
 {
 public:
-    Spaceship(UserData* my_user, unsigned int owner, unsigned int id, char ship_type, float x, float y, float z,
-              float health, float shield, char pri_weapon_type, int pri_weapon_count, char sec_weapon_type,
-              int sec_weapon_count);
+    // A ship of `world` at rest at `position` (taken in single precision), unturned.
+    Spaceship(PhysicsWorld& world, UserData* my_user, unsigned int owner, unsigned int id, char ship_type,
+              const Vec3& position, float health, float shield, char pri_weapon_type, int pri_weapon_count,
+              char sec_weapon_type, int sec_weapon_count);
 
-    Physics physics;
+    WorldBody physics;
 
     float GetHealth() const { return health; }
     void SetHealth(float value) { health = value; }

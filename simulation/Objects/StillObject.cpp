@@ -3,9 +3,13 @@
 #include "Objects/ObjectCodes.h"
 #include "Physics/BodyShapes.h"
 
-StillObject::StillObject(unsigned int owner, unsigned int id, char still_object_type, float x, float y, float z,
-                         float Lx, float Ly, float Lz, float Ax, float Ay, float Az)
+StillObject::StillObject(PhysicsWorld& world, unsigned int owner, unsigned int id, char still_object_type,
+                         const Vec3& position, const Vec3& velocity, const Vec3& spin)
     : Object(owner, id, OBJECT_STILL), still_object_type(still_object_type)
 {
-    physics.Initialize(this, BodyShapeOf(this), x, y, z, 1, 0, 0, 0, Lx, Ly, Lz, Ax, Ay, Az, 0, 0, 0, 0, 0, 0);
+    BodyState state;
+    state.position = position;
+    state.linear_velocity = velocity;
+    state.angular_velocity = spin;
+    physics.Initialize(world, this, BodyShapeOf(this), state);
 }

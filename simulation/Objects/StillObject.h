@@ -1,16 +1,21 @@
 #pragma once
 
-#include "Flight/Physics.h"
 #include "Objects/Object.h"
+#include "Objects/Vectors.h"
+#include "Physics/WorldBody.h"
+
+class PhysicsWorld;
 
 // Meteors, pickups, the two bases and the lair.
 class StillObject : public Object
 {
 public:
-    StillObject(unsigned int owner, unsigned int id, char still_object_type, float x, float y, float z, float Lx,
-                float Ly, float Lz, float Ax, float Ay, float Az);
+    // A still object of `world` at `position`, unturned, drifting at `velocity` and spinning at `spin` (all taken
+    // in single precision).
+    StillObject(PhysicsWorld& world, unsigned int owner, unsigned int id, char still_object_type, const Vec3& position,
+                const Vec3& velocity = {}, const Vec3& spin = {});
 
-    Physics physics;
+    WorldBody physics;
 
     char GetType() const { return still_object_type; }
     float GetHealth() const { return health; }

@@ -8,11 +8,15 @@
 #include <cmath>
 #include <cstdlib>
 
-Weapon::Weapon(unsigned int owner, unsigned int id, char weapon_type, float x, float y, float z, float Ra, float Rx,
-               float Ry, float Rz, float Lx, float Ly, float Lz, Object* locked)
+Weapon::Weapon(PhysicsWorld& world, unsigned int owner, unsigned int id, char weapon_type, const Vec3& position,
+               const Quat& rotation, const Vec3& velocity, Object* locked)
     : Object(owner, id, OBJECT_WEAPON), weapon_type(weapon_type), locked(locked)
 {
-    physics.Initialize(this, BodyShapeOf(this), x, y, z, Ra, Rx, Ry, Rz, Lx, Ly, Lz, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    BodyState state;
+    state.position = position;
+    state.rotation = rotation;
+    state.linear_velocity = velocity;
+    physics.Initialize(world, this, BodyShapeOf(this), state);
 }
 
 namespace

@@ -1,16 +1,21 @@
 #pragma once
 
-#include "Flight/Physics.h"
 #include "Objects/Object.h"
+#include "Objects/Vectors.h"
+#include "Physics/WorldBody.h"
+
+class PhysicsWorld;
 
 // A projectile in flight.
 class Weapon : public Object
 {
 public:
-    Weapon(unsigned int owner, unsigned int id, char weapon_type, float x, float y, float z, float Ra, float Rx,
-           float Ry, float Rz, float Lx, float Ly, float Lz, Object* locked);
+    // A projectile of `world` at `position`, turned by `rotation` and flying at `velocity` (all taken in single
+    // precision), homing on `locked` if it is a homing missile.
+    Weapon(PhysicsWorld& world, unsigned int owner, unsigned int id, char weapon_type, const Vec3& position,
+           const Quat& rotation, const Vec3& velocity, Object* locked);
 
-    Physics physics;
+    WorldBody physics;
 
     char GetWeaponType() const { return weapon_type; }
     // Flight time left: 1.0 at launch.

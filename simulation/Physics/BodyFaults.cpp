@@ -1,10 +1,10 @@
 #include "Physics/BodyFaults.h"
 
-#include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Object.h"
 #include "Objects/ObjectCodes.h"
 #include "Objects/ObjectPhysics.h"
+#include "Physics/WorldBody.h"
 
 #include <cmath>
 #include <cstdio>

@@ -38,17 +38,16 @@ bool IsPickup(Object* object)
     return type >= STILL_CREDITS && type <= STILL_TRITIUM;
 }
 
-void PutExplosion(ServerGameData& game, char type, Object* parent, float x, float y, float z, float nx, float ny,
-                  float nz)
+void PutExplosion(ServerGameData& game, char type, Object* parent, const Vec3& position, const Vec3& normal)
 {
-    game.PutObject(new Explosion(0, game.GetNextID(), type, parent, x, y, z, nx, ny, nz));
+    game.PutObject(new Explosion(game.GetPhysicsWorld(), 0, game.GetNextID(), type, parent, position, normal));
 }
 
 // A death explosion where the dying object is.
 void ExplodeInPlace(ServerGameData& game, char type, Object* parent)
 {
     const double* at = GetPhysics(parent)->GetPosition();
-    PutExplosion(game, type, parent, float(at[0]), float(at[1]), float(at[2]), 0, 0, 0);
+    PutExplosion(game, type, parent, {at[0], at[1], at[2]}, {});
 }
 
 char WeaponHitExplosion(char weapon_type)
@@ -67,8 +66,8 @@ void HitByProjectile(ServerGameData& game, dContact& contact, Object* effect, We
     dGeomDisable(weapon->physics.GetGeom());
     weapon->Kill();
     const dContactGeom& touch = contact.geom;
-    PutExplosion(game, WeaponHitExplosion(weapon->GetWeaponType()), weapon, float(touch.pos[0]), float(touch.pos[1]),
-                 float(touch.pos[2]), float(touch.normal[0]), float(touch.normal[1]), float(touch.normal[2]));
+    PutExplosion(game, WeaponHitExplosion(weapon->GetWeaponType()), weapon, {touch.pos[0], touch.pos[1], touch.pos[2]},
+                 {touch.normal[0], touch.normal[1], touch.normal[2]});
 }
 
 void HitStillObject(ServerGameData& game, Object* effect, StillObject* still)
@@ -227,7 +226,7 @@ void CollisionCallback(void* data, dGeomID o1, dGeomID o2)
 {
     ServerGameData& game = *static_cast<ServerGameData*>(data);
     // The space is locked while ODE searches it: objects made here join it afterwards.
-    const ContactSearch search;
+    const ContactSearch search(game.GetPhysicsWorld());
     Object* first = ObjectOf(o1);
     Object* second = ObjectOf(o2);
     // Projectiles pass through each other.
@@ -256,7 +255,8 @@ void CollisionCallback(void* data, dGeomID o1, dGeomID o2)
     contact.surface.mu = 0;
     contact.surface.bounce = 1.0;
     contact.surface.bounce_vel = 0;
-    dJointID joint = dJointCreateContact(world_id, contact_joints, &contact);
+    PhysicsWorld& world = game.GetPhysicsWorld();
+    dJointID joint = dJointCreateContact(world.GetWorldID(), world.GetContactJoints(), &contact);
     dJointAttach(joint, dGeomGetBody(o1), dGeomGetBody(o2));
 }
 

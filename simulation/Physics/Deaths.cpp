@@ -44,8 +44,8 @@ void AdvanceMissionObject(ServerGameData& game, Object* effected, char subtype)
             user->SetMissionState(4);
             user->SetMissionObject(game.GetNextID());
             game.AddMissionObject(i, user->GetMissionObject());
-            game.PutObject(new StillObject(0, user->GetMissionObject(), STILL_TRITIUM, float(at[0]), float(at[1]),
-                                           float(at[2]), 0, 0, 0, 0.1f, 0.1f, 0.1f));
+            game.PutObject(new StillObject(game.GetPhysicsWorld(), 0, user->GetMissionObject(), STILL_TRITIUM,
+                                           {at[0], at[1], at[2]}, {}, {0.1f, 0.1f, 0.1f}));
         }
         else if (user->GetMissionID() == 1 && still && subtype == STILL_TRITIUM)
         {
@@ -58,8 +58,8 @@ void AdvanceMissionObject(ServerGameData& game, Object* effected, char subtype)
             user->SetMissionState(6);
             user->SetMissionObject(game.GetNextID());
             game.AddMissionObject(i, user->GetMissionObject());
-            game.PutObject(
-                new Npc(0, user->GetMissionObject(), NPC_THORNBACK_KING, float(at[0]), float(at[1]), float(at[2])));
+            game.PutObject(new Npc(game.GetPhysicsWorld(), 0, user->GetMissionObject(), NPC_THORNBACK_KING,
+                                   {at[0], at[1], at[2]}));
         }
         else if (user->GetMissionID() == 4 && npc && subtype == NPC_THORNBACK_KING)
         {
@@ -178,7 +178,7 @@ void GenerateReward(ServerGameData& game, float prob, float worth, const double*
     if (worth > 2.0f)
         kind = STILL_CREDITS;
     StillObject* pickup =
-        new StillObject(0, game.GetNextID(), kind, float(pos[0]), float(pos[1]), float(pos[2]), 0, 0, 0, 0, 0, 1);
+        new StillObject(game.GetPhysicsWorld(), 0, game.GetNextID(), kind, {pos[0], pos[1], pos[2]}, {}, {0, 0, 1});
     // Between half and 0.99 of the worth.
     pickup->SetValue(float(rand() % 50) / 100.0f * worth + worth / 2.0f);
     game.PutObject(pickup);

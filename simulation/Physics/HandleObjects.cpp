@@ -35,7 +35,7 @@ void Explode(ServerGameData& game, Object* parent, char explosion_type)
 {
     const double* at = GetPhysics(parent)->GetPosition();
     game.PutObject(
-        new Explosion(0, game.GetNextID(), explosion_type, parent, float(at[0]), float(at[1]), float(at[2]), 0, 0, 0));
+        new Explosion(game.GetPhysicsWorld(), 0, game.GetNextID(), explosion_type, parent, {at[0], at[1], at[2]}));
 }
 
 // Returns true when the explosion itself was destroyed.

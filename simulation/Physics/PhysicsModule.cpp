@@ -1,6 +1,6 @@
 #include "Physics/PhysicsModule.h"
 
-#include "Flight/Physics.h"
+#include "Flight/FlightStep.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Npc.h"
 #include "Objects/ObjectCodes.h"
@@ -9,23 +9,7 @@
 #include "Physics/BodyFaults.h"
 #include "Physics/ListOrderCollide.h"
 
-// Cells of the collision space's hash, as powers of two: 64 units holds a shot, 32768 the Sylan mother.
-constexpr int HASH_LEVEL_SMALLEST = 6;
-constexpr int HASH_LEVEL_LARGEST = 15;
-
-PhysicsModule::PhysicsModule(ServerGameData* data) : game(*data)
-{
-    // The world, space and joint group are the process's own; a second module (tests make one per game
-    // state) works in the same world.
-    if (world_id == nullptr)
-    {
-        world_id = CreateDynamicsWorld();
-        // Hashed for speed; contacts are still handled in the all-pairs order (CollideInListOrder).
-        space_id = dHashSpaceCreate(nullptr);
-        dHashSpaceSetLevels(space_id, HASH_LEVEL_SMALLEST, HASH_LEVEL_LARGEST);
-        contact_joints = dJointGroupCreate(0);
-    }
-}
+PhysicsModule::PhysicsModule(ServerGameData* data) : game(*data) {}
 
 namespace
 {
@@ -60,12 +44,12 @@ void PhysicsModule::UpdateTheWorld()
     }
     // A body the physics library cannot place or turn would stop the whole server in the search or the step.
     RemoveFaultyBodies(&game);
-    CollideInListOrder(space_id, &game, CollisionCallback);
+    PhysicsWorld& world = game.GetPhysicsWorld();
+    CollideInListOrder(world.GetSpaceID(), &game, CollisionCallback);
     // What the collisions made joins the space before the step.
-    ContactSearch::Admit();
-    dWorldQuickStep(world_id, STEP_SECONDS);
-    world_changes++;
-    bodies_moved++;
-    dJointGroupEmpty(contact_joints);
+    world.Admit();
+    dWorldQuickStep(world.GetWorldID(), STEP_SECONDS);
+    world.CountMove();
+    dJointGroupEmpty(world.GetContactJoints());
     HandleObjects(game);
 }

@@ -7,11 +7,11 @@
 class Physics;
 class ServerGameData;
 
-// Owns the server's one dynamics world and advances it once per tick.
+// Advances a game state's physics world once per tick, with the game's rules for what touches.
 class PhysicsModule
 {
 public:
-    // `data` is the game state this module steps; it must outlive the module.
+    // `data` is the game state whose world this module steps; it must outlive the module.
     explicit PhysicsModule(ServerGameData* data);
 
     // Damping, the removal of broken bodies, collisions, one integration step of 0.025 s, then the per-object

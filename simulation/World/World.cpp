@@ -51,10 +51,11 @@ void World::InitializeWorld()
     GenerateMeteors(0, 0, 0, 100000, 200);
     GenerateNpcs(0, 0, 0, 100000, 80);
     game.SetBaseID(game.GetNextID());
-    game.PutObject(
-        new StillObject(0, game.GetBaseID(), STILL_QUASAR_HQ, 0, -10000, 0, 0, 0, 0, 0.0001f, -0.000001f, 0.0000001f));
-    game.PutObject(new StillObject(0, game.GetNextID(), STILL_SYLAN_MOTHER, -20000, 100000, 40000, 0, 0, 0, 0.01f,
-                                   0.005f, 0.005f));
+    PhysicsWorld& world = game.GetPhysicsWorld();
+    game.PutObject(new StillObject(world, 0, game.GetBaseID(), STILL_QUASAR_HQ, {0, -10000, 0}, {},
+                                   {0.0001f, -0.000001f, 0.0000001f}));
+    game.PutObject(new StillObject(world, 0, game.GetNextID(), STILL_SYLAN_MOTHER, {-20000, 100000, 40000}, {},
+                                   {0.01f, 0.005f, 0.005f}));
 }
 
 const ItemDatabase& World::StartUpShop()
@@ -94,14 +95,16 @@ void World::GenerateMeteors(float x, float y, float z, int radius, int count)
         GenerateCoordinates(velocity, 100, NextSeed(unsigned(i)));
         GenerateCoordinates(spin, 2.0f, NextSeed(unsigned(i)));
         char subtype = rand() % 2 == 0 ? STILL_LARGE_METEOR : STILL_SMALL_METEOR;
-        game.PutObject(new StillObject(0, game.GetNextID(), subtype, x + position[0], y + position[1], z + position[2],
-                                       velocity[0], velocity[1], velocity[2], spin[0], spin[1], spin[2]));
+        game.PutObject(new StillObject(game.GetPhysicsWorld(), 0, game.GetNextID(), subtype,
+                                       {x + position[0], y + position[1], z + position[2]},
+                                       {velocity[0], velocity[1], velocity[2]}, {spin[0], spin[1], spin[2]}));
     }
 }
 
 void World::GenerateNpcs(float, float, float, int radius, int count)
 {
     // Creatures are always placed about the origin, whatever centre is asked for.
+    PhysicsWorld& world = game.GetPhysicsWorld();
     int i = 0;
     while (i < count)
     {
@@ -110,14 +113,17 @@ void World::GenerateNpcs(float, float, float, int radius, int count)
         GenerateCoordinates(position, float(radius), NextSeed(seed));
         switch (rand() % 3)
         {
-        case 0: game.PutObject(new Npc(0, game.GetNextID(), NPC_BREEDER, position[0], position[1], position[2])); break;
+        case 0:
+            game.PutObject(new Npc(world, 0, game.GetNextID(), NPC_BREEDER, {position[0], position[1], position[2]}));
+            break;
         case 1:
-            game.PutObject(new Npc(0, game.GetNextID(), NPC_THORNBACK, position[0], position[1], position[2]));
+            game.PutObject(new Npc(world, 0, game.GetNextID(), NPC_THORNBACK, {position[0], position[1], position[2]}));
             break;
         default:
             // A pair takes two slots.
-            game.PutObject(new Npc(0, game.GetNextID(), NPC_THORNBACK, position[0], position[1], position[2]));
-            game.PutObject(new Npc(0, game.GetNextID(), NPC_BREEDER, position[0] + 500, position[1], position[2]));
+            game.PutObject(new Npc(world, 0, game.GetNextID(), NPC_THORNBACK, {position[0], position[1], position[2]}));
+            game.PutObject(
+                new Npc(world, 0, game.GetNextID(), NPC_BREEDER, {position[0] + 500, position[1], position[2]}));
             i++;
             break;
         }
@@ -181,7 +187,7 @@ void World::SpawnNpcFromHq()
         // The hatching point turns with the base.
         double x = 0, y = -16000, z = 0;
         static_cast<StillObject*>(object)->physics.GetRelativeCoordinates(x, y, z);
-        game.PutObject(new Npc(0, game.GetNextID(), NPC_BREEDER, float(x), float(y), float(z)));
+        game.PutObject(new Npc(game.GetPhysicsWorld(), 0, game.GetNextID(), NPC_BREEDER, {x, y, z}));
         return;
     }
 }
@@ -196,10 +202,10 @@ void World::SpawnUserShip(unsigned int user_id, HangarData* hangar)
         return;
 
     // The ship starts at the origin, 10000 units from the headquarters' centre, at rest and unrotated.
-    game.PutObject(new Spaceship(game.GetUserData(user_id), user_id, user_id, hangar->GetShipType(slot), 0, 0, 0,
-                                 hangar->GetShipHealth(slot), hangar->GetShipShield(slot),
-                                 hangar->GetPriWeaponType(slot), hangar->GetPriWeaponCount(slot),
-                                 hangar->GetSecWeaponType(slot), hangar->GetSecWeaponCount(slot)));
+    game.PutObject(new Spaceship(
+        game.GetPhysicsWorld(), game.GetUserData(user_id), user_id, user_id, hangar->GetShipType(slot), {},
+        hangar->GetShipHealth(slot), hangar->GetShipShield(slot), hangar->GetPriWeaponType(slot),
+        hangar->GetPriWeaponCount(slot), hangar->GetSecWeaponType(slot), hangar->GetSecWeaponCount(slot)));
     hangar->EmptySlot(slot);
 }
 

@@ -33,11 +33,11 @@ protected:
         my_game_data = new ClientGameData();
         my_game_data->SetUserID(ME);
         lost_package_count = 0;
-        my_ship =
-            Put(new Spaceship(data->GetUserData(ME), ME, ME, SHIP_CHEETAH, 0, 0, 0, 1, 1, WEAPON_FLARE, 200, 0, 0));
-        other_ship = Put(new Spaceship(data->GetUserData(SOMEONE_ELSE), SOMEONE_ELSE, SOMEONE_ELSE, SHIP_MAMMOTH, 0, 0,
-                                       0, 1, 1, 0, 0, 0, 0));
-        meteor = Put(new StillObject(0, 40000, STILL_LARGE_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        my_ship = Put(new Spaceship(physics_world, data->GetUserData(ME), ME, ME, SHIP_CHEETAH, {}, 1, 1, WEAPON_FLARE,
+                                    200, 0, 0));
+        other_ship = Put(new Spaceship(physics_world, data->GetUserData(SOMEONE_ELSE), SOMEONE_ELSE, SOMEONE_ELSE,
+                                       SHIP_MAMMOTH, {}, 1, 1, 0, 0, 0, 0));
+        meteor = Put(new StillObject(physics_world, 0, 40000, STILL_LARGE_METEOR, {}));
     }
 
     void TearDown() override

@@ -24,11 +24,11 @@ class Snapshot : public GameStateTest
 protected:
     void SetUp() override
     {
-        Put(new Spaceship(data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+        Put(new Spaceship(physics_world, data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
     }
     StillObject* Meteor(float x)
     {
-        return Put(new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, x, 0, 0, 0, 0, 0, 0, 0, 0));
+        return Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_SMALL_METEOR, {x, 0, 0}));
     }
 
     // The bytes of the pilot's snapshot: each object in sight adds one record.
@@ -97,7 +97,8 @@ TEST_F(Snapshot, AFreshWorldIsNotSeenThroughTheLastOne)
     Meteor(1000);
     const int with_meteor = SnapshotBytes();
     GameState other;
-    other.Put(new Spaceship(other.data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    other.Put(new Spaceship(other.physics_world, other.data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, {}, 1, 1,
+                            0, 0, 0, 0));
     EXPECT_LT(SnapshotBytes(*other.data), with_meteor) << "the other world has only the pilot";
 }
 
@@ -108,7 +109,8 @@ TEST_F(Snapshot, RecordsStopAtHalfTheLargestReplyButThePilotsOwnShipIsAlwaysIn)
     constexpr int BUDGET = MAX_REPLY_LENGTH / 2;
     constexpr unsigned int LATE_PILOT = 4, WATCHER = 5; // the watcher has no ship: he sees the whole list
     const unsigned int meteor = Meteor(1000)->GetID();
-    Put(new Spaceship(data->GetUserData(LATE_PILOT), LATE_PILOT, LATE_PILOT, SHIP_MAMMOTH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    Put(new Spaceship(physics_world, data->GetUserData(LATE_PILOT), LATE_PILOT, LATE_PILOT, SHIP_MAMMOTH, {}, 1, 1, 0,
+                      0, 0, 0));
     using Ids = std::vector<unsigned int>;
     EXPECT_EQ(RecordsAfter(0, PILOT), Ids({PILOT, meteor, LATE_PILOT}));
     EXPECT_EQ(RecordsAfter(BUDGET - 1, PILOT), Ids({PILOT})) << "the first record fills the budget";

@@ -7,11 +7,13 @@
 
 #include <memory>
 
-// A fresh game state working in the process's one physics world. Objects put into it are freed with it.
+// A fresh game state with a physics world of its own. Objects put into it are freed with it.
 struct GameState
 {
     std::unique_ptr<ServerGameData> data = std::make_unique<ServerGameData>(); // far too big for the stack
     PhysicsModule physics{data.get()};
+    // Where the bodies of the objects made for this state live.
+    PhysicsWorld& physics_world = data->GetPhysicsWorld();
 
     template <class T>
     T* Put(T* object)

@@ -121,8 +121,8 @@ Flight Fly(const Script& script, char ship_type, int speed_skill, unsigned int r
     GameState server;
     UserData* user = server.data->GetUserData(1);
     user->SetSpeed(speed_skill);
-    Spaceship* ship =
-        server.Put(new Spaceship(user, 1, server.data->GetNextID(), ship_type, 1500, -700, 300, 1, 1, 0, 0, 0, 0));
+    Spaceship* ship = server.Put(new Spaceship(server.physics_world, user, 1, server.data->GetNextID(), ship_type,
+                                               {1500, -700, 300}, 1, 1, 0, 0, 0, 0));
     // Not along the world's axes, so that every turn and push goes through the ship's own frame.
     const double start[4] = {std::cos(0.5), std::sin(0.5) / std::sqrt(14.0), 2 * std::sin(0.5) / std::sqrt(14.0),
                              3 * std::sin(0.5) / std::sqrt(14.0)};
@@ -687,12 +687,12 @@ TEST(ShipPredictionWorld, TheModelShipWeighsWhatTheServersShipDoes)
     for (char type : {SHIP_CHEETAH, SHIP_BLACKBIRD, SHIP_MAMMOTH})
     {
         SCOPED_TRACE(::testing::Message() << "ship type " << int(type));
-        Spaceship* ship = server.Put(
-            new Spaceship(server.data->GetUserData(1), 1, server.data->GetNextID(), type, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+        Spaceship* ship = server.Put(new Spaceship(server.physics_world, server.data->GetUserData(1), 1,
+                                                   server.data->GetNextID(), type, {}, 1, 1, 0, 0, 0, 0));
         Physics model;
         model.InitializeShip(own, type);
         EXPECT_EQ(dBodyGetWorld(model.GetBody()), own);
-        EXPECT_EQ(model.GetGeom(), nullptr);
+        EXPECT_EQ(dBodyGetFirstGeom(model.GetBody()), nullptr);
         dMass expected, actual;
         dBodyGetMass(ship->physics.GetBody(), &expected);
         dBodyGetMass(model.GetBody(), &actual);
@@ -707,10 +707,11 @@ TEST(ShipPredictionWorld, TheModelShipWeighsWhatTheServersShipDoes)
 TEST(ShipPredictionWorld, TheServersWorldIsLeftAlone)
 {
     GameState server;
-    Spaceship* ship = server.Put(new Spaceship(server.data->GetUserData(1), 1, server.data->GetNextID(), SHIP_CHEETAH,
-                                               10, 20, 30, 1, 1, 0, 0, 0, 0));
+    Spaceship* ship = server.Put(new Spaceship(server.physics_world, server.data->GetUserData(1), 1,
+                                               server.data->GetNextID(), SHIP_CHEETAH, {10, 20, 30}, 1, 1, 0, 0, 0, 0));
     ship->physics.SetLinearVelocity(100, 0, 0);
-    const unsigned long long changes = world_changes, moves = bodies_moved;
+    const unsigned long long changes = server.physics_world.GetWorldChanges();
+    const unsigned long long moves = server.physics_world.GetBodiesMoved();
 
     ShipPrediction prediction;
     for (unsigned int tick = 1; tick <= 20; tick++)
@@ -719,8 +720,8 @@ TEST(ShipPredictionWorld, TheServersWorldIsLeftAlone)
         prediction.Answered(tick, Moved(STILL, 10.0f * tick, 0, 0), 100, SHIP_CHEETAH, 0);
         prediction.Predict(Keys(THRUST, 1, 1), 0.5f, 33ull * tick);
     }
-    EXPECT_EQ(world_changes, changes);
-    EXPECT_EQ(bodies_moved, moves);
+    EXPECT_EQ(server.physics_world.GetWorldChanges(), changes);
+    EXPECT_EQ(server.physics_world.GetBodiesMoved(), moves);
     const double* p = ship->physics.GetPosition();
     EXPECT_EQ(p[0], 10);
     EXPECT_EQ(p[1], 20);

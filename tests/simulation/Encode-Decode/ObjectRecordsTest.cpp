@@ -35,30 +35,30 @@ protected:
     {
         data->GetUserData(3)->SetUsername(strdup("maverick"));
 
-        ship = Put(new Spaceship(data->GetUserData(3), 3, 3, SHIP_MAMMOTH, 0, 0, 0, 0.625f, 0.375f, WEAPON_FLARE, 250,
-                                 WEAPON_HOMING_MISSILE, 7));
+        ship = Put(new Spaceship(physics_world, data->GetUserData(3), 3, 3, SHIP_MAMMOTH, {}, 0.625f, 0.375f,
+                                 WEAPON_FLARE, 250, WEAPON_HOMING_MISSILE, 7));
         ship->physics.SetPosition(1234.56789, -0.1, 98765.4321);
         ship->physics.SetRotation(Unit(1, 2, 3, 4).data());
         ship->SetSpeed(17.5f);
         ship->SetShipState(2);
         ship->SetShipFrame(5);
 
-        weapon = Put(new Weapon(3, 40001, WEAPON_LIGHTBEAMS, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+        weapon = Put(new Weapon(physics_world, 3, 40001, WEAPON_LIGHTBEAMS, {}, {}, {}, nullptr));
         weapon->physics.SetPosition(-11.1, 22.2, -33.3);
         weapon->physics.SetRotation(Unit(-4, 3, -2, 1).data());
 
-        still = Put(new StillObject(0, 40002, STILL_TRITIUM, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        still = Put(new StillObject(physics_world, 0, 40002, STILL_TRITIUM, {}));
         still->physics.SetPosition(0.3, 0.6, 0.9);
         still->physics.SetRotation(Unit(2, -1, 5, -3).data());
         still->SetHealth(0.8125f);
 
-        explosion = Put(new Explosion(0, 40003, 83, nullptr, 0, 0, 0, 0.6f, -0.8f, 0.25f));
+        explosion = Put(new Explosion(physics_world, 0, 40003, 83, nullptr, {}, {0.6f, -0.8f, 0.25f}));
         explosion->physics.SetPosition(7.7, -8.8, 9.9);
         explosion->SetRadius(100);
         explosion->SetHealth(-0.35f);
         explosion->SetFrame(12);
 
-        npc = Put(new Npc(0, 4000000000u, NPC_THORNBACK_KING, 0, 0, 0));
+        npc = Put(new Npc(physics_world, 0, 4000000000u, NPC_THORNBACK_KING, {}));
         npc->physics.SetPosition(-5000.5, 6000.25, -7000.125);
         npc->physics.SetRotation(Unit(3, 1, -4, 1).data());
         npc->SetSpeed(33.25f);

@@ -40,13 +40,13 @@ protected:
 
     Spaceship* Ship(unsigned int user_id)
     {
-        return Put(new Spaceship(data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH, 0, 0, 0, 1, 1,
+        return Put(new Spaceship(physics_world, data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH, {}, 1, 1,
                                  WEAPON_FLARE, 100, 0, 0));
     }
 
     Npc* Creature(char type, unsigned int owner = 0)
     {
-        return Put(new Npc(owner, data->GetNextID(), type, 3000, 0, 0));
+        return Put(new Npc(physics_world, owner, data->GetNextID(), type, {3000, 0, 0}));
     }
 
     std::vector<Object*> Objects()
@@ -155,7 +155,7 @@ TEST_F(MissionsTest, AcceptedMissionIsSetUpOnTheNextCall)
         SCOPED_TRACE("mission " + std::to_string(c.mission_id));
         GameState state;
         // Something already in the world: the group's ids follow on.
-        state.Put(new StillObject(0, state.data->GetNextID(), STILL_QUASAR_HQ, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        state.Put(new StillObject(state.physics_world, 0, state.data->GetNextID(), STILL_QUASAR_HQ, {}));
         UserData* user = state.data->GetUserData(PLAYER);
         user->SetMissionID(c.mission_id);
         user->SetMissionState(0);
@@ -429,14 +429,13 @@ TEST_F(MissionsTest, KillsCountForThePlayerBehindThem)
         case OtherShip: killer = Ship(PLAYER + 1); break;
         case OwnShot:
         case CreatureShot:
-            killer = Put(new Weapon(c.killer == OwnShot ? PLAYER : 0, data->GetNextID(),
-                                    c.killer == OwnShot ? WEAPON_FLARE : WEAPON_THORNBACK_SHOT, 0, 0, 0, 1, 0, 0, 0, 0,
-                                    0, 0, nullptr));
+            killer = Put(new Weapon(physics_world, c.killer == OwnShot ? PLAYER : 0, data->GetNextID(),
+                                    c.killer == OwnShot ? WEAPON_FLARE : WEAPON_THORNBACK_SHOT, {}, {}, {}, nullptr));
             break;
-        case OwnDrone: killer = Put(new Npc(PLAYER, data->GetNextID(), NPC_DRONE, 0, 0, 0)); break;
-        case WildCreature: killer = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0)); break;
+        case OwnDrone: killer = Put(new Npc(physics_world, PLAYER, data->GetNextID(), NPC_DRONE, {})); break;
+        case WildCreature: killer = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {})); break;
         }
-        HandleDeaths(*data, killer, Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 3000, 0, 0)));
+        HandleDeaths(*data, killer, Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {3000, 0, 0})));
         EXPECT_EQ(user->GetMissionState(), c.counts ? 39 : 40);
     }
 }
@@ -492,7 +491,7 @@ TEST_F(MissionsTest, LairFallsThenItsKing)
     data->HandleUserMission(PLAYER, true);
     EXPECT_EQ(user->GetMissionState(), 6);
 
-    HandleDeaths(*data, Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0)), king);
+    HandleDeaths(*data, Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {})), king);
     EXPECT_EQ(user->GetMissionState(), 5);
     EXPECT_EQ(user->GetMissionObject(), HEADQUARTERS_ID);
 }

@@ -28,13 +28,13 @@ protected:
     // A plain object of the world, or of a user.
     StillObject* Rock(unsigned int owner = 0)
     {
-        return Put(new StillObject(owner, data->GetNextID(), STILL_SMALL_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        return Put(new StillObject(physics_world, owner, data->GetNextID(), STILL_SMALL_METEOR, {}));
     }
 
     Spaceship* Ship(unsigned int user_id)
     {
-        return Put(
-            new Spaceship(data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+        return Put(new Spaceship(physics_world, data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH, {}, 1, 1, 0,
+                                 0, 0, 0));
     }
 
     std::vector<Object*> Objects() const
@@ -125,13 +125,13 @@ TEST_F(ObjectList, DestroyingTheHeadOrAMiddleObjectRelinksTheRest)
 TEST_F(ObjectList, DeleteAllObjectsOfUserRemovesEveryOneOfThemAndNothingElse)
 {
     Spaceship* ship = Ship(7);
-    Weapon* shot = Put(new Weapon(7, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
-    Npc* drone = Put(new Npc(7, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    Weapon* shot = Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_FLARE, {}, {}, {}, nullptr));
+    Npc* drone = Put(new Npc(physics_world, 7, data->GetNextID(), NPC_DRONE, {}));
     StillObject* world_rock = Rock(0);
     Spaceship* other_ship = Ship(8);
-    Weapon* late_shot = Put(new Weapon(7, data->GetNextID(), WEAPON_LIGHTBEAMS, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
-    Explosion* burning = Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
-    Weapon* last_shot = Put(new Weapon(7, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    Weapon* late_shot = Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_LIGHTBEAMS, {}, {}, {}, nullptr));
+    Explosion* burning = Put(new Explosion(physics_world, 0, data->GetNextID(), 73, ship, {}));
+    Weapon* last_shot = Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_FLARE, {}, {}, {}, nullptr));
     (void)shot, (void)drone, (void)late_shot, (void)last_shot;
 
     data->DeleteAllObjectsOfUser(7);
@@ -150,7 +150,7 @@ TEST_F(ObjectList, DeleteAllObjectsOfUserRemovesEveryOneOfThemAndNothingElse)
 TEST_F(ObjectList, DeleteAllObjectsOfTheOnlyUserEmptiesTheList)
 {
     Ship(4);
-    Put(new Weapon(4, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+    Put(new Weapon(physics_world, 4, data->GetNextID(), WEAPON_FLARE, {}, {}, {}, nullptr));
     data->DeleteAllObjectsOfUser(4);
     EXPECT_EQ(data->GetFirstObject(), nullptr);
     StillObject* next = Rock();
@@ -177,11 +177,11 @@ TEST_F(ObjectList, TheIndexOfShipsCreaturesAndStillsFollowsTheListInOrder)
         return kept;
     };
     Spaceship* ship = Ship(7);
-    Put(new Weapon(7, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
-    Npc* drone = Put(new Npc(7, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_FLARE, {}, {}, {}, nullptr));
+    Npc* drone = Put(new Npc(physics_world, 7, data->GetNextID(), NPC_DRONE, {}));
     StillObject* rock = Rock();
-    Npc* breeder = Put(new Npc(0, data->GetNextID(), NPC_BREED, 0, 0, 0));
-    Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
+    Npc* breeder = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_BREED, {}));
+    Put(new Explosion(physics_world, 0, data->GetNextID(), 73, ship, {}));
     Spaceship* other_ship = Ship(8);
     EXPECT_EQ(index(), (std::vector<Object*>{ship, drone, rock, breeder, other_ship}));
     const std::vector<IndexedObject>& entries = data->GetShipsCreaturesAndStills();
@@ -202,7 +202,7 @@ TEST_F(ObjectList, TheIndexOfShipsCreaturesAndStillsFollowsTheListInOrder)
 TEST_F(ObjectList, TheIndexKeepsWhereEachObjectIsThroughPlacingsAndSteps)
 {
     Spaceship* ship = Ship(7);
-    Npc* breed = Put(new Npc(0, data->GetNextID(), NPC_BREED, 100, 200, 300));
+    Npc* breed = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_BREED, {100, 200, 300}));
     auto expect_index_true = [this] {
         for (const IndexedObject& entry : data->GetShipsCreaturesAndStills())
         {
@@ -221,18 +221,65 @@ TEST_F(ObjectList, TheIndexKeepsWhereEachObjectIsThroughPlacingsAndSteps)
     EXPECT_GT(data->GetShipsCreaturesAndStills()[0].position[1], 0);
     expect_index_true();
     // One added between moves is where it was made; the others have not gone stale meanwhile.
-    Put(new Npc(0, data->GetNextID(), NPC_DRONE, 9, 8, 7));
+    Put(new Npc(physics_world, 0, data->GetNextID(), NPC_DRONE, {9, 8, 7}));
     expect_index_true();
     data->DestroyObject(ship);
     physics.UpdateTheWorld();
     expect_index_true();
 }
 
+// The index of every object is what the snapshots of a round read: it must hold the whole list, in order, with
+// each object's id, kind, subtype, owner and place as they are now, whatever was added, removed, placed or stepped.
+TEST_F(ObjectList, TheIndexOfEveryObjectFollowsTheListAndWhereEachObjectIs)
+{
+    auto expect_index_true = [this] {
+        std::vector<Object*> indexed;
+        for (const IndexedObject& entry : data->GetEveryObject())
+        {
+            indexed.push_back(entry.object);
+            EXPECT_EQ(entry.id, entry.object->GetID());
+            EXPECT_EQ(entry.type, entry.object->GetObjectType());
+            EXPECT_EQ(entry.owner, entry.object->GetOwner());
+            const double* position = GetPhysics(entry.object)->GetPosition();
+            EXPECT_EQ(std::vector<double>(entry.position, entry.position + 3),
+                      std::vector<double>(position, position + 3));
+        }
+        EXPECT_EQ(indexed, Objects());
+    };
+    // Far enough apart that nothing touches.
+    Spaceship* ship = Ship(7);
+    Weapon* shot = Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_FLARE, {1000, 0, 0}, {}, {}, nullptr));
+    expect_index_true();
+    StillObject* rock = Rock();
+    rock->physics.SetPosition(-3000, 0, 0);
+    Npc* breed = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_BREED, {100, 200, 300}));
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_SHIP, ship, {5, 5, 5}));
+    expect_index_true();
+    const std::vector<IndexedObject>& entries = data->GetEveryObject();
+    EXPECT_EQ(entries[0].sub_type, 0);
+    EXPECT_EQ(entries[1].sub_type, 0);
+    EXPECT_EQ(entries[2].sub_type, STILL_SMALL_METEOR);
+    EXPECT_EQ(entries[3].sub_type, NPC_BREED);
+    EXPECT_EQ(entries[4].sub_type, 0);
+
+    breed->physics.SetPosition(-5000, 0, 40);
+    expect_index_true();
+    shot->physics.SetLinearVelocity(3000, 0, 0);
+    physics.UpdateTheWorld();
+    expect_index_true();
+    data->DestroyObject(rock);
+    expect_index_true();
+    data->DestroyObject(blast);
+    data->DeleteAllObjectsOfUser(7);
+    expect_index_true();
+    EXPECT_EQ(data->GetEveryObject().size(), 1u);
+}
+
 TEST_F(ObjectList, AUserWhoseOnlyObjectsAreProjectilesIsDead)
 {
     Ship(2);
-    Put(new Weapon(3, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
-    Put(new Npc(3, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    Put(new Weapon(physics_world, 3, data->GetNextID(), WEAPON_HOMING_MISSILE, {}, {}, {}, nullptr));
+    Put(new Npc(physics_world, 3, data->GetNextID(), NPC_DRONE, {}));
     EXPECT_EQ(data->UserShip(3), nullptr);
     EXPECT_TRUE(data->UserIsDead(3));
     EXPECT_TRUE(data->UserIsDead(4)); // nothing at all
@@ -337,14 +384,13 @@ TEST_F(ObjectList, DestroyingAnObjectClearsEveryPointerToIt)
 {
     Spaceship* ship = Ship(3);
     Spaceship* other = Ship(4);
-    Explosion* burning = Put(new Explosion(0, data->GetNextID(), 73, ship, 0, 0, 0, 0, 0, 0));
-    Explosion* other_burning = Put(new Explosion(0, data->GetNextID(), 73, other, 0, 0, 0, 0, 0, 0));
-    Weapon* missile = Put(new Weapon(4, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ship));
-    Weapon* other_missile =
-        Put(new Weapon(3, data->GetNextID(), WEAPON_KING_SHOT, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, other));
-    Npc* hunter = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
+    Explosion* burning = Put(new Explosion(physics_world, 0, data->GetNextID(), 73, ship, {}));
+    Explosion* other_burning = Put(new Explosion(physics_world, 0, data->GetNextID(), 73, other, {}));
+    Weapon* missile = Put(new Weapon(physics_world, 4, data->GetNextID(), WEAPON_HOMING_MISSILE, {}, {}, {}, ship));
+    Weapon* other_missile = Put(new Weapon(physics_world, 3, data->GetNextID(), WEAPON_KING_SHOT, {}, {}, {}, other));
+    Npc* hunter = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {}));
     hunter->SetTarget(ship);
-    Npc* other_hunter = Put(new Npc(0, data->GetNextID(), NPC_BREED, 0, 0, 0));
+    Npc* other_hunter = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_BREED, {}));
     other_hunter->SetTarget(other);
 
     data->DestroyObject(ship);
@@ -360,15 +406,15 @@ TEST_F(ObjectList, DestroyingAnObjectClearsEveryPointerToIt)
 TEST_F(ObjectList, DeletingAUsersObjectsClearsEveryPointerToThem)
 {
     Spaceship* ship = Ship(7);
-    Npc* drone = Put(new Npc(7, data->GetNextID(), NPC_DRONE, 0, 0, 0));
+    Npc* drone = Put(new Npc(physics_world, 7, data->GetNextID(), NPC_DRONE, {}));
     // The user's own missile on his own drone: both go together.
-    Put(new Weapon(7, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, drone));
-    Explosion* burning = Put(new Explosion(0, data->GetNextID(), 81, drone, 0, 0, 0, 0, 0, 0));
-    Weapon* missile = Put(new Weapon(8, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ship));
-    Npc* hunter = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK_KING, 0, 0, 0));
+    Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_HOMING_MISSILE, {}, {}, {}, drone));
+    Explosion* burning = Put(new Explosion(physics_world, 0, data->GetNextID(), 81, drone, {}));
+    Weapon* missile = Put(new Weapon(physics_world, 8, data->GetNextID(), WEAPON_HOMING_MISSILE, {}, {}, {}, ship));
+    Npc* hunter = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK_KING, {}));
     hunter->SetTarget(drone);
     StillObject* rock = Rock();
-    Weapon* on_rock = Put(new Weapon(8, data->GetNextID(), WEAPON_HOMING_MISSILE, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, rock));
+    Weapon* on_rock = Put(new Weapon(physics_world, 8, data->GetNextID(), WEAPON_HOMING_MISSILE, {}, {}, {}, rock));
 
     data->DeleteAllObjectsOfUser(7);
     EXPECT_EQ(Objects(), (std::vector<Object*>{burning, missile, hunter, rock, on_rock}));

@@ -27,8 +27,8 @@ protected:
     Spaceship* Ship(char ship_type = SHIP_CHEETAH, char pri = 0, int pri_count = 0, char sec = 0, int sec_count = 0,
                     unsigned int owner = 1, float x = 0, float y = 0, float z = 0)
     {
-        return Put(new Spaceship(data->GetUserData(owner), owner, data->GetNextID(), ship_type, x, y, z, 1, 1, pri,
-                                 pri_count, sec, sec_count));
+        return Put(new Spaceship(physics_world, data->GetUserData(owner), owner, data->GetNextID(), ship_type,
+                                 {x, y, z}, 1, 1, pri, pri_count, sec, sec_count));
     }
 
     // The objects behind `mark` in the list: what the ticks or shots since then have added.
@@ -304,8 +304,8 @@ TEST(ShipRounds, ShotsSpendRoundsAndEmptyTheSlot)
         GameState state;
         UserData* user = state.data->GetUserData(1);
         const bool primary = c.slot == PRIMARY;
-        Spaceship* ship = state.Put(new Spaceship(user, 1, state.data->GetNextID(), SHIP_CHEETAH, 0, 0, 0, 1, 1,
-                                                  primary ? c.weapon : 0, primary ? c.rounds : 0,
+        Spaceship* ship = state.Put(new Spaceship(state.physics_world, user, 1, state.data->GetNextID(), SHIP_CHEETAH,
+                                                  {}, 1, 1, primary ? c.weapon : 0, primary ? c.rounds : 0,
                                                   primary ? 0 : c.weapon, primary ? 0 : c.rounds));
         for (int tick = 0; tick < c.ticks_held; tick++)
         {
@@ -438,8 +438,8 @@ TEST_F(Pilots, HomingMissileLocksOnlyOnATargetTheServerSawHeldLongEnoughWithinSi
 {
     Spaceship* ship = Ship();
     const unsigned int pilot = ship->GetOwner();
-    Npc* thornback = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 20000, 0, 0));
-    Npc* far_away = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 30001, 0));
+    Npc* thornback = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {20000, 0, 0}));
+    Npc* far_away = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {0, 30001, 0}));
     Spaceship* rival = Ship(SHIP_MAMMOTH, 0, 0, 0, 0, 2, -20000);
     const struct
     {

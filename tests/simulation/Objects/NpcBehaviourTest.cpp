@@ -30,19 +30,19 @@ class NpcTest : public GameStateTest
 protected:
     Npc* Creature(char type, double x = 0, double y = 0, double z = 0, unsigned int owner = 0)
     {
-        return Put(new Npc(owner, data->GetNextID(), type, float(x), float(y), float(z)));
+        return Put(new Npc(physics_world, owner, data->GetNextID(), type, {float(x), float(y), float(z)}));
     }
 
     // A player's ship carries its user id as object id.
     Spaceship* Ship(unsigned int user_id, double x, double y, double z, float health = 1.0f)
     {
-        return Put(new Spaceship(data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH, float(x), float(y),
-                                 float(z), health, 1.0f, WEAPON_FLARE, 100, 0, 0));
+        return Put(new Spaceship(physics_world, data->GetUserData(user_id), user_id, user_id, SHIP_CHEETAH,
+                                 {float(x), float(y), float(z)}, health, 1.0f, WEAPON_FLARE, 100, 0, 0));
     }
 
     StillObject* Still(char type, double x, double y, double z)
     {
-        return Put(new StillObject(0, data->GetNextID(), type, float(x), float(y), float(z), 0, 0, 0, 0, 0, 0));
+        return Put(new StillObject(physics_world, 0, data->GetNextID(), type, {float(x), float(y), float(z)}));
     }
 
     template <class T>
@@ -93,9 +93,9 @@ protected:
 
 TEST_F(NpcDice, TheSameIdRollsTheSameWhereverTheCreatureLivesAndAnotherIdOtherwise)
 {
-    Npc* first = Put(new Npc(0, 7, NPC_THORNBACK, 0, 0, 0));
-    Npc* same_id = Put(new Npc(0, 7, NPC_BREEDER, 500, 0, 0));
-    Npc* other_id = Put(new Npc(0, 8, NPC_THORNBACK, 0, 0, 0));
+    Npc* first = Put(new Npc(physics_world, 0, 7, NPC_THORNBACK, {}));
+    Npc* same_id = Put(new Npc(physics_world, 0, 7, NPC_BREEDER, {500, 0, 0}));
+    Npc* other_id = Put(new Npc(physics_world, 0, 8, NPC_THORNBACK, {}));
     const std::vector<float> rolls = Rolls(first, 0, 1000);
     EXPECT_EQ(Rolls(same_id, 0, 1000), rolls);
     EXPECT_NE(Rolls(other_id, 0, 1000), rolls);
@@ -103,7 +103,7 @@ TEST_F(NpcDice, TheSameIdRollsTheSameWhereverTheCreatureLivesAndAnotherIdOtherwi
 
 TEST_F(NpcDice, RollingLeavesTheWorldsGeneratorAlone)
 {
-    Npc* npc = Put(new Npc(0, 7, NPC_THORNBACK, 0, 0, 0));
+    Npc* npc = Put(new Npc(physics_world, 0, 7, NPC_THORNBACK, {}));
     srand(99);
     const int expected = rand();
     srand(99);
@@ -117,7 +117,7 @@ TEST_F(NpcDice, AnEmptyRangeGivesItsBoundAndValuesStayInsideTheHalfOpenRangeAndS
     {
         float min, max;
     };
-    Npc* npc = Put(new Npc(0, 12, NPC_DRONE, 0, 0, 0));
+    Npc* npc = Put(new Npc(physics_world, 0, 12, NPC_DRONE, {}));
     EXPECT_EQ(npc->Roll(3, 3), 3.0f);
     for (Range range : {Range{0, 1}, Range{-250, 250}, Range{45, 75}})
     {
@@ -270,22 +270,24 @@ TEST_F(NpcTest, CandidateRules)
         SCOPED_TRACE(c.name);
         GameState state;
         auto npc = [&](char type, unsigned int owner) {
-            return state.Put(new Npc(owner, state.data->GetNextID(), type, 0, 300, 0));
+            return state.Put(new Npc(state.physics_world, owner, state.data->GetNextID(), type, {0, 300, 0}));
         };
-        Npc* chooser = state.Put(new Npc(c.chooser == NPC_DRONE ? 7 : 0, state.data->GetNextID(), c.chooser, 0, 0, 0));
+        Npc* chooser = state.Put(
+            new Npc(state.physics_world, c.chooser == NPC_DRONE ? 7 : 0, state.data->GetNextID(), c.chooser, {}));
         if (c.chooser == NPC_DRONE)
-            state.Put(new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+            state.Put(new Spaceship(state.physics_world, state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, {}, 1, 1, 0, 0,
+                                    0, 0));
         Object* candidate = nullptr;
         switch (c.candidate)
         {
         case OwnShip:
             if (c.chooser != NPC_DRONE) // a drone's own ship is already there
-                candidate = state.Put(
-                    new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, 300, 0, 1, 1, 0, 0, 0, 0));
+                candidate = state.Put(new Spaceship(state.physics_world, state.data->GetUserData(7), 7, 7, SHIP_CHEETAH,
+                                                    {0, 300, 0}, 1, 1, 0, 0, 0, 0));
             break;
         case OtherShip:
-            candidate =
-                state.Put(new Spaceship(state.data->GetUserData(8), 8, 8, SHIP_CHEETAH, 0, 300, 0, 1, 1, 0, 0, 0, 0));
+            candidate = state.Put(new Spaceship(state.physics_world, state.data->GetUserData(8), 8, 8, SHIP_CHEETAH,
+                                                {0, 300, 0}, 1, 1, 0, 0, 0, 0));
             break;
         case OwnDrone: candidate = npc(NPC_DRONE, 7); break;
         case OtherDrone: candidate = npc(NPC_DRONE, 8); break;
@@ -327,12 +329,12 @@ TEST_F(NpcTest, NearestCandidateToTheGuardPointWinsAndTheFirstKeepsATie)
     {
         SCOPED_TRACE(c.name);
         GameState state;
-        Npc* thornback = state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
+        Npc* thornback = state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_THORNBACK, {}));
         Spaceship* ships[2] = {
-            state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, 0, float(c.first_y), 0, 1, 1, 0, 0,
-                                    0, 0)),
-            state.Put(new Spaceship(state.data->GetUserData(4), 4, 4, SHIP_CHEETAH, 0, float(c.second_y), 0, 1, 1, 0, 0,
-                                    0, 0)),
+            state.Put(new Spaceship(state.physics_world, state.data->GetUserData(3), 3, 3, SHIP_CHEETAH,
+                                    {0, float(c.first_y), 0}, 1, 1, 0, 0, 0, 0)),
+            state.Put(new Spaceship(state.physics_world, state.data->GetUserData(4), 4, 4, SHIP_CHEETAH,
+                                    {0, float(c.second_y), 0}, 1, 1, 0, 0, 0, 0)),
         };
         thornback->ChangeDecision(*state.data);
         EXPECT_EQ(thornback->GetAiState(), 1);
@@ -384,12 +386,13 @@ TEST_F(NpcTest, FleeChanceAgainstAStrongPilot)
         GameState state;
         state.data->GetUserData(3)->SetLevel(c.pilot_level);
         const unsigned int owner = c.npc == NPC_DRONE ? 7 : 0;
-        Npc* npc = state.Put(new Npc(owner, state.data->GetNextID(), c.npc, 0, 0, 0));
+        Npc* npc = state.Put(new Npc(state.physics_world, owner, state.data->GetNextID(), c.npc, {}));
         npc->SetHealth(c.npc_health);
         if (owner != 0)
-            state.Put(new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
-        Spaceship* ship = state.Put(
-            new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, 0, float(c.distance), 0, 1, 1, 0, 0, 0, 0));
+            state.Put(new Spaceship(state.physics_world, state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, {}, 1, 1, 0, 0,
+                                    0, 0));
+        Spaceship* ship = state.Put(new Spaceship(state.physics_world, state.data->GetUserData(3), 3, 3, SHIP_CHEETAH,
+                                                  {0, float(c.distance), 0}, 1, 1, 0, 0, 0, 0));
         // Each flight makes it a little braver; fifteen stay below the lowest chance.
         for (int i = 0; i < 15; i++)
         {
@@ -540,8 +543,8 @@ TEST_F(NpcTest, PitchAndRoll)
         SCOPED_TRACE(c.name);
         GameState state;
         const double at[3] = {1000, 2000, 3000};
-        Npc* npc =
-            state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, float(at[0]), float(at[1]), float(at[2])));
+        Npc* npc = state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_THORNBACK,
+                                     {float(at[0]), float(at[1]), float(at[2])}));
         const double u[3] = {c.no_reference ? 0 : at[0] + c.reference[0], c.no_reference ? 0 : at[1] + c.reference[1],
                              c.no_reference ? 0 : at[2] + c.reference[2]};
         npc->RotateToTarget(at[0] + c.point[0], at[1] + c.point[1], at[2] + c.point[2], u[0], u[1], u[2]);
@@ -663,7 +666,7 @@ TEST_F(NpcTest, ShootingWindow)
     {
         SCOPED_TRACE(c.name);
         GameState state;
-        Npc* npc = state.Put(new Npc(0, state.data->GetNextID(), c.npc, 100, 200, 300));
+        Npc* npc = state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), c.npc, {100, 200, 300}));
         npc->SetShootFrame(c.shoot_frame);
         npc->SetNpcFrame(7);
 
@@ -728,10 +731,10 @@ TEST_F(NpcTest, ShotsByKind)
     {
         SCOPED_TRACE(int(c.npc));
         GameState state;
-        Spaceship* target =
-            state.Put(new Spaceship(state.data->GetUserData(3), 3, 3, SHIP_CHEETAH, -9000, 0, 0, 1, 1, 0, 0, 0, 0));
+        Spaceship* target = state.Put(new Spaceship(state.physics_world, state.data->GetUserData(3), 3, 3, SHIP_CHEETAH,
+                                                    {-9000, 0, 0}, 1, 1, 0, 0, 0, 0));
         // Facing world -x: body (x, y, z) lies along world (-y, x, z).
-        Npc* npc = state.Put(new Npc(c.owner, state.data->GetNextID(), c.npc, 1000, -2000, 500));
+        Npc* npc = state.Put(new Npc(state.physics_world, c.owner, state.data->GetNextID(), c.npc, {1000, -2000, 500}));
         npc->physics.SetRotation(quarter_turn_z);
         npc->SetTarget(target);
 
@@ -821,8 +824,8 @@ TEST_F(NpcTest, CreaturesPushEachOtherApartButNotDrones)
     EXPECT_TRUE(VectorNear(b->physics.GetForce(), {4500, 0, 0}, EXACT));
 
     GameState other;
-    Npc* thornback = other.Put(new Npc(0, other.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
-    Npc* drone = other.Put(new Npc(7, other.data->GetNextID(), NPC_DRONE, 1500, 0, 0));
+    Npc* thornback = other.Put(new Npc(other.physics_world, 0, other.data->GetNextID(), NPC_THORNBACK, {}));
+    Npc* drone = other.Put(new Npc(other.physics_world, 7, other.data->GetNextID(), NPC_DRONE, {1500, 0, 0}));
     thornback->Communicate(*other.data);
     drone->Communicate(*other.data);
     EXPECT_TRUE(VectorNear(thornback->physics.GetForce(), {0, 0, 0}, EXACT));
@@ -860,19 +863,26 @@ TEST_F(NpcTest, CreatureSpacingTable)
     {
         SCOPED_TRACE(c.name);
         GameState state;
-        Npc* npc = state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
+        Npc* npc = state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_THORNBACK, {}));
         const float y = float(c.ahead);
         switch (c.neighbour)
         {
-        case Thornback: state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, 0, y, 0)); break;
-        case Breeder: state.Put(new Npc(0, state.data->GetNextID(), NPC_BREEDER, 0, y, 0)); break;
-        case King: state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK_KING, 0, y, 0)); break;
-        case Drone: state.Put(new Npc(7, state.data->GetNextID(), NPC_DRONE, 0, y, 0)); break;
+        case Thornback:
+            state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_THORNBACK, {0, y, 0}));
+            break;
+        case Breeder:
+            state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_BREEDER, {0, y, 0}));
+            break;
+        case King:
+            state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_THORNBACK_KING, {0, y, 0}));
+            break;
+        case Drone: state.Put(new Npc(state.physics_world, 7, state.data->GetNextID(), NPC_DRONE, {0, y, 0})); break;
         case PlayerShip:
-            state.Put(new Spaceship(state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, 0, y, 0, 1, 1, 0, 0, 0, 0));
+            state.Put(new Spaceship(state.physics_world, state.data->GetUserData(7), 7, 7, SHIP_CHEETAH, {0, y, 0}, 1,
+                                    1, 0, 0, 0, 0));
             break;
         case Headquarters:
-            state.Put(new StillObject(0, state.data->GetNextID(), STILL_QUASAR_HQ, 0, y, 0, 0, 0, 0, 0, 0, 0));
+            state.Put(new StillObject(state.physics_world, 0, state.data->GetNextID(), STILL_QUASAR_HQ, {0, y, 0}));
             break;
         }
         npc->Communicate(*state.data);
@@ -918,7 +928,7 @@ TEST_F(NpcTest, DroneSpacingTable)
     {
         SCOPED_TRACE(c.name);
         GameState state;
-        Npc* drone = state.Put(new Npc(7, state.data->GetNextID(), NPC_DRONE, 0, 0, 0));
+        Npc* drone = state.Put(new Npc(state.physics_world, 7, state.data->GetNextID(), NPC_DRONE, {}));
         const float y = float(c.ahead);
         switch (c.neighbour)
         {
@@ -926,15 +936,19 @@ TEST_F(NpcTest, DroneSpacingTable)
         case OtherShip:
         {
             const unsigned int user = c.neighbour == OwnShip ? 7 : 8;
-            state.Put(
-                new Spaceship(state.data->GetUserData(user), user, user, SHIP_CHEETAH, 0, y, 0, 1, 1, 0, 0, 0, 0));
+            state.Put(new Spaceship(state.physics_world, state.data->GetUserData(user), user, user, SHIP_CHEETAH,
+                                    {0, y, 0}, 1, 1, 0, 0, 0, 0));
             break;
         }
-        case OtherDrone: state.Put(new Npc(8, state.data->GetNextID(), NPC_DRONE, 0, y, 0)); break;
-        case OwnDrone: state.Put(new Npc(7, state.data->GetNextID(), NPC_DRONE, 0, y, 0)); break;
-        case Thornback: state.Put(new Npc(0, state.data->GetNextID(), NPC_THORNBACK, 0, y, 0)); break;
+        case OtherDrone:
+            state.Put(new Npc(state.physics_world, 8, state.data->GetNextID(), NPC_DRONE, {0, y, 0}));
+            break;
+        case OwnDrone: state.Put(new Npc(state.physics_world, 7, state.data->GetNextID(), NPC_DRONE, {0, y, 0})); break;
+        case Thornback:
+            state.Put(new Npc(state.physics_world, 0, state.data->GetNextID(), NPC_THORNBACK, {0, y, 0}));
+            break;
         case Still:
-            state.Put(new StillObject(0, state.data->GetNextID(), c.still_type, 0, y, 0, 0, 0, 0, 0, 0, 0));
+            state.Put(new StillObject(state.physics_world, 0, state.data->GetNextID(), c.still_type, {0, y, 0}));
             break;
         }
         drone->Communicate(*state.data);

@@ -38,8 +38,8 @@ TEST_F(ServerObjects, NewSpaceshipStartsIdleWhateverItsCreatorHolds)
     UserData* user = data->GetUserData(3);
     user->SetKeyboardState(4);
     user->SetMouseState(3);
-    Spaceship* ship = Put(new Spaceship(user, 3, 3, SHIP_BLACKBIRD, 0.1f, -2.5f, 40000, 0.75f, 0.5f, WEAPON_FLARE, 120,
-                                        WEAPON_HOMING_MISSILE, 6));
+    Spaceship* ship = Put(new Spaceship(physics_world, user, 3, 3, SHIP_BLACKBIRD, {0.1f, -2.5f, 40000}, 0.75f, 0.5f,
+                                        WEAPON_FLARE, 120, WEAPON_HOMING_MISSILE, 6));
 
     EXPECT_EQ(ship->GetObjectType(), OBJECT_SPACESHIP);
     EXPECT_EQ(ship->GetOwner(), 3u);
@@ -83,7 +83,7 @@ TEST_F(ServerObjects, NewNpcGuardsWhereItWasMadeWithTheCourageOfItsKind)
     {
         SCOPED_TRACE(int(kind.type));
         x += 5000;
-        Npc* npc = Put(new Npc(0, data->GetNextID(), kind.type, x, -0.3f, 7.5f));
+        Npc* npc = Put(new Npc(physics_world, 0, data->GetNextID(), kind.type, {x, -0.3f, 7.5f}));
         EXPECT_EQ(npc->GetObjectType(), OBJECT_NPC);
         EXPECT_EQ(npc->GetType(), kind.type);
         EXPECT_EQ(npc->GetGuardX(), x);
@@ -106,10 +106,11 @@ TEST_F(ServerObjects, NewNpcGuardsWhereItWasMadeWithTheCourageOfItsKind)
 
 TEST_F(ServerObjects, NewWeaponFliesWithFullHealthAsLaunched)
 {
-    Npc* target = Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 9000, 0, 0));
-    Weapon* homing =
-        Put(new Weapon(4, data->GetNextID(), WEAPON_HOMING_MISSILE, 10, 20, 30, 0, 0, 0, 1, 1.5f, -250, 0.25f, target));
-    Weapon* unguided = Put(new Weapon(4, data->GetNextID(), WEAPON_FLARE, -10, 0, 0, 1, 0, 0, 0, 0, 600, 0, nullptr));
+    Npc* target = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {9000, 0, 0}));
+    Weapon* homing = Put(new Weapon(physics_world, 4, data->GetNextID(), WEAPON_HOMING_MISSILE, {10, 20, 30},
+                                    {0, 0, 0, 1}, {1.5f, -250, 0.25f}, target));
+    Weapon* unguided =
+        Put(new Weapon(physics_world, 4, data->GetNextID(), WEAPON_FLARE, {-10, 0, 0}, {}, {0, 600, 0}, nullptr));
 
     EXPECT_EQ(homing->GetObjectType(), OBJECT_WEAPON);
     EXPECT_EQ(homing->GetOwner(), 4u);
@@ -132,8 +133,8 @@ TEST_F(ServerObjects, NewWeaponFliesWithFullHealthAsLaunched)
 
 TEST_F(ServerObjects, NewStillObjectDriftsAndSpinsAsMade)
 {
-    StillObject* meteor =
-        Put(new StillObject(0, data->GetNextID(), STILL_LARGE_METEOR, -500, 250, 0.5f, 3, -4, 5, 0.25f, 0, -0.5f));
+    StillObject* meteor = Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_LARGE_METEOR,
+                                              {-500, 250, 0.5f}, {3, -4, 5}, {0.25f, 0, -0.5f}));
     EXPECT_EQ(meteor->GetObjectType(), OBJECT_STILL);
     EXPECT_EQ(meteor->GetType(), STILL_LARGE_METEOR);
     EXPECT_EQ(meteor->GetHealth(), 1.0f);
@@ -149,9 +150,9 @@ TEST_F(ServerObjects, NewStillObjectDriftsAndSpinsAsMade)
 
 TEST_F(ServerObjects, NewExplosionHasUnitRadiusAndHealthAndItsNormal)
 {
-    StillObject* meteor = Put(new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-    Explosion* explosion =
-        Put(new Explosion(0, data->GetNextID(), EXPLOSION_METEOR, meteor, 100, -200, 300.5f, 0.6f, -0.8f, 0));
+    StillObject* meteor = Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_SMALL_METEOR, {}));
+    Explosion* explosion = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_METEOR, meteor,
+                                             {100, -200, 300.5f}, {0.6f, -0.8f, 0}));
     EXPECT_EQ(explosion->GetObjectType(), OBJECT_EXPLOSION);
     EXPECT_EQ(explosion->GetExplosionType(), EXPLOSION_METEOR);
     EXPECT_EQ(explosion->GetRadius(), 1.0f);

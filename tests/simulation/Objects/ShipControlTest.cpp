@@ -19,8 +19,8 @@ namespace
 class ShipControls : public GameStateTest
 {
 protected:
-    Spaceship* ship =
-        Put(new Spaceship(data->GetUserData(1), 1, data->GetNextID(), SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    Spaceship* ship = Put(
+        new Spaceship(physics_world, data->GetUserData(1), 1, data->GetNextID(), SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
 
     // The torque the calls since the last read have piled up, in world axes; cleared for the next tick.
     Vector TakeTorque()
@@ -279,7 +279,8 @@ TEST_F(ShipControls, FireCadence)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(::testing::Message() << button.label << ": " << c.label);
-            Spaceship fresh(data->GetUserData(2), 2, data->GetNextID(), SHIP_MAMMOTH, 1e5f, 0, 0, 1, 1, 0, 0, 0, 0);
+            Spaceship fresh(physics_world, data->GetUserData(2), 2, data->GetNextID(), SHIP_MAMMOTH, {1e5f, 0, 0}, 1, 1,
+                            0, 0, 0, 0);
             std::string fired;
             for (char held : c.held)
                 fired += button.click(fresh, held == 'X', c.interval) ? 'F' : '.';

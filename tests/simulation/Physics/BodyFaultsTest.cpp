@@ -43,25 +43,27 @@ struct Scene : GameState
         switch (kind)
         {
         case OBJECT_SPACESHIP:
-            return Put(new Spaceship(data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+            return Put(new Spaceship(physics_world, data->GetUserData(PILOT), PILOT, PILOT, SHIP_CHEETAH, {}, 1, 1, 0,
+                                     0, 0, 0));
         case OBJECT_WEAPON:
-            return Put(new Weapon(PILOT, data->GetNextID(), WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0, 0, 10000, 0, nullptr));
-        case OBJECT_STILL:
-            return Put(new StillObject(0, data->GetNextID(), STILL_LARGE_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+            return Put(
+                new Weapon(physics_world, PILOT, data->GetNextID(), WEAPON_FLARE, {}, {}, {0, 10000, 0}, nullptr));
+        case OBJECT_STILL: return Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_LARGE_METEOR, {}));
         case OBJECT_EXPLOSION:
-            return Put(new Explosion(0, data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 1));
-        default: return Put(new Npc(0, data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
+            return Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_FLARE, nullptr, {}, {0, 0, 1}));
+        default: return Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, {}));
         }
     }
 
     Weapon* MissileLockedOn(Object* target)
     {
-        return Put(new Weapon(2, data->GetNextID(), WEAPON_HOMING_MISSILE, 5000, 0, 0, 1, 0, 0, 0, 0, 0, 0, target));
+        return Put(
+            new Weapon(physics_world, 2, data->GetNextID(), WEAPON_HOMING_MISSILE, {5000, 0, 0}, {}, {}, target));
     }
 
     Explosion* ExplosionFollowing(Object* parent)
     {
-        return Put(new Explosion(0, data->GetNextID(), EXPLOSION_SHIP, parent, 0, 0, 0, 0, 0, 0));
+        return Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_SHIP, parent, {}));
     }
 
     bool Holds(const Object* wanted) const
@@ -201,10 +203,10 @@ TEST(BodyFaults, TheWorldStepsOnWithoutTheBrokenBodies)
         Scene scene;
         Object* ship = scene.Subject(OBJECT_SPACESHIP);
         // A meteor the ship touches, and another pilot's ship that touches nothing.
-        StillObject* meteor =
-            scene.Put(new StillObject(0, scene.data->GetNextID(), STILL_SMALL_METEOR, 150, 0, 0, 0, 0, 0, 0, 0, 0));
-        Spaceship* other =
-            scene.Put(new Spaceship(scene.data->GetUserData(2), 2, 2, SHIP_BLACKBIRD, 0, 20000, 0, 1, 1, 0, 0, 0, 0));
+        StillObject* meteor = scene.Put(
+            new StillObject(scene.physics_world, 0, scene.data->GetNextID(), STILL_SMALL_METEOR, {150, 0, 0}));
+        Spaceship* other = scene.Put(new Spaceship(scene.physics_world, scene.data->GetUserData(2), 2, 2,
+                                                   SHIP_BLACKBIRD, {0, 20000, 0}, 1, 1, 0, 0, 0, 0));
         c.corrupt(*GetPhysics(ship));
 
         ::testing::internal::CaptureStdout();
@@ -228,10 +230,10 @@ TEST(BodyFaults, AnEnormousSteeringValueCannotFlingTwoShipsApart)
         SCOPED_TRACE(steering);
         Scene scene;
         // Both took off at the origin, one into the other.
-        Spaceship* spinner =
-            scene.Put(new Spaceship(scene.data->GetUserData(1), 1, 1, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
-        Spaceship* bystander =
-            scene.Put(new Spaceship(scene.data->GetUserData(2), 2, 2, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+        Spaceship* spinner = scene.Put(
+            new Spaceship(scene.physics_world, scene.data->GetUserData(1), 1, 1, SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
+        Spaceship* bystander = scene.Put(
+            new Spaceship(scene.physics_world, scene.data->GetUserData(2), 2, 2, SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
         scene.data->GetUserData(1)->SetMouseX(steering);
         scene.data->GetUserData(1)->SetMouseY(-steering);
 

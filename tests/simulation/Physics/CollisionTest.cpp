@@ -44,18 +44,18 @@ struct Arena : GameState
 
     Spaceship* Ship(unsigned int owner, char type, double x, float health = 1, float shield = 0)
     {
-        return Put(
-            new Spaceship(User(owner), owner, data->GetNextID(), type, float(x), 0, 0, health, shield, 0, 0, 0, 0));
+        return Put(new Spaceship(physics_world, User(owner), owner, data->GetNextID(), type, {float(x), 0, 0}, health,
+                                 shield, 0, 0, 0, 0));
     }
 
     Weapon* Shot(unsigned int owner, char type, double x)
     {
-        return Put(new Weapon(owner, data->GetNextID(), type, float(x), 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr));
+        return Put(new Weapon(physics_world, owner, data->GetNextID(), type, {float(x), 0, 0}, {}, {}, nullptr));
     }
 
     StillObject* Still(char type, double x, float health = 1, float value = 0)
     {
-        StillObject* still = Put(new StillObject(0, data->GetNextID(), type, float(x), 0, 0, 0, 0, 0, 0, 0, 0));
+        StillObject* still = Put(new StillObject(physics_world, 0, data->GetNextID(), type, {float(x), 0, 0}));
         still->SetHealth(health);
         still->SetValue(value);
         return still;
@@ -63,7 +63,7 @@ struct Arena : GameState
 
     Npc* Creature(char type, double x, unsigned int owner = 0, float health = 1)
     {
-        Npc* npc = Put(new Npc(owner, data->GetNextID(), type, float(x), 0, 0));
+        Npc* npc = Put(new Npc(physics_world, owner, data->GetNextID(), type, {float(x), 0, 0}));
         npc->SetHealth(health);
         return npc;
     }
@@ -336,7 +336,7 @@ TEST_F(Collisions, AProjectileThatHitsEndsInItsExplosionAtTheContact)
 TEST_F(Collisions, AnExplosionDoesNotSetOffAProjectile)
 {
     Weapon* weapon = Shot(1, WEAPON_FLARE, 0);
-    Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_FLARE, nullptr, {}));
     Hit(*data, blast, weapon);
     EXPECT_TRUE(weapon->IsAlive());
     EXPECT_EQ(weapon->GetHealth(), 1.0f);
@@ -363,8 +363,8 @@ TEST_F(Collisions, AShotMeetingAMeteorHurtsItAndBursts)
     Weapon* flare = Shot(1, WEAPON_FLARE, 0);
     flare->physics.SetLinearVelocity(1000, 0, 0);
     StillObject* meteor = Still(STILL_LARGE_METEOR, 150);
-    dSpaceCollide(space_id, data.get(), CollisionCallback);
-    dJointGroupEmpty(contact_joints);
+    dSpaceCollide(physics_world.GetSpaceID(), data.get(), CollisionCallback);
+    dJointGroupEmpty(physics_world.GetContactJoints());
 
     EXPECT_FLOAT_EQ(meteor->GetHealth(), 1 - 0.3f / 1.2f);
     EXPECT_TRUE(meteor->IsAlive());
@@ -1010,7 +1010,7 @@ TEST_F(CollisionsDeathTest, KindsWithoutARuleEndTheServer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Spaceship* ship = Ship(1, SHIP_CHEETAH, 0);
-    Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_SHIP, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_SHIP, nullptr, {}));
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();
@@ -1035,7 +1035,7 @@ TEST_F(CollisionsDeathTest, AnExplosionHitIsReportedAndPassedOver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Spaceship* ship = Ship(1, SHIP_CHEETAH, 0);
-    Explosion* blast = Put(new Explosion(0, data->GetNextID(), EXPLOSION_SHIP, nullptr, 0, 0, 0, 0, 0, 0));
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_SHIP, nullptr, {}));
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();

@@ -32,12 +32,12 @@ struct Scene : GameState
 {
     StillObject* Meteor(float x, float y, float z)
     {
-        return Put(new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, x, y, z, 0, 0, 0, 0, 0, 0));
+        return Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_SMALL_METEOR, {x, y, z}));
     }
 
     Weapon* Shot(char type, float x, float y, float z, Object* locked = nullptr)
     {
-        return Put(new Weapon(3, data->GetNextID(), type, x, y, z, 1, 0, 0, 0, 0, 0, 0, locked));
+        return Put(new Weapon(physics_world, 3, data->GetNextID(), type, {x, y, z}, {}, {}, locked));
     }
 
     std::vector<Object*> Objects() const
@@ -78,8 +78,8 @@ void Passes(ServerGameData& game, int count)
 TEST(UpdateTheWorld, ShipDriftingAt100HasSpeed85WhenTheStepMovesIt)
 {
     Scene world;
-    Spaceship* ship =
-        world.Put(new Spaceship(world.data->GetUserData(1), 1, 1, SHIP_CHEETAH, 500, 0, 0, 1, 1, 0, 0, 0, 0));
+    Spaceship* ship = world.Put(new Spaceship(world.physics_world, world.data->GetUserData(1), 1, 1, SHIP_CHEETAH,
+                                              {500, 0, 0}, 1, 1, 0, 0, 0, 0));
     ship->physics.SetLinearVelocity(100, 0, 0);
     world.physics.UpdateTheWorld();
     // With no force on it, the step moves the ship by its damped velocity over 0.025 s.
@@ -104,39 +104,36 @@ TEST(UpdateTheWorld, DampingByKind)
     } kinds[] = {
         {"ship",
          [](Scene& w) {
-             return w.Put(new Spaceship(w.data->GetUserData(2), 2, 2, SHIP_MAMMOTH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+             return w.Put(
+                 new Spaceship(w.physics_world, w.data->GetUserData(2), 2, 2, SHIP_MAMMOTH, {}, 1, 1, 0, 0, 0, 0));
          },
          SHIP_OR_NPC},
-        {"npc", [](Scene& w) { return w.Put(new Npc(0, w.data->GetNextID(), NPC_BREEDER, 0, 0, 0)); }, SHIP_OR_NPC},
-        {"drone", [](Scene& w) { return w.Put(new Npc(2, w.data->GetNextID(), NPC_DRONE, 0, 0, 0)); }, SHIP_OR_NPC},
+        {"npc", [](Scene& w) { return w.Put(new Npc(w.physics_world, 0, w.data->GetNextID(), NPC_BREEDER, {})); },
+         SHIP_OR_NPC},
+        {"drone", [](Scene& w) { return w.Put(new Npc(w.physics_world, 2, w.data->GetNextID(), NPC_DRONE, {})); },
+         SHIP_OR_NPC},
         {"Quasar Headquarters",
-         [](Scene& w) {
-             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_QUASAR_HQ, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-         },
+         [](Scene& w) { return w.Put(new StillObject(w.physics_world, 0, w.data->GetNextID(), STILL_QUASAR_HQ, {})); },
          ANCHORED},
         {"Sylan Mother",
          [](Scene& w) {
-             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_SYLAN_MOTHER, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+             return w.Put(new StillObject(w.physics_world, 0, w.data->GetNextID(), STILL_SYLAN_MOTHER, {}));
          },
          ANCHORED},
         {"Thornback Lair",
-         [](Scene& w) { return w.Put(new StillObject(0, w.data->GetNextID(), STILL_LAIR, 0, 0, 0, 0, 0, 0, 0, 0, 0)); },
+         [](Scene& w) { return w.Put(new StillObject(w.physics_world, 0, w.data->GetNextID(), STILL_LAIR, {})); },
          ANCHORED},
         {"large meteor",
          [](Scene& w) {
-             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_LARGE_METEOR, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+             return w.Put(new StillObject(w.physics_world, 0, w.data->GetNextID(), STILL_LARGE_METEOR, {}));
          },
          NONE},
         {"small meteor", [](Scene& w) { return w.Meteor(0, 0, 0); }, NONE},
         {"credits",
-         [](Scene& w) {
-             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_CREDITS, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-         },
+         [](Scene& w) { return w.Put(new StillObject(w.physics_world, 0, w.data->GetNextID(), STILL_CREDITS, {})); },
          NONE},
         {"tritium",
-         [](Scene& w) {
-             return w.Put(new StillObject(0, w.data->GetNextID(), STILL_TRITIUM, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-         },
+         [](Scene& w) { return w.Put(new StillObject(w.physics_world, 0, w.data->GetNextID(), STILL_TRITIUM, {})); },
          NONE},
         {"flare", [](Scene& w) { return w.Shot(WEAPON_FLARE, 0, 0, 0); }, NONE},
     };
@@ -188,9 +185,9 @@ TEST(UpdateTheWorld, QuasarHeadquartersKeepsAThousandthPerTickALargeMeteorAll)
 {
     Scene world;
     StillObject* base =
-        world.Put(new StillObject(0, world.data->GetNextID(), STILL_QUASAR_HQ, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        world.Put(new StillObject(world.physics_world, 0, world.data->GetNextID(), STILL_QUASAR_HQ, {}));
     StillObject* meteor =
-        world.Put(new StillObject(0, world.data->GetNextID(), STILL_LARGE_METEOR, 100000, 0, 0, 0, 0, 0, 0, 0, 0));
+        world.Put(new StillObject(world.physics_world, 0, world.data->GetNextID(), STILL_LARGE_METEOR, {100000, 0, 0}));
     base->physics.SetLinearVelocity(0, 5000, 0);
     meteor->physics.SetLinearVelocity(0, 5000, 0);
     world.physics.UpdateTheWorld();
@@ -255,8 +252,8 @@ TEST(HandleObjects, WeaponFlightTimeAndItsExplosion)
 TEST(UpdateTheWorld, LightbeamsThatHitNothingExplodeOnThe42ndTickWhereTheyAre)
 {
     Scene world;
-    Weapon* beam = world.Put(
-        new Weapon(3, world.data->GetNextID(), WEAPON_LIGHTBEAMS, 10, -20, 30, 1, 0, 0, 0, 0.3f, 4000, -7.7f, nullptr));
+    Weapon* beam = world.Put(new Weapon(world.physics_world, 3, world.data->GetNextID(), WEAPON_LIGHTBEAMS,
+                                        {10, -20, 30}, {}, {0.3f, 4000, -7.7f}, nullptr));
     for (int tick = 0; tick < 41; tick++)
         world.physics.UpdateTheWorld();
     ASSERT_EQ(world.Objects(), std::vector<Object*>{beam});
@@ -362,14 +359,20 @@ TEST(HandleHoming, TargetKinds)
     } cases[] = {
         {"ship",
          [](Scene& w) {
-             return w.Put(new Spaceship(w.data->GetUserData(5), 5, 5, SHIP_CHEETAH, -20000, 0, 0, 1, 1, 0, 0, 0, 0));
+             return w.Put(new Spaceship(w.physics_world, w.data->GetUserData(5), 5, 5, SHIP_CHEETAH, {-20000, 0, 0}, 1,
+                                        1, 0, 0, 0, 0));
          },
          true},
-        {"npc", [](Scene& w) { return w.Put(new Npc(0, w.data->GetNextID(), NPC_BREED, -20000, 0, 0)); }, true},
+        {"npc",
+         [](Scene& w) {
+             return w.Put(new Npc(w.physics_world, 0, w.data->GetNextID(), NPC_BREED, {-20000, 0, 0}));
+         },
+         true},
         {"still object", [](Scene& w) { return w.Meteor(-20000, 0, 0); }, true},
         {"explosion",
          [](Scene& w) {
-             return w.Put(new Explosion(0, w.data->GetNextID(), EXPLOSION_METEOR, nullptr, -20000, 0, 0, 0, 0, 0));
+             return w.Put(
+                 new Explosion(w.physics_world, 0, w.data->GetNextID(), EXPLOSION_METEOR, nullptr, {-20000, 0, 0}));
          },
          false},
         {"another weapon", [](Scene& w) { return w.Shot(WEAPON_FLARE, -20000, 0, 0); }, false},
@@ -425,8 +428,8 @@ TEST(HandleObjects, FlareExplosionRemovesItsParentAtOnceAndFadesInFiveMorePasses
     Weapon* flare = world.Shot(WEAPON_FLARE, 0, 0, 0);
     flare->SetHealth(0);
     flare->Kill();
-    Explosion* explosion =
-        world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_FLARE, flare, 0, 0, 0, 1, 0, 0));
+    Explosion* explosion = world.Put(
+        new Explosion(world.physics_world, 0, world.data->GetNextID(), EXPLOSION_FLARE, flare, {}, {1, 0, 0}));
 
     HandleObjects(*world.data);
     EXPECT_EQ(world.Objects(), std::vector<Object*>{explosion});
@@ -478,7 +481,7 @@ TEST(HandleObjects, ExplosionLifeByType)
         Scene world;
         StillObject* parent = world.Meteor(-700, 30, 0.5f);
         Explosion* explosion =
-            world.Put(new Explosion(0, world.data->GetNextID(), row.type, parent, 500, 0, 0, 0, 0, 0));
+            world.Put(new Explosion(world.physics_world, 0, world.data->GetNextID(), row.type, parent, {500, 0, 0}));
 
         HandleObjects(*world.data);
         EXPECT_EQ(explosion->GetRadius(), row.radius);
@@ -515,11 +518,12 @@ TEST(HandleObjects, ExplosionLifeByType)
 TEST(UpdateTheWorld, ShipExplosionFollowsTheShipWhileItExists)
 {
     Scene world;
-    Spaceship* ship =
-        world.Put(new Spaceship(world.data->GetUserData(4), 4, 4, SHIP_BLACKBIRD, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    Spaceship* ship = world.Put(
+        new Spaceship(world.physics_world, world.data->GetUserData(4), 4, 4, SHIP_BLACKBIRD, {}, 0, 0, 0, 0, 0, 0));
     ship->Kill();
     ship->physics.SetLinearVelocity(300, -100, 50);
-    Explosion* explosion = world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_SHIP, ship, 0, 0, 0, 0, 0, 0));
+    Explosion* explosion =
+        world.Put(new Explosion(world.physics_world, 0, world.data->GetNextID(), EXPLOSION_SHIP, ship, {}));
     for (int tick = 1; tick <= 13; tick++)
     {
         world.physics.UpdateTheWorld();
@@ -542,7 +546,7 @@ TEST(HandleObjects, RemovingAnExplosionRestartsThePass)
     Scene world;
     Weapon* before = world.Shot(WEAPON_FLARE, 0, 0, 0);
     Explosion* fading =
-        world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_FLARE, nullptr, 0, 0, 0, 0, 0, 0));
+        world.Put(new Explosion(world.physics_world, 0, world.data->GetNextID(), EXPLOSION_FLARE, nullptr, {}));
     fading->SetHealth(-0.9f);
     Weapon* after = world.Shot(WEAPON_FLARE, 0, 0, 0);
 
@@ -557,11 +561,11 @@ TEST(HandleObjects, RemovingAnExplosionRestartsThePass)
 TEST(HandleObjects, ExplosionAndMissileOutliveATargetThatLeftTheWorld)
 {
     Scene world;
-    Spaceship* ship =
-        world.Put(new Spaceship(world.data->GetUserData(7), 7, 7, SHIP_CHEETAH, -20000, 0, 0, 0, 0, 0, 0, 0, 0));
+    Spaceship* ship = world.Put(new Spaceship(world.physics_world, world.data->GetUserData(7), 7, 7, SHIP_CHEETAH,
+                                              {-20000, 0, 0}, 0, 0, 0, 0, 0, 0));
     ship->Kill();
     Explosion* explosion =
-        world.Put(new Explosion(0, world.data->GetNextID(), EXPLOSION_SHIP, ship, -20000, 0, 0, 0, 0, 0));
+        world.Put(new Explosion(world.physics_world, 0, world.data->GetNextID(), EXPLOSION_SHIP, ship, {-20000, 0, 0}));
     Weapon* missile = world.Shot(WEAPON_HOMING_MISSILE, 0, 0, 0, ship);
     HandleObjects(*world.data);
     world.data->DeleteAllObjectsOfUser(7);
@@ -585,7 +589,7 @@ TEST(HandleObjects, ExplosionAndMissileOutliveATargetThatLeftTheWorld)
 TEST(HandleObjects, DroneDecaysForTwoThousandPassesThenExplodes)
 {
     Scene world;
-    Npc* drone = world.Put(new Npc(5, world.data->GetNextID(), NPC_DRONE, 250, -125, 62.5f));
+    Npc* drone = world.Put(new Npc(world.physics_world, 5, world.data->GetNextID(), NPC_DRONE, {250, -125, 62.5f}));
     Passes(*world.data, 1);
     EXPECT_FLOAT_EQ(drone->GetHealth(), 1 - 0.0005f);
     Passes(*world.data, 1998);
@@ -621,7 +625,7 @@ TEST(HandleObjects, NpcWithoutHealthExplodesByItsKindOnce)
     {
         SCOPED_TRACE(int(kind.npc));
         Scene world;
-        Npc* npc = world.Put(new Npc(0, world.data->GetNextID(), kind.npc, 123.5f, -4, 8));
+        Npc* npc = world.Put(new Npc(world.physics_world, 0, world.data->GetNextID(), kind.npc, {123.5f, -4, 8}));
         npc->SetHealth(0);
         HandleObjects(*world.data);
         EXPECT_FALSE(npc->IsAlive());
@@ -642,7 +646,7 @@ TEST(HandleObjects, NpcWithoutHealthExplodesByItsKindOnce)
 TEST(HandleObjects, LiveNpcWithHealthIsLeftAlone)
 {
     Scene world;
-    Npc* npc = world.Put(new Npc(0, world.data->GetNextID(), NPC_THORNBACK, 0, 0, 0));
+    Npc* npc = world.Put(new Npc(world.physics_world, 0, world.data->GetNextID(), NPC_THORNBACK, {}));
     npc->SetHealth(0.25f);
     Passes(*world.data, 10);
     EXPECT_EQ(npc->GetHealth(), 0.25f);
@@ -658,8 +662,8 @@ TEST(HandleObjects, FiringStatesAreHeldFor11Passes)
     {
         SCOPED_TRACE(int(state));
         Scene world;
-        Spaceship* ship =
-            world.Put(new Spaceship(world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+        Spaceship* ship = world.Put(
+            new Spaceship(world.physics_world, world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
         ship->SetShipState(state);
         for (int pass = 1; pass <= 10; pass++)
         {
@@ -676,8 +680,8 @@ TEST(HandleObjects, FiringStatesAreHeldFor11Passes)
 TEST(HandleObjects, IdleShipHasFrameZero)
 {
     Scene world;
-    Spaceship* ship =
-        world.Put(new Spaceship(world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    Spaceship* ship = world.Put(
+        new Spaceship(world.physics_world, world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
     ship->SetShipFrame(7);
     HandleObjects(*world.data);
     EXPECT_EQ(ship->GetShipState(), 0);
@@ -688,8 +692,8 @@ TEST(HandleObjectsDeathTest, UnknownShipStateEndsTheServer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Scene world;
-    Spaceship* ship =
-        world.Put(new Spaceship(world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, 0, 0, 0, 1, 1, 0, 0, 0, 0));
+    Spaceship* ship = world.Put(
+        new Spaceship(world.physics_world, world.data->GetUserData(2), 2, 2, SHIP_CHEETAH, {}, 1, 1, 0, 0, 0, 0));
     ship->SetShipState(5);
     EXPECT_EXIT(
         {

@@ -9,6 +9,7 @@
 #include "Objects/Weapon.h"
 #include "Physics/BodyShapes.h"
 #include "Physics/PhysicsModule.h"
+#include "Physics/WorldBody.h"
 
 #include "GameStateTest.h"
 #include "VectorChecks.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -36,23 +38,25 @@ protected:
         switch (type)
         {
         case OBJECT_SPACESHIP:
-            object = new Spaceship(data->GetUserData(1), 1, 1, subtype, x, 0, 0, 1, 1, 0, 0, 0, 0);
+            object = new Spaceship(physics_world, data->GetUserData(1), 1, 1, subtype, {x, 0, 0}, 1, 1, 0, 0, 0, 0);
             break;
         case OBJECT_WEAPON:
-            object = new Weapon(1, data->GetNextID(), subtype, x, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr);
+            object = new Weapon(physics_world, 1, data->GetNextID(), subtype, {x, 0, 0}, {}, {}, nullptr);
             break;
-        case OBJECT_STILL: object = new StillObject(0, data->GetNextID(), subtype, x, 0, 0, 0, 0, 0, 0, 0, 0); break;
-        case OBJECT_EXPLOSION: object = new Explosion(0, data->GetNextID(), subtype, nullptr, x, 0, 0, 0, 0, 0); break;
-        case OBJECT_NPC: object = new Npc(0, data->GetNextID(), subtype, x, 0, 0); break;
+        case OBJECT_STILL: object = new StillObject(physics_world, 0, data->GetNextID(), subtype, {x, 0, 0}); break;
+        case OBJECT_EXPLOSION:
+            object = new Explosion(physics_world, 0, data->GetNextID(), subtype, nullptr, {x, 0, 0});
+            break;
+        case OBJECT_NPC: object = new Npc(physics_world, 0, data->GetNextID(), subtype, {x, 0, 0}); break;
         }
         data->PutObject(object);
         return object;
     }
 
     // A plain ship body to move and turn.
-    Physics& Body(double x = 0, double y = 0, double z = 0)
+    WorldBody& Body(double x = 0, double y = 0, double z = 0)
     {
-        Physics& body = *GetPhysics(Make(OBJECT_SPACESHIP, SHIP_CHEETAH));
+        WorldBody& body = *GetPhysics(Make(OBJECT_SPACESHIP, SHIP_CHEETAH));
         body.SetPosition(x, y, z);
         return body;
     }
@@ -80,7 +84,7 @@ TEST_F(Bodies, RadiusAndMassOfEveryKind)
     {
         SCOPED_TRACE(::testing::Message() << "type " << int(size.type) << " subtype " << int(size.subtype));
         Object* object = Make(size.type, size.subtype);
-        const Physics& body = *GetPhysics(object);
+        const WorldBody& body = *GetPhysics(object);
         EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), size.radius);
         EXPECT_TRUE(dGeomIsEnabled(body.GetGeom()));
         EXPECT_EQ(dGeomGetData(body.GetGeom()), object);
@@ -102,7 +106,7 @@ TEST_F(Bodies, ExplosionSphereIsOneWideNeverCollidesAndWeighsOne)
     {
         SCOPED_TRACE(int(type));
         Object* explosion = Make(OBJECT_EXPLOSION, type);
-        const Physics& body = *GetPhysics(explosion);
+        const WorldBody& body = *GetPhysics(explosion);
         EXPECT_EQ(dGeomSphereGetRadius(body.GetGeom()), 1.0);
         EXPECT_FALSE(dGeomIsEnabled(body.GetGeom()));
         EXPECT_EQ(dGeomGetData(body.GetGeom()), explosion);
@@ -117,8 +121,15 @@ TEST_F(Bodies, ExplosionSphereIsOneWideNeverCollidesAndWeighsOne)
 TEST_F(Bodies, InitializeSetsOrientationBeforeTheBodyFramePushes)
 {
     Object* owner = Make(OBJECT_SPACESHIP, SHIP_BLACKBIRD);
-    Physics body;
-    body.Initialize(owner, BodyShapeOf(owner), 1, 2, 3, 0, 1, 0, 0, 4, 5, 6, 0.5, 0, 0, 0, 5, 0, 0, 0, 1);
+    WorldBody body;
+    BodyState state;
+    state.position = {1, 2, 3};
+    state.rotation = {0, 1, 0, 0};
+    state.linear_velocity = {4, 5, 6};
+    state.angular_velocity = {0.5, 0, 0};
+    state.force = {0, 5, 0};
+    state.torque = {0, 0, 1};
+    body.Initialize(physics_world, owner, BodyShapeOf(owner), state);
     EXPECT_TRUE(VectorNear(body.GetPosition(), {1, 2, 3}, EXACT));
     EXPECT_TRUE(VectorNear(body.GetLinearVelocity(), {4, 5, 6}, EXACT));
     EXPECT_TRUE(VectorNear(body.GetAngularVelocity(), {0.5, 0, 0}, EXACT));
@@ -129,9 +140,45 @@ TEST_F(Bodies, InitializeSetsOrientationBeforeTheBodyFramePushes)
     EXPECT_EQ(dGeomGetData(body.GetGeom()), owner);
 }
 
+// The world's objects are placed and set moving in single precision, whatever their maker worked the values out
+// in: every kind's start is the float nearest to what it was given.
+TEST_F(Bodies, EveryKindStartsInSinglePrecision)
+{
+    // Values no float holds, and the floats nearest to them. (Written out: GCC 12 at -O2 leaves x and y of
+    // `{float(v.x), float(v.y), float(v.z)}` unrounded when the braces make doubles.)
+    const Vec3 at{0.1, -1234.56789, 98765.4321}, velocity{0.3, -0.7, 1e-5}, spin{0.01, 0.02, -0.03};
+    const std::vector<double> at_single{0.1f, -1234.56789f, 98765.4321f}, velocity_single{0.3f, -0.7f, 1e-5f},
+        spin_single{0.01f, 0.02f, -0.03f};
+    ASSERT_NE(at_single[0], at.x);
+    ASSERT_NE(at_single[1], at.y);
+    ASSERT_NE(at_single[2], at.z);
+    auto vector = [](const double* v) { return std::vector<double>(v, v + 3); };
+
+    Spaceship* ship = Put(new Spaceship(physics_world, data->GetUserData(1), 1, 1, SHIP_CHEETAH, at, 1, 1, 0, 0, 0, 0));
+    EXPECT_EQ(vector(ship->physics.GetPosition()), at_single);
+    Weapon* shot = Put(new Weapon(physics_world, 1, data->GetNextID(), WEAPON_FLARE, at, {}, velocity, nullptr));
+    EXPECT_EQ(vector(shot->physics.GetPosition()), at_single);
+    EXPECT_EQ(vector(shot->physics.GetLinearVelocity()), velocity_single);
+    StillObject* meteor =
+        Put(new StillObject(physics_world, 0, data->GetNextID(), STILL_SMALL_METEOR, at, velocity, spin));
+    EXPECT_EQ(vector(meteor->physics.GetPosition()), at_single);
+    EXPECT_EQ(vector(meteor->physics.GetLinearVelocity()), velocity_single);
+    EXPECT_EQ(vector(meteor->physics.GetAngularVelocity()), spin_single);
+    Explosion* blast = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_FLARE, nullptr, at, velocity));
+    EXPECT_EQ(vector(blast->physics.GetPosition()), at_single);
+    EXPECT_EQ(blast->GetNormal()->x, 0.3f);
+    EXPECT_EQ(blast->GetNormal()->y, -0.7f);
+    EXPECT_EQ(blast->GetNormal()->z, 1e-5f);
+    Npc* creature = Put(new Npc(physics_world, 0, data->GetNextID(), NPC_THORNBACK, at));
+    EXPECT_EQ(vector(creature->physics.GetPosition()), at_single);
+    EXPECT_EQ(creature->GetGuardX(), 0.1f);
+    EXPECT_EQ(creature->GetGuardY(), -1234.56789f);
+    EXPECT_EQ(creature->GetGuardZ(), 98765.4321f);
+}
+
 TEST_F(Bodies, RotationIsAQuaternionNotAnAxisAndAngle)
 {
-    Physics& body = Body(5, 6, 7);
+    WorldBody& body = Body(5, 6, 7);
 
     body.SetRotation(1, 0, 0, 0);
     const double* R = dBodyGetRotation(body.GetBody());
@@ -187,7 +234,7 @@ TEST_F(Bodies, FrameConversions)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Physics& body = Body(c.at[0], c.at[1], c.at[2]);
+        WorldBody& body = Body(c.at[0], c.at[1], c.at[2]);
         body.SetRotation(c.q[0], c.q[1], c.q[2], c.q[3]);
         double x = c.in[0], y = c.in[1], z = c.in[2];
         switch (c.conversion)
@@ -202,7 +249,7 @@ TEST_F(Bodies, FrameConversions)
 
 TEST_F(Bodies, RelativePushesFollowTheBody)
 {
-    Physics& body = Body(0, 0, 0);
+    WorldBody& body = Body(0, 0, 0);
     body.SetRotation(0, 1, 0, 0);
     body.AddRelativeForce(0, 5, 0);
     EXPECT_TRUE(VectorNear(body.GetForce(), {0, -5, 0}, EXACT));
@@ -210,7 +257,7 @@ TEST_F(Bodies, RelativePushesFollowTheBody)
     EXPECT_TRUE(VectorNear(body.GetTorque(), {0, 0, -2}, EXACT));
 
     // A world-frame force at the body's nose, which points along world -y: it also turns the body.
-    Physics& other = Body(1000, 0, 0);
+    WorldBody& other = Body(1000, 0, 0);
     other.SetRotation(0, 1, 0, 0);
     other.AddRelativeForceAtPoint(1, 0, 0, 0, 1, 0);
     EXPECT_TRUE(VectorNear(other.GetForce(), {1, 0, 0}, EXACT));
@@ -224,7 +271,7 @@ TEST_F(Bodies, RelativePushesFollowTheBody)
 
 TEST_F(Bodies, CollisionSwitchesCanBeThrownTwice)
 {
-    Physics& body = Body();
+    WorldBody& body = Body();
     body.DisableCollision();
     body.DisableCollision();
     EXPECT_FALSE(dGeomIsEnabled(body.GetGeom()));
@@ -235,7 +282,7 @@ TEST_F(Bodies, CollisionSwitchesCanBeThrownTwice)
 
 TEST_F(Bodies, LinearSpeedInSinglePrecision)
 {
-    Physics& body = Body();
+    WorldBody& body = Body();
     body.SetLinearVelocity(3, -4, 12);
     EXPECT_EQ(body.GetLinearSpeed(), 13.0f);
     body.SetLinearVelocity(1, 1, 1);
@@ -246,14 +293,14 @@ TEST_F(Bodies, LinearSpeedInSinglePrecision)
 
 TEST_F(Bodies, DisabledBodyDoesNotMove)
 {
-    Physics& body = Body(0, 0, 0);
+    WorldBody& body = Body(0, 0, 0);
     body.SetLinearVelocity(100, 0, 0);
     body.Disable();
     EXPECT_FALSE(dBodyIsEnabled(body.GetBody()));
-    dWorldQuickStep(world_id, 0.025);
+    dWorldQuickStep(physics_world.GetWorldID(), 0.025);
     EXPECT_TRUE(VectorNear(body.GetPosition(), {0, 0, 0}, EXACT));
     body.Enable();
-    dWorldQuickStep(world_id, 0.025);
+    dWorldQuickStep(physics_world.GetWorldID(), 0.025);
     EXPECT_TRUE(VectorNear(body.GetPosition(), {2.5, 0, 0}, EXACT));
 }
 
@@ -262,25 +309,26 @@ using BodiesDeathTest = Bodies;
 TEST_F(BodiesDeathTest, KindsOutsideTheTableEndTheServer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PhysicsWorld& world = physics_world;
     const struct
     {
         std::function<void()> make;
         const char* message;
     } cases[] = {
-        {[] { Spaceship ship(nullptr, 1, 1, 14, 0, 0, 0, 1, 1, 0, 0, 0, 0); }, "Wrong sub type in spaceship\n"},
-        {[] { Spaceship ship(nullptr, 1, 1, 10, 0, 0, 0, 1, 1, 0, 0, 0, 0); }, "Wrong sub type in spaceship\n"},
-        {[] { StillObject still(0, 10000, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in still object: 60\n"},
-        {[] { StillObject still(0, 10000, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in still object: 50\n"},
-        {[] { Weapon weapon(0, 10000, 30, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr); }, "Wrong sub type in laser\n"},
-        {[] { Weapon weapon(0, 10000, 39, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, nullptr); }, "Wrong sub type in laser\n"},
-        {[] { Explosion explosion(0, 10000, 70, nullptr, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in explosion\n"},
-        {[] { Explosion explosion(0, 10000, 88, nullptr, 0, 0, 0, 0, 0, 0); }, "Wrong sub type in explosion\n"},
-        {[] { Npc npc(0, 10000, 90, 0, 0, 0); }, "Wrong sub type in npcs\n"},
-        {[] { Npc npc(0, 10000, 96, 0, 0, 0); }, "Wrong sub type in npcs\n"},
-        {[] {
+        {[&world] { Spaceship ship(world, nullptr, 1, 1, 14, {}, 1, 1, 0, 0, 0, 0); }, "Wrong sub type in spaceship\n"},
+        {[&world] { Spaceship ship(world, nullptr, 1, 1, 10, {}, 1, 1, 0, 0, 0, 0); }, "Wrong sub type in spaceship\n"},
+        {[&world] { StillObject still(world, 0, 10000, 60, {}); }, "Wrong sub type in still object: 60\n"},
+        {[&world] { StillObject still(world, 0, 10000, 50, {}); }, "Wrong sub type in still object: 50\n"},
+        {[&world] { Weapon weapon(world, 0, 10000, 30, {}, {}, {}, nullptr); }, "Wrong sub type in laser\n"},
+        {[&world] { Weapon weapon(world, 0, 10000, 39, {}, {}, {}, nullptr); }, "Wrong sub type in laser\n"},
+        {[&world] { Explosion explosion(world, 0, 10000, 70, nullptr, {}); }, "Wrong sub type in explosion\n"},
+        {[&world] { Explosion explosion(world, 0, 10000, 88, nullptr, {}); }, "Wrong sub type in explosion\n"},
+        {[&world] { Npc npc(world, 0, 10000, 90, {}); }, "Wrong sub type in npcs\n"},
+        {[&world] { Npc npc(world, 0, 10000, 96, {}); }, "Wrong sub type in npcs\n"},
+        {[&world] {
              Object plain(0, 10000, 3);
-             Physics body;
-             body.Initialize(&plain, BodyShapeOf(&plain), 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+             WorldBody body;
+             body.Initialize(world, &plain, BodyShapeOf(&plain), {});
          },
          "Undefined object type in physics\n"},
     };

@@ -60,7 +60,7 @@ protected:
         Npc* first = nullptr;
         for (int i = 0; i < count; i++)
         {
-            Npc* npc = new Npc(0, data->GetNextID(), type, float(i * 1000), 0, 0);
+            Npc* npc = new Npc(physics_world, 0, data->GetNextID(), type, {float(i * 1000), 0, 0});
             data->PutObject(npc);
             if (first == nullptr)
                 first = npc;
@@ -72,7 +72,7 @@ protected:
     {
         for (int i = 0; i < count; i++)
             data->PutObject(
-                new StillObject(0, data->GetNextID(), STILL_SMALL_METEOR, float(i * 500), 0, 0, 0, 0, 0, 0, 0, 0));
+                new StillObject(physics_world, 0, data->GetNextID(), STILL_SMALL_METEOR, {float(i * 500), 0, 0}));
     }
 };
 }
@@ -179,7 +179,7 @@ TEST(GenerateCoor, SameSeedSameCoordinatesOnAGridOfAHundredSteps)
 
 TEST_F(WorldTest, CreaturesAreToppedUpAtTick90WhenFewerThan70)
 {
-    data->PutObject(new StillObject(0, data->GetNextID(), STILL_SYLAN_MOTHER, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    data->PutObject(new StillObject(physics_world, 0, data->GetNextID(), STILL_SYLAN_MOTHER, {}));
     AddCreatures(NPC_THORNBACK, 69);
     AddCreatures(NPC_DRONE, 5); // a player's drones never count
     AdvanceTimeTo(1089);
@@ -238,7 +238,7 @@ TEST_F(WorldTest, BreedersHatchBelowTheSylanMotherAndNotWithoutHer)
     world.SpawnNpcFromHq();
     EXPECT_EQ(Count().creatures, 0);
 
-    data->PutObject(new StillObject(0, data->GetNextID(), STILL_SYLAN_MOTHER, -20000, 100000, 40000, 0, 0, 0, 0, 0, 0));
+    data->PutObject(new StillObject(physics_world, 0, data->GetNextID(), STILL_SYLAN_MOTHER, {-20000, 100000, 40000}));
     world.SpawnNpcFromHq();
     Npc* hatched = static_cast<Npc*>(data->GetFirstObject()->GetNext());
     ASSERT_NE(hatched, nullptr);
