@@ -2,6 +2,7 @@
 
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
+#include "Encode-Decode/WorldRecords.h"
 #include "Flight/Physics.h"
 #include "GameData/ServerGameData.h"
 #include "Network/NetworkConstants.h"
@@ -102,14 +103,14 @@ void EncodeAllObjects(ServerGameData& game, EncodeModule& encode, unsigned int u
     if (ship == nullptr)
     {
         for (Object* object = game.GetFirstObject(); object && WithinBudget(encode); object = object->GetNext())
-            encode.PutObject(object);
+            encode.PutObjectRecord(RecordOf(*object));
         return;
     }
     const double* position = GetPhysics(ship)->GetPosition();
     const unsigned int mission_object = game.GetUserData(user_id)->GetMissionObject();
     for (const Sighting& sighting : Sightings(game))
         if (IsSeenFrom(sighting, position, mission_object) && (sighting.object == ship || WithinBudget(encode)))
-            encode.PutObject(sighting.object);
+            encode.PutObjectRecord(RecordOf(*sighting.object));
 }
 
 void EncodeFullUpdate(ServerGameData& game, EncodeModule& encode, unsigned int user_id)

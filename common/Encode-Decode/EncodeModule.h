@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 class UserData;
 class HangarData;
 class ItemDatabase;
-class Object;
+struct ObjectRecord;
+struct Quat;
+struct Vec3;
 
 // Builds one message at a time as a flat little-endian byte string.
 // The finished buffer (malloc'ed) is handed to the transport, which frees it after sending.
@@ -59,9 +62,9 @@ public:
     // and shop records (what DecodeModule::GetHangarReply reads after the header).
     void PutHangarReply(unsigned int user_id, int available_mission, const UserData* user, const HangarData* hangar,
                         const ItemDatabase* items);
-    // One world object's snapshot record; nothing for kinds that have none. Defined with the world's objects
-    // (simulation/Encode-Decode/WorldRecords.cpp): only a program that simulates a world encodes them.
-    void PutObject(Object* object);
+    // One object's snapshot record: its kind, then the fields of ObjectRecord::VisitFields; nothing for a kind
+    // without a record.
+    void PutObjectRecord(const ObjectRecord& record);
 
     char* GetBuffer() { return buffer; }
     int GetBufferLength() const { return int(buffer_length); }
@@ -75,6 +78,10 @@ private:
     void PutValue(unsigned int u) { PutInt(int(u)); }
     void PutValue(float f) { PutFloat(f); }
     void PutValue(const char* text) { PutText(text); }
+    void PutValue(const std::string& text) { PutString(text.data(), int(text.size())); }
+    // Three floats, x first; four floats, w first.
+    void PutValue(const Vec3& vector);
+    void PutValue(const Quat& rotation);
     void PutBytes(const void* bytes, unsigned int size)
     {
         Allocate(size);
@@ -83,9 +90,6 @@ private:
     }
     // Makes the buffer hold at least `needed` bytes.
     void Grow(unsigned int needed);
-    // Object, owner, id and subtype, then the position.
-    void PutObjectStart(Object* object, char subtype, const double* position);
-    void PutQuaternion(const double* q);
 
     char* buffer = nullptr;
     char* last = nullptr;
