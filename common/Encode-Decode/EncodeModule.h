@@ -2,14 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 class UserData;
 class HangarData;
 class ItemDatabase;
 struct ObjectRecord;
-struct Quat;
-struct Vec3;
 
 // Builds one message at a time as a flat little-endian byte string.
 // The finished buffer (malloc'ed) is handed to the transport, which frees it after sending.
@@ -32,19 +29,30 @@ public:
         buffer_length += size;
     }
 
-    void PutChar(char c) { PutBytes(&c, 1); }
-    void PutInt(int i)
+    // Writes a number's four bytes, least significant first, at `at`, into room already made (Allocate); returns
+    // the byte after them.
+    static char* StoreInt(char* at, int i)
     {
         const uint32_t bits = uint32_t(i);
         const unsigned char bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
-        PutBytes(bytes, 4);
+        memcpy(at, bytes, 4);
+        return at + 4;
     }
-    void PutFloat(float f)
+    // A float travels as the number its bits make.
+    static int BitsOf(float f)
     {
         uint32_t bits;
         memcpy(&bits, &f, 4);
-        PutInt(int(bits));
+        return int(bits);
     }
+
+    void PutChar(char c) { PutBytes(&c, 1); }
+    void PutInt(int i)
+    {
+        Allocate(4);
+        last = StoreInt(last, i);
+    }
+    void PutFloat(float f) { PutInt(BitsOf(f)); }
     void PutString(const char* text, int length);
 
     void PutHeader(char header) { PutChar(header); }
@@ -78,10 +86,6 @@ private:
     void PutValue(unsigned int u) { PutInt(int(u)); }
     void PutValue(float f) { PutFloat(f); }
     void PutValue(const char* text) { PutText(text); }
-    void PutValue(const std::string& text) { PutString(text.data(), int(text.size())); }
-    // Three floats, x first; four floats, w first.
-    void PutValue(const Vec3& vector);
-    void PutValue(const Quat& rotation);
     void PutBytes(const void* bytes, unsigned int size)
     {
         Allocate(size);

@@ -5,27 +5,86 @@
 #include "Objects/ObjectRecord.h"
 #include "Objects/Vectors.h"
 
-void EncodeModule::PutValue(const Vec3& vector)
+#include <cstring>
+
+namespace
 {
-    PutFloat(float(vector.x));
-    PutFloat(float(vector.y));
-    PutFloat(float(vector.z));
+// A record's field on the wire, as EncodeModule's Put functions send each type: a char as one byte, a number
+// as four, a float as four (a vector's and a rotation's parts cut to floats, x or w first), a text with its
+// length first.
+unsigned int WireSize(char)
+{
+    return 1;
+}
+unsigned int WireSize(int)
+{
+    return 4;
+}
+unsigned int WireSize(unsigned int)
+{
+    return 4;
+}
+unsigned int WireSize(float)
+{
+    return 4;
+}
+unsigned int WireSize(const Vec3&)
+{
+    return 3 * 4;
+}
+unsigned int WireSize(const Quat&)
+{
+    return 4 * 4;
+}
+unsigned int WireSize(const std::string& text)
+{
+    return 4 + unsigned(text.size());
 }
 
-void EncodeModule::PutValue(const Quat& rotation)
+// Writes a record's fields one after another into room already made for all of them: a snapshot writes
+// thousands of fields, and the room is made once a record.
+struct FieldWriter
 {
-    PutFloat(float(rotation.w));
-    PutFloat(float(rotation.x));
-    PutFloat(float(rotation.y));
-    PutFloat(float(rotation.z));
-}
+    char* at;
+
+    void operator()(char c) { *at++ = c; }
+    void operator()(int i) { at = EncodeModule::StoreInt(at, i); }
+    void operator()(unsigned int u) { (*this)(int(u)); }
+    void operator()(float f) { (*this)(EncodeModule::BitsOf(f)); }
+    void operator()(const Vec3& vector)
+    {
+        (*this)(float(vector.x));
+        (*this)(float(vector.y));
+        (*this)(float(vector.z));
+    }
+    void operator()(const Quat& rotation)
+    {
+        (*this)(float(rotation.w));
+        (*this)(float(rotation.x));
+        (*this)(float(rotation.y));
+        (*this)(float(rotation.z));
+    }
+    void operator()(const std::string& text)
+    {
+        (*this)(int(text.size()));
+        if (!text.empty())
+            memcpy(at, text.data(), text.size());
+        at += text.size();
+    }
+};
+} // namespace
 
 void EncodeModule::PutObjectRecord(const ObjectRecord& record)
 {
     if (!ObjectRecord::HasRecord(record.kind))
         return;
-    PutChar(record.kind);
-    ObjectRecord::VisitFields(record, [this](const auto& field) { PutValue(field); });
+    unsigned int size = WireSize(record.kind);
+    ObjectRecord::VisitFields(record, [&size](const auto& field) { size += WireSize(field); });
+    Allocate(size);
+    FieldWriter writer{last};
+    writer(record.kind);
+    ObjectRecord::VisitFields(record, writer);
+    last = writer.at;
 }
 
 void DecodeModule::GetValue(std::string& text)
