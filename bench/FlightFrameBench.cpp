@@ -2,6 +2,7 @@
 // headquarters, under whatever OpenGL the display offers (Mesa's software renderer under Xvfb).
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
+#include "Encode-Decode/WorldRecords.h"
 #include "GameData/ClientGameData.h"
 #include "GameData/HangarData.h"
 #include "GameData/ServerGameData.h"
@@ -42,7 +43,7 @@ void FillSnapshot(ClientGameData* client)
     EncodeModule encode;
     encode.StartEncode();
     for (Object* object = server->GetFirstObject(); object != nullptr; object = object->GetNext())
-        encode.PutObject(object);
+        encode.PutObjectRecord(RecordOf(*object));
     DecodeModule decode;
     decode.StartDecode(encode.GetBuffer(), encode.GetBufferLength());
     client->SetUserID(PILOT);
@@ -117,10 +118,15 @@ void BM_FlightFrameWithEveryParticleAlive(benchmark::State& state)
     for (int i = 0; i < 100; i++)
     {
         const float angle = float(i) * 2.4f, distance = 6000 + float(i % 15) * 1000;
-        Displayable* fire = new Displayable(0, 900000 + i);
-        fire->CreateExplosion(codes[i % 8], distance * std::sin(angle), distance * std::cos(angle),
-                              float(i % 7) * 500 - 1500, 0, 0, 1, 200, 0.3f + float(i % 8) * 0.1f, 0);
-        client->PutObject(fire);
+        ObjectRecord fire;
+        fire.kind = OBJECT_EXPLOSION;
+        fire.id = 900000 + unsigned(i);
+        fire.subtype = codes[i % 8];
+        fire.position = {distance * std::sin(angle), distance * std::cos(angle), float(i % 7) * 500 - 1500};
+        fire.normal = {0, 0, 1};
+        fire.radius = 200;
+        fire.health = 0.3f + float(i % 8) * 0.1f;
+        client->PutObject(new Displayable(fire));
     }
     for (int frame = 0; frame < 60; frame++)
         DrawFlightFrame(my_graphics_module);

@@ -2,6 +2,7 @@
 
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
+#include "Encode-Decode/WorldRecords.h"
 #include "GameData/ServerGameData.h"
 #include "Network/NetworkConstants.h"
 #include "Objects/Object.h"
@@ -67,7 +68,7 @@ void EncodeAllObjects(ServerGameData& game, EncodeModule& encode, unsigned int u
     if (ship == nullptr)
     {
         for (Object* object = game.GetFirstObject(); object && WithinBudget(encode); object = object->GetNext())
-            encode.PutObject(object);
+            encode.PutObjectRecord(RecordOf(*object));
         return;
     }
     const double* position = GetPhysics(ship)->GetPosition();
@@ -76,7 +77,7 @@ void EncodeAllObjects(ServerGameData& game, EncodeModule& encode, unsigned int u
     // reads one array instead of every object and its body.
     for (const IndexedObject& entry : game.GetEveryObject())
         if (IsSeenFrom(entry, position, mission_object) && (entry.object == ship || WithinBudget(encode)))
-            encode.PutObject(entry.object);
+            encode.PutObjectRecord(RecordOf(*entry.object));
 }
 
 void EncodeFullUpdate(ServerGameData& game, EncodeModule& encode, unsigned int user_id)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
 class ClientGameData;
 class UserData;
 class HangarData;
 class ItemDatabase;
 class Object;
+struct ObjectRecord;
+struct Quat;
+struct Vec3;
 
 // Reads one message body. Every read checks the bytes left: once a read runs short the decoder has
 // failed for good, every later read gives 0 or an empty text, and the caller checks HasFailed()
@@ -51,8 +56,11 @@ public:
     // the hangar, a code the game does not have: Encode-Decode/ReadableRecords.h) fails the decoder, as a
     // record cut short does.
     void GetHangarReply(ClientGameData* game);
-    // The next snapshot record as a new Displayable that the caller owns; null at the end of the body,
-    // at a type byte that starts no record, or when the record is cut short.
+    // Reads the next snapshot record into `record`; a field its kind does not carry is left as a new record has
+    // it. False at the end of the body, at a kind byte that starts no record (the byte is read), or when the
+    // record is cut short (the decoder has failed).
+    bool GetObjectRecord(ObjectRecord& record);
+    // The next snapshot record as a new Displayable that the caller owns; null where GetObjectRecord is false.
     Object* GetNextObject();
 
 private:
@@ -64,6 +72,9 @@ private:
     void GetValue(unsigned int& u) { u = unsigned(GetInt()); }
     void GetValue(float& f) { f = GetFloat(); }
     void GetValue(char*& text) { text = GetString(); }
+    void GetValue(std::string& text);
+    void GetValue(Vec3& vector);
+    void GetValue(Quat& rotation);
     // Reads every field and takes those of the kinds in `keep` (a mask of UserFieldKind).
     void ReadUserData(UserData* user, int keep);
 

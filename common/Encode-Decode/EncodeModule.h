@@ -6,7 +6,7 @@
 class UserData;
 class HangarData;
 class ItemDatabase;
-class Object;
+struct ObjectRecord;
 
 // Builds one message at a time as a flat little-endian byte string.
 // The finished buffer (malloc'ed) is handed to the transport, which frees it after sending.
@@ -29,19 +29,30 @@ public:
         buffer_length += size;
     }
 
-    void PutChar(char c) { PutBytes(&c, 1); }
-    void PutInt(int i)
+    // Writes a number's four bytes, least significant first, at `at`, into room already made (Allocate); returns
+    // the byte after them.
+    static char* StoreInt(char* at, int i)
     {
         const uint32_t bits = uint32_t(i);
         const unsigned char bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
-        PutBytes(bytes, 4);
+        memcpy(at, bytes, 4);
+        return at + 4;
     }
-    void PutFloat(float f)
+    // A float travels as the number its bits make.
+    static int BitsOf(float f)
     {
         uint32_t bits;
         memcpy(&bits, &f, 4);
-        PutInt(int(bits));
+        return int(bits);
     }
+
+    void PutChar(char c) { PutBytes(&c, 1); }
+    void PutInt(int i)
+    {
+        Allocate(4);
+        last = StoreInt(last, i);
+    }
+    void PutFloat(float f) { PutInt(BitsOf(f)); }
     void PutString(const char* text, int length);
 
     void PutHeader(char header) { PutChar(header); }
@@ -59,9 +70,9 @@ public:
     // and shop records (what DecodeModule::GetHangarReply reads after the header).
     void PutHangarReply(unsigned int user_id, int available_mission, const UserData* user, const HangarData* hangar,
                         const ItemDatabase* items);
-    // One world object's snapshot record; nothing for kinds that have none. Defined with the world's objects
-    // (simulation/Encode-Decode/WorldRecords.cpp): only a program that simulates a world encodes them.
-    void PutObject(Object* object);
+    // One object's snapshot record: its kind, then the fields of ObjectRecord::VisitFields; nothing for a kind
+    // without a record.
+    void PutObjectRecord(const ObjectRecord& record);
 
     char* GetBuffer() { return buffer; }
     int GetBufferLength() const { return int(buffer_length); }
@@ -83,9 +94,6 @@ private:
     }
     // Makes the buffer hold at least `needed` bytes.
     void Grow(unsigned int needed);
-    // Object, owner, id and subtype, then the position.
-    void PutObjectStart(Object* object, char subtype, const double* position);
-    void PutQuaternion(const double* q);
 
     char* buffer = nullptr;
     char* last = nullptr;

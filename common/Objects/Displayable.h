@@ -1,30 +1,24 @@
 #pragma once
 
 #include "Objects/Object.h"
+#include "Objects/ObjectRecord.h"
 
-// The client's record of one object as the server last sent it.
+// The client's copy of one object as the server last sent it, and what the player does with it (selection,
+// lock-on, distance).
 class Displayable : public Object
 {
 public:
-    Displayable(unsigned int owner, unsigned int id);
-    // Releases the pilot's name.
-    ~Displayable();
+    // The object `record` shows, with nothing selected; its owner and id are the record's.
+    explicit Displayable(const ObjectRecord& record);
     Displayable(const Displayable&) = delete;
     Displayable& operator=(const Displayable&) = delete;
     // Frees a record held as an Object: every object a client holds is a Displayable.
     static void Destroy(Object* record) { delete static_cast<Displayable*>(record); }
 
-    // One fill per mirrored kind; `name` (a malloc'ed text) is taken over.
-    void CreateSpaceship(char* name, char ship_type, float x, float y, float z, float qw, float qx, float qy, float qz,
-                         float speed, float health, float shield, char state, char frame, char pri_weapon_type,
-                         int pri_weapon_count, char sec_weapon_type, int sec_weapon_count);
-    void CreateWeapon(char weapon_type, float x, float y, float z, float qw, float qx, float qy, float qz);
-    void CreateStillObject(char still_type, float x, float y, float z, float qw, float qx, float qy, float qz,
-                           float health);
-    void CreateExplosion(char explosion_type, float x, float y, float z, float nx, float ny, float nz, float radius,
-                         float health, char frame);
-    void CreateNpc(char npc_type, float x, float y, float z, float qw, float qx, float qy, float qz, float speed,
-                   float health, char state, char frame);
+    // Shows what `next` records from now on, with nothing selected: every field but the owner and id, which stay
+    // the object's own.
+    void Fill(const ObjectRecord& next);
+    const ObjectRecord& GetRecord() const { return record; }
 
     // Drawing (the client only; defined with the OpenGL code). Distances are measured from the viewer's
     // camera, which the graphics module sets every frame.
@@ -49,66 +43,56 @@ public:
     static void LockedAnimation(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz,
                                 float r, float g, float b);
 
-    char GetType() const { return object_type; }
-    char GetSubType() const { return sub_type; }
-    float GetX() const { return x; }
-    float GetY() const { return y; }
-    float GetZ() const { return z; }
-    float GetRa() const { return Ra; }
-    float GetRx() const { return Rx; }
-    float GetRy() const { return Ry; }
-    float GetRz() const { return Rz; }
+    // The record's fields as the client's code reads them: numbers in single precision, as they came.
+    char GetType() const { return record.kind; }
+    char GetSubType() const { return record.subtype; }
+    float GetX() const { return float(record.position.x); }
+    float GetY() const { return float(record.position.y); }
+    float GetZ() const { return float(record.position.z); }
+    float GetRa() const { return float(record.rotation.w); }
+    float GetRx() const { return float(record.rotation.x); }
+    float GetRy() const { return float(record.rotation.y); }
+    float GetRz() const { return float(record.rotation.z); }
     // Where the object is drawn this frame, between the server's snapshots.
     void SetPose(float px, float py, float pz, float qw, float qx, float qy, float qz)
     {
-        x = px, y = py, z = pz;
-        Ra = qw, Rx = qx, Ry = qy, Rz = qz;
+        record.position = {px, py, pz};
+        record.rotation = {qw, qx, qy, qz};
     }
-    float GetNx() const { return Nx; }
-    float GetNy() const { return Ny; }
-    float GetNz() const { return Nz; }
-    float GetHealth() const { return health; }
-    void SetHealth(float value) { health = value; }
-    float GetShield() const { return shield; }
-    void SetShield(float value) { shield = value; }
-    float GetSpeed() const { return speed; }
-    void SetSpeed(float value) { speed = value; }
-    float GetRadius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
-    const char* GetName() const { return name; }
+    float GetNx() const { return float(record.normal.x); }
+    float GetNy() const { return float(record.normal.y); }
+    float GetNz() const { return float(record.normal.z); }
+    float GetHealth() const { return record.health; }
+    void SetHealth(float value) { record.health = value; }
+    float GetShield() const { return record.shield; }
+    void SetShield(float value) { record.shield = value; }
+    float GetSpeed() const { return record.speed; }
+    void SetSpeed(float value) { record.speed = value; }
+    float GetRadius() const { return record.radius; }
+    void SetRadius(float value) { record.radius = value; }
+    // A ship's pilot's name; null for every other kind.
+    const char* GetName() const { return record.kind == OBJECT_SPACESHIP ? record.pilot.c_str() : nullptr; }
     // An explosion has no state, whatever the field holds.
-    char GetState() const;
-    char GetFrame() const { return frame; }
+    char GetState() const { return record.kind == OBJECT_EXPLOSION ? 0 : record.state; }
+    char GetFrame() const { return record.frame; }
     void Select(bool value) { selected = value; }
     bool IsSelected() const { return selected; }
     void SetDistance(float value) { distance = value; }
     float GetDistance() const { return distance; }
     void Locked(unsigned int ticks) { locked = ticks; }
     unsigned int GetLocked() const { return locked; }
-    char GetPriWeaponType() const { return pri_weapon_type; }
-    void SetPriWeaponType(char type) { pri_weapon_type = type; }
-    char GetSecWeaponType() const { return sec_weapon_type; }
-    void SetSecWeaponType(char type) { sec_weapon_type = type; }
-    int GetPriWeaponCount() const { return pri_weapon_count; }
-    void SetPriWeaponCount(int count) { pri_weapon_count = count; }
-    int GetSecWeaponCount() const { return sec_weapon_count; }
-    void SetSecWeaponCount(int count) { sec_weapon_count = count; }
+    char GetPriWeaponType() const { return record.pri_weapon_type; }
+    void SetPriWeaponType(char type) { record.pri_weapon_type = type; }
+    char GetSecWeaponType() const { return record.sec_weapon_type; }
+    void SetSecWeaponType(char type) { record.sec_weapon_type = type; }
+    int GetPriWeaponCount() const { return record.pri_weapon_count; }
+    void SetPriWeaponCount(int count) { record.pri_weapon_count = count; }
+    int GetSecWeaponCount() const { return record.sec_weapon_count; }
+    void SetSecWeaponCount(int count) { record.sec_weapon_count = count; }
 
 private:
-    // Every fill starts from a record with nothing selected and no name.
-    void Reset(char type, char subtype, float x, float y, float z);
-
+    ObjectRecord record;
     float distance = 0;
     bool selected = false;
     unsigned int locked = 0; // client ticks the target has stayed selected
-    float x = 0, y = 0, z = 0;
-    float Ra = 0, Rx = 0, Ry = 0, Rz = 0;
-    float Nx = 0, Ny = 0, Nz = 0;
-    float health = 0, shield = 0, speed = 0, radius = 0;
-    char object_type = 0;
-    char sub_type = 0;
-    char state = 0, frame = 0;
-    char* name = nullptr;
-    int pri_weapon_count = 0, sec_weapon_count = 0;
-    char pri_weapon_type = 0, sec_weapon_type = 0;
 };

@@ -234,6 +234,7 @@ void Displayable::SetViewer(float camera_x, float camera_y, float camera_z, unsi
 
 void Displayable::Display()
 {
+    const char object_type = GetType(), sub_type = GetSubType();
     switch (object_type)
     {
     case OBJECT_WEAPON:
@@ -266,7 +267,7 @@ void Displayable::Display()
 
 int Displayable::DistanceCheck() const
 {
-    const double dx = double(x) - viewer.x, dy = double(y) - viewer.y, dz = double(z) - viewer.z;
+    const double dx = double(GetX()) - viewer.x, dy = double(GetY()) - viewer.y, dz = double(GetZ()) - viewer.z;
     const double squared = dx * dx + dy * dy + dz * dz;
     if (squared > DRAW_LIMIT_SQUARED)
         return 0;
@@ -277,7 +278,7 @@ int Displayable::DistanceCheck() const
 
 void Displayable::GLTranslate() const
 {
-    glTranslatef(x, y, z);
+    glTranslatef(GetX(), GetY(), GetZ());
 }
 
 void Displayable::GLRotate() const
@@ -291,7 +292,7 @@ void Displayable::GLRotate() const
 
 bool Displayable::GLMapTranslate() const
 {
-    const double dx = double(x) - viewer.x, dy = double(y) - viewer.y, dz = double(z) - viewer.z;
+    const double dx = double(GetX()) - viewer.x, dy = double(GetY()) - viewer.y, dz = double(GetZ()) - viewer.z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (distance > PICTURE_DISTANCE)
     {
@@ -309,9 +310,9 @@ bool Displayable::GLMapTranslate() const
 void Displayable::GetRelativeCoordinates(float& px, float& py, float& pz) const
 {
     Rotate(*this, px, py, pz);
-    px += x;
-    py += y;
-    pz += z;
+    px += GetX();
+    py += GetY();
+    pz += GetZ();
 }
 
 void Displayable::GetRotatedCoordinates(float& dx, float& dy, float& dz) const
@@ -321,16 +322,16 @@ void Displayable::GetRotatedCoordinates(float& dx, float& dy, float& dz) const
 
 void Displayable::GetPosition(float& px, float& py, float& pz) const
 {
-    px = x;
-    py = y;
-    pz = z;
+    px = GetX();
+    py = GetY();
+    pz = GetZ();
 }
 
 void Displayable::GetNormal(float& nx, float& ny, float& nz) const
 {
-    nx = Nx;
-    ny = Ny;
-    nz = Nz;
+    nx = GetNx();
+    ny = GetNy();
+    nz = GetNz();
 }
 
 void Displayable::DrawBox(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz, float r,

@@ -1,5 +1,6 @@
 // The snapshot records of the world's objects, as the server encodes them for a player's view.
-#include "Encode-Decode/EncodeModule.h"
+#include "Encode-Decode/WorldRecords.h"
+
 #include "GameData/UserData.h"
 #include "Objects/Explosion.h"
 #include "Objects/Npc.h"
@@ -8,83 +9,84 @@
 #include "Objects/StillObject.h"
 #include "Objects/Weapon.h"
 
-void EncodeModule::PutObjectStart(Object* object, char subtype, const double* position)
+namespace
 {
-    PutChar(object->GetObjectType());
-    PutInt(int(object->GetOwner()));
-    PutInt(int(object->GetID()));
-    PutChar(subtype);
-    if (object->GetObjectType() == OBJECT_SPACESHIP)
-        PutUsername(static_cast<Spaceship*>(object)->GetUserData()->GetUsername());
-    for (int k = 0; k < 3; k++)
-        PutFloat(float(position[k]));
+void ReadPose(const Physics& physics, ObjectRecord& record)
+{
+    const double* position = physics.GetPosition();
+    const double* rotation = physics.GetRotation();
+    record.position = {position[0], position[1], position[2]};
+    record.rotation = {rotation[0], rotation[1], rotation[2], rotation[3]};
 }
+} // namespace
 
-void EncodeModule::PutQuaternion(const double* q)
+ObjectRecord RecordOf(const Object& object)
 {
-    for (int k = 0; k < 4; k++)
-        PutFloat(float(q[k]));
-}
-
-void EncodeModule::PutObject(Object* object)
-{
-    switch (object->GetObjectType())
+    ObjectRecord record;
+    record.kind = object.GetObjectType();
+    record.owner = object.GetOwner();
+    record.id = object.GetID();
+    switch (record.kind)
     {
     case OBJECT_SPACESHIP:
     {
-        Spaceship* ship = static_cast<Spaceship*>(object);
-        PutObjectStart(ship, ship->GetShipType(), ship->physics.GetPosition());
-        PutQuaternion(ship->physics.GetRotation());
-        PutFloat(ship->GetSpeed());
-        PutFloat(ship->GetHealth());
-        PutFloat(ship->GetShield());
-        PutChar(ship->GetShipState());
-        PutChar(ship->GetShipFrame());
-        PutChar(ship->GetPriWeaponType());
-        PutInt(ship->GetPriWeaponCount());
-        PutChar(ship->GetSecWeaponType());
-        PutInt(ship->GetSecWeaponCount());
+        const Spaceship& ship = static_cast<const Spaceship&>(object);
+        record.subtype = ship.GetShipType();
+        // A pilot without a name is shown with an empty one.
+        if (const char* name = ship.GetUserData()->GetUsername())
+            record.pilot = name;
+        ReadPose(ship.physics, record);
+        record.speed = ship.GetSpeed();
+        record.health = ship.GetHealth();
+        record.shield = ship.GetShield();
+        record.state = ship.GetShipState();
+        record.frame = ship.GetShipFrame();
+        record.pri_weapon_type = ship.GetPriWeaponType();
+        record.pri_weapon_count = ship.GetPriWeaponCount();
+        record.sec_weapon_type = ship.GetSecWeaponType();
+        record.sec_weapon_count = ship.GetSecWeaponCount();
         break;
     }
     case OBJECT_WEAPON:
     {
-        Weapon* weapon = static_cast<Weapon*>(object);
-        PutObjectStart(weapon, weapon->GetWeaponType(), weapon->physics.GetPosition());
-        PutQuaternion(weapon->physics.GetRotation());
+        const Weapon& weapon = static_cast<const Weapon&>(object);
+        record.subtype = weapon.GetWeaponType();
+        ReadPose(weapon.physics, record);
         break;
     }
     case OBJECT_STILL:
     {
-        StillObject* still = static_cast<StillObject*>(object);
-        PutObjectStart(still, still->GetType(), still->physics.GetPosition());
-        PutQuaternion(still->physics.GetRotation());
-        PutFloat(still->GetHealth());
+        const StillObject& still = static_cast<const StillObject&>(object);
+        record.subtype = still.GetType();
+        ReadPose(still.physics, record);
+        record.health = still.GetHealth();
         break;
     }
     case OBJECT_EXPLOSION:
     {
-        Explosion* explosion = static_cast<Explosion*>(object);
-        PutObjectStart(explosion, explosion->GetExplosionType(), explosion->physics.GetPosition());
-        const BlastNormal* n = explosion->GetNormal();
-        PutFloat(n->x);
-        PutFloat(n->y);
-        PutFloat(n->z);
-        PutFloat(explosion->GetRadius());
-        PutFloat(explosion->GetHealth());
-        PutChar(explosion->GetFrame());
+        const Explosion& explosion = static_cast<const Explosion&>(object);
+        record.subtype = explosion.GetExplosionType();
+        const double* position = explosion.physics.GetPosition();
+        record.position = {position[0], position[1], position[2]};
+        const BlastNormal* normal = explosion.GetNormal();
+        record.normal = {normal->x, normal->y, normal->z};
+        record.radius = explosion.GetRadius();
+        record.health = explosion.GetHealth();
+        record.frame = explosion.GetFrame();
         break;
     }
     case OBJECT_NPC:
     {
-        Npc* npc = static_cast<Npc*>(object);
-        PutObjectStart(npc, npc->GetType(), npc->physics.GetPosition());
-        PutQuaternion(npc->physics.GetRotation());
-        PutFloat(npc->GetSpeed());
-        PutFloat(npc->GetHealth());
-        PutChar(npc->GetNpcState());
-        PutChar(npc->GetNpcFrame());
+        const Npc& npc = static_cast<const Npc&>(object);
+        record.subtype = npc.GetType();
+        ReadPose(npc.physics, record);
+        record.speed = npc.GetSpeed();
+        record.health = npc.GetHealth();
+        record.state = npc.GetNpcState();
+        record.frame = npc.GetNpcFrame();
         break;
     }
     default: break; // no record for this kind
     }
+    return record;
 }

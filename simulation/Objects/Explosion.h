@@ -32,6 +32,7 @@ public:
     void SetRadius(float value) { radius = value; }
     // The direction of the blast; (0, 0, 0) for deaths.
     BlastNormal* GetNormal() { return &n; }
+    const BlastNormal* GetNormal() const { return &n; }
     Object* GetParent() const { return parent; }
     void SetParent(Object* object) { parent = object; }
 

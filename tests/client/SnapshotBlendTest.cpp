@@ -5,6 +5,8 @@
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
 
+#include "PlacedRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,13 +57,21 @@ void Fill(ClientGameData* data, std::initializer_list<Placed> objects)
     data->EraseAllData();
     for (const Placed& placed : objects)
     {
-        Displayable* object = new Displayable(0, placed.id);
         const ObjectPose& p = placed.pose;
+        ObjectRecord record;
         if (placed.type == OBJECT_EXPLOSION)
-            object->CreateExplosion(EXPLOSION_FIRST, p.x, p.y, p.z, 0, 0, 1, 120, 1, 0);
+        {
+            record = PlacedRecord(OBJECT_EXPLOSION, EXPLOSION_FIRST, 0, placed.id, {p.x, p.y, p.z});
+            record.normal = {0, 0, 1};
+            record.radius = 120;
+        }
         else
-            object->CreateStillObject(STILL_SMALL_METEOR, p.x, p.y, p.z, p.qw, p.qx, p.qy, p.qz, 1);
-        data->PutObject(object);
+        {
+            record = PlacedRecord(OBJECT_STILL, STILL_SMALL_METEOR, 0, placed.id, {p.x, p.y, p.z});
+            record.rotation = {p.qw, p.qx, p.qy, p.qz};
+        }
+        record.health = 1;
+        data->PutObject(new Displayable(record));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
+#include "Encode-Decode/WorldRecords.h"
 #include "GameData/ClientGameData.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
@@ -60,7 +61,7 @@ protected:
         for (int line = 0; line < CHAT_LINES; line++)
             encode.PutChat(chat);
         for (Object* object : objects)
-            encode.PutObject(object);
+            encode.PutObjectRecord(RecordOf(*object));
         message.assign(encode.GetBuffer(), encode.GetBuffer() + encode.GetBufferLength());
         free(encode.GetBuffer());
         my_decode->StartDecode(message.data(), int(message.size()));
@@ -148,8 +149,8 @@ TEST_F(SnapshotReading, TheDeadSeeEveryObjectInTheList)
     EncodeModule encode;
     encode.StartEncode();
     encode.PutHeader(HEADER_DEAD);
-    encode.PutObject(my_ship);
-    encode.PutObject(meteor);
+    encode.PutObjectRecord(RecordOf(*my_ship));
+    encode.PutObjectRecord(RecordOf(*meteor));
     message.assign(encode.GetBuffer(), encode.GetBuffer() + encode.GetBufferLength());
     free(encode.GetBuffer());
     my_decode->StartDecode(message.data(), int(message.size()));

@@ -6,6 +6,7 @@
 #include "GameData/HangarRules.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
+#include "PlacedRecords.h"
 #include "ProtocolClient.h"
 #include "ServerProcess.h"
 #include "StartUpShop.h"
@@ -97,24 +98,38 @@ TEST(BotTest, TheTargetIsTheNearestShipMeteorOrCreatureWithinANarrowConeAheadAnd
     for (const Case& test : cases)
     {
         ClientGameData data;
-        Displayable* ship = new Displayable(1, 1);
-        ship->CreateSpaceship(strdup("me"), SHIP_CHEETAH, 0, 0, 0, test.qw, 0, 0, test.qz, 0, 1, 1, 0, 0, 0, 0, 0, 0);
-        data.PutMyShip(ship);
+        ObjectRecord me = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, 1, 1);
+        me.pilot = "me";
+        me.rotation = {test.qw, 0, 0, test.qz};
+        me.health = 1, me.shield = 1;
+        data.PutMyShip(new Displayable(me));
         std::vector<Displayable*> placed;
         for (const Object& object : test.objects)
         {
-            Displayable* other = new Displayable(0, 100 + unsigned(placed.size()));
+            const unsigned int id = 100 + unsigned(placed.size());
+            const Vec3 at = {object.x, object.y, object.z};
+            ObjectRecord record;
             if (object.type == OBJECT_EXPLOSION)
-                other->CreateExplosion(EXPLOSION_FIRST, object.x, object.y, object.z, 0, 0, 1, 10, 1, 0);
+            {
+                record = PlacedRecord(OBJECT_EXPLOSION, EXPLOSION_FIRST, 0, id, at);
+                record.normal = {0, 0, 1};
+                record.radius = 10;
+            }
             else if (object.type == OBJECT_WEAPON)
-                other->CreateWeapon(WEAPON_FLARE, object.x, object.y, object.z, 1, 0, 0, 0);
+                record = PlacedRecord(OBJECT_WEAPON, WEAPON_FLARE, 0, id, at);
             else if (object.type == OBJECT_NPC)
-                other->CreateNpc(NPC_THORNBACK, object.x, object.y, object.z, 1, 0, 0, 0, 0, 1, 0, 0);
+                record = PlacedRecord(OBJECT_NPC, NPC_THORNBACK, 0, id, at);
             else if (object.type == OBJECT_SPACESHIP)
-                other->CreateSpaceship(strdup("you"), SHIP_CHEETAH, object.x, object.y, object.z, 1, 0, 0, 0, 0, 1, 1,
-                                       0, 0, 0, 0, 0, 0);
+            {
+                record = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, 0, id, at);
+                record.pilot = "you";
+                record.shield = 1;
+            }
             else
-                other->CreateStillObject(STILL_LARGE_METEOR, object.x, object.y, object.z, 1, 0, 0, 0, 1);
+                record = PlacedRecord(OBJECT_STILL, STILL_LARGE_METEOR, 0, id, at);
+            if (object.type != OBJECT_WEAPON)
+                record.health = 1;
+            Displayable* other = new Displayable(record);
             data.PutObject(other);
             placed.push_back(other);
         }

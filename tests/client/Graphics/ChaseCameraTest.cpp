@@ -8,6 +8,7 @@
 #include "Objects/Spaceship.h"
 
 #include "GlContext.h"
+#include "PlacedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,10 @@ protected:
     // My ship, unrotated at the origin, at `speed`.
     void Fly(float speed)
     {
-        Displayable* ship = new Displayable(ME, ME);
-        ship->CreateSpaceship(nullptr, SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, speed, 1, 1, 0, 0, 0, 0, 0, 0);
+        ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, ME, ME);
+        ship.speed = speed, ship.health = 1, ship.shield = 1;
         data->EraseAllData();
-        data->PutMyShip(ship);
+        data->PutMyShip(new Displayable(ship));
     }
 
     ClientGameData* data = nullptr;

@@ -9,6 +9,7 @@
 
 #include "FramePaces.h"
 #include "GlContext.h"
+#include "PlacedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,10 @@ protected:
     // A new snapshot holding only my Cheetah, turned `qz` about z (qw = 1: unturned).
     Displayable* Fly(const Point& at, float qw = 1, float qz = 0, float speed = 0, float health = 1, float shield = 1)
     {
-        Displayable* ship = new Displayable(ME, ME);
-        ship->CreateSpaceship(nullptr, SHIP_CHEETAH, at.x, at.y, at.z, qw, 0, 0, qz, speed, health, shield, 0, 0, 0, 0,
-                              0, 0);
+        ObjectRecord record = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, ME, ME, {at.x, at.y, at.z});
+        record.rotation = {qw, 0, 0, qz};
+        record.speed = speed, record.health = health, record.shield = shield;
+        Displayable* ship = new Displayable(record);
         data->EraseAllData();
         data->PutMyShip(ship);
         return ship;
@@ -222,12 +224,14 @@ TEST_F(FlightFrames, TheSameTimeLeavesTheSameExplosionParticlesAtAnyFrameRate)
         SCOPED_TRACE(pace.name);
         NewGraphics();
         data->EraseAllData();
-        Displayable* missile_end = new Displayable(0, 40000);
-        missile_end->CreateExplosion(EXPLOSION_HOMING_MISSILE, 1000, 0, 0, 0, 0, 1, 100, 1, 0);
-        data->PutObject(missile_end);
-        Displayable* king_end = new Displayable(0, 40001);
-        king_end->CreateExplosion(EXPLOSION_THORNBACK_KING, -1000, 500, 0, 0, 0, 1, 100, 0.9f, 0);
-        data->PutObject(king_end);
+        ObjectRecord missile_end = PlacedRecord(OBJECT_EXPLOSION, EXPLOSION_HOMING_MISSILE, 0, 40000, {1000, 0, 0});
+        missile_end.normal = {0, 0, 1};
+        missile_end.radius = 100, missile_end.health = 1;
+        data->PutObject(new Displayable(missile_end));
+        ObjectRecord king_end = PlacedRecord(OBJECT_EXPLOSION, EXPLOSION_THORNBACK_KING, 0, 40001, {-1000, 500, 0});
+        king_end.normal = {0, 0, 1};
+        king_end.radius = 100, king_end.health = 0.9f;
+        data->PutObject(new Displayable(king_end));
 
         RunFrames(pace, 30.5f, [&](float ticks, float) { graphics->AdvanceFlight(ticks); });
         const std::map<int, KindSummary> kinds = Summarize(graphics->GetParticles());
@@ -379,8 +383,9 @@ TEST_F(FlightFrames, AMarkedObjectGainsImportanceByTheTickAtAnyFrameRate)
         SCOPED_TRACE(pace.name);
         Settle();
         // The headquarters ahead, new to the markers: it scores 2000 / distance x 20 a tick and loses 1.
-        Displayable* headquarters = new Displayable(0, ++id);
-        headquarters->CreateStillObject(STILL_QUASAR_HQ, 0, 10000, 0, 1, 0, 0, 0, 1);
+        ObjectRecord record = PlacedRecord(OBJECT_STILL, STILL_QUASAR_HQ, 0, ++id, {0, 10000, 0});
+        record.health = 1;
+        Displayable* headquarters = new Displayable(record);
         data->PutObject(headquarters);
         float first_at = -1, per_tick = 0;
         RunFrames(pace, 30, [&](float ticks, float elapsed) {

@@ -8,6 +8,7 @@
 #include "Objects/ObjectCodes.h"
 
 #include "GlContext.h"
+#include "PlacedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,18 @@ protected:
     // My Cheetah, unrotated at the origin (nose along +y).
     Displayable* MyShip(float health = 1, float shield = 1)
     {
-        Displayable* ship = new Displayable(ME, ME);
-        ship->CreateSpaceship(nullptr, SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, health, shield, 0, 0, 0, 0, 0, 0);
+        ObjectRecord record = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, ME, ME);
+        record.health = health, record.shield = shield;
+        Displayable* ship = new Displayable(record);
         data->PutMyShip(ship);
         return ship;
     }
 
     Displayable* Still(unsigned int id, char kind, float x, float y, float z)
     {
-        Displayable* still = new Displayable(0, id);
-        still->CreateStillObject(kind, x, y, z, 1, 0, 0, 0, 1);
+        ObjectRecord record = PlacedRecord(OBJECT_STILL, kind, 0, id, {x, y, z});
+        record.health = 1;
+        Displayable* still = new Displayable(record);
         data->PutObject(still);
         return still;
     }

@@ -9,6 +9,7 @@
 #include "../../graphics/Objects/DrawCapture.h"
 #include "FatalOnStderr.h"
 #include "GlContext.h"
+#include "PlacedRecords.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -57,30 +58,30 @@ std::string Describe(const Census& census)
 std::unique_ptr<Displayable> Ship(char ship_type, float speed, float x = 0, float y = 0, float z = 0, float qw = 1,
                                   float qz = 0)
 {
-    auto ship = std::make_unique<Displayable>(0, 1);
-    ship->CreateSpaceship(nullptr, ship_type, x, y, z, qw, 0, 0, qz, speed, 1, 1, 0, 0, 0, 0, 0, 0);
-    return ship;
+    ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, ship_type, 0, 1, {x, y, z});
+    ship.rotation = {qw, 0, 0, qz};
+    ship.speed = speed, ship.health = 1, ship.shield = 1;
+    return std::make_unique<Displayable>(ship);
 }
 
 std::unique_ptr<Displayable> Shot(char weapon_type)
 {
-    auto shot = std::make_unique<Displayable>(0, 2);
-    shot->CreateWeapon(weapon_type, 0, 0, 0, 1, 0, 0, 0);
-    return shot;
+    return std::make_unique<Displayable>(PlacedRecord(OBJECT_WEAPON, weapon_type, 0, 2));
 }
 
 std::unique_ptr<Displayable> Creature(char npc_type)
 {
-    auto creature = std::make_unique<Displayable>(0, 3);
-    creature->CreateNpc(npc_type, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0);
-    return creature;
+    ObjectRecord creature = PlacedRecord(OBJECT_NPC, npc_type, 0, 3);
+    creature.health = 1;
+    return std::make_unique<Displayable>(creature);
 }
 
 std::unique_ptr<Displayable> Explosion(char code, float health, float x = 0, float y = 0, float z = 0)
 {
-    auto explosion = std::make_unique<Displayable>(0, 4);
-    explosion->CreateExplosion(code, x, y, z, 0, 0, 1, 100, health, 0);
-    return explosion;
+    ObjectRecord explosion = PlacedRecord(OBJECT_EXPLOSION, code, 0, 4, {x, y, z});
+    explosion.normal = {0, 0, 1};
+    explosion.radius = 100, explosion.health = health;
+    return std::make_unique<Displayable>(explosion);
 }
 
 class ParticlePool : public ::testing::Test
@@ -308,8 +309,9 @@ TEST_F(ParticlePool, EachEngineGlowsBehindItsNozzles)
             EXPECT_GE(along[c.axis], c.nozzle - c.reach - 0.01f);
         }
     }
-    auto still = std::make_unique<Displayable>(0, 5);
-    still->CreateStillObject(STILL_LARGE_METEOR, 0, 0, 0, 1, 0, 0, 0, 1);
+    ObjectRecord meteor = PlacedRecord(OBJECT_STILL, STILL_LARGE_METEOR, 0, 5);
+    meteor.health = 1;
+    auto still = std::make_unique<Displayable>(meteor);
     pool->Initialize(data.get());
     pool->AddParticles(still.get());
     EXPECT_EQ(CountAlive(*pool), 0);

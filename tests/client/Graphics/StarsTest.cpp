@@ -8,6 +8,7 @@
 
 #include "../../graphics/Objects/DrawCapture.h"
 #include "GlContext.h"
+#include "PlacedRecords.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -66,10 +67,11 @@ protected:
     // My ship at `at`, turned `qz` about z (qw = 1: unturned).
     void Fly(const Place& at, float qw = 1, float qz = 0)
     {
-        Displayable* ship = new Displayable(0, 1);
-        ship->CreateSpaceship(nullptr, SHIP_CHEETAH, at.x, at.y, at.z, qw, 0, 0, qz, 0, 1, 1, 0, 0, 0, 0, 0, 0);
+        ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, 0, 1, {at.x, at.y, at.z});
+        ship.rotation = {qw, 0, 0, qz};
+        ship.health = 1, ship.shield = 1;
         data->EraseAllData();
-        data->PutMyShip(ship);
+        data->PutMyShip(new Displayable(ship));
     }
 
     std::unique_ptr<ClientGameData> data;

@@ -59,14 +59,10 @@ MakeObject Explosion(char type)
 // no state).
 void Show(Displayable* object, char state, char frame)
 {
-    switch (object->GetType())
-    {
-    case OBJECT_EXPLOSION: object->CreateExplosion(object->GetSubType(), 0, 0, 0, 0, 0, 0, 1, 1, frame); break;
-    case OBJECT_NPC: object->CreateNpc(object->GetSubType(), 0, 0, 0, 1, 0, 0, 0, 0, 100, state, frame); break;
-    default:
-        object->CreateSpaceship(nullptr, object->GetSubType(), 0, 0, 0, 1, 0, 0, 0, object->GetSpeed(), 100, 100, state,
-                                frame, 0, 0, 0, 0);
-    }
+    ObjectRecord next = object->GetRecord();
+    next.state = state;
+    next.frame = frame;
+    object->Fill(next);
 }
 } // namespace
 
@@ -279,11 +275,17 @@ TEST(SoundModule, EachFrameTheChannelsAndTheListenerFollowWhereTheObjectsAreDraw
     for (const auto& frame : frames)
     {
         SCOPED_TRACE(frame.other_speed);
-        mine->CreateSpaceship(nullptr, SHIP_CHEETAH, frame.mine[0], frame.mine[1], frame.mine[2], frame.mine_qw, 0, 0,
-                              frame.mine_qz, 0, 100, 100, 0, 0, 0, 0, 0, 0);
-        other->CreateSpaceship(nullptr, SHIP_MAMMOTH, frame.other[0], frame.other[1], frame.other[2], 1, 0, 0, 0,
-                               frame.other_speed, 100, 100, 0, 0, 0, 0, 0, 0);
-        missile->CreateWeapon(WEAPON_HOMING_MISSILE, frame.missile[0], frame.missile[1], frame.missile[2], 1, 0, 0, 0);
+        ObjectRecord my_ship = mine->GetRecord();
+        my_ship.position = {frame.mine[0], frame.mine[1], frame.mine[2]};
+        my_ship.rotation = {frame.mine_qw, 0, 0, frame.mine_qz};
+        mine->Fill(my_ship);
+        ObjectRecord other_ship = other->GetRecord();
+        other_ship.position = {frame.other[0], frame.other[1], frame.other[2]};
+        other_ship.speed = frame.other_speed;
+        other->Fill(other_ship);
+        ObjectRecord missile_shot = missile->GetRecord();
+        missile_shot.position = {frame.missile[0], frame.missile[1], frame.missile[2]};
+        missile->Fill(missile_shot);
         sound.FollowFrame();
 
         const struct

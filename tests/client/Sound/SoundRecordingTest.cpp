@@ -90,7 +90,10 @@ TEST(SoundRecording, SoundsFollowTheirObject)
     Displayable* ship = world.PutShip(SHIP_CHEETAH, -2000, 0, 0, 0, 1);
     sound.HandleSounds();
     sound.FollowFrame();
-    ship->CreateSpaceship(nullptr, SHIP_CHEETAH, 2000, 0, 0, 1, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0, 0);
+    ObjectRecord next = ship->GetRecord();
+    next.position = {2000, 0, 0};
+    next.frame = 1;
+    ship->Fill(next);
     sound.FollowFrame();
     ASSERT_EQ(world.SoundsOf(ship->GetID()).size(), 2u);
     std::this_thread::sleep_for(RECORDING_TIME);
@@ -164,8 +167,11 @@ TEST(SoundRecording, AShipPassingFromLeftToRightIsHeardMovingAcross)
     {
         const float x = -4000 + 8000.0f * float(tick) / (TICKS - 1);
         const char state = tick >= TICKS / 2 && tick < TICKS / 2 + 11 ? 1 : 0;
-        passing->CreateSpaceship(nullptr, SHIP_CHEETAH, x, 2000, 0, 1, 0, 0, 0, 20000, 100, 100, state,
-                                 char(tick - TICKS / 2), 0, 0, 0, 0);
+        ObjectRecord next = passing->GetRecord();
+        next.position = {x, 2000, 0};
+        next.state = state;
+        next.frame = char(tick - TICKS / 2);
+        passing->Fill(next);
         if (tick == TICKS - 3)
             world.PutExplosion(73, 0, x, 2000, 0);
         sound.HandleSounds();

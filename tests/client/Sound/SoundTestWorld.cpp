@@ -2,6 +2,7 @@
 
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
+#include "PlacedRecords.h"
 #include "Sound/SoundChannels.h"
 
 #include <gtest/gtest.h>
@@ -126,46 +127,45 @@ Displayable* SoundTestWorld::Put(Displayable* object)
 
 Displayable* SoundTestWorld::PutShip(char ship_type, float x, float y, float z, float speed, char state, char frame)
 {
-    Displayable* ship = new Displayable(0, next_id++);
-    ship->CreateSpaceship(nullptr, ship_type, x, y, z, 1, 0, 0, 0, speed, 100, 100, state, frame, 0, 0, 0, 0);
-    return Put(ship);
+    ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, ship_type, 0, next_id++, {x, y, z});
+    ship.speed = speed, ship.health = 100, ship.shield = 100, ship.state = state, ship.frame = frame;
+    return Put(new Displayable(ship));
 }
 
 Displayable* SoundTestWorld::PutMyShip(char ship_type, const float rotation[4], float x, float y, float z)
 {
-    Displayable* ship = new Displayable(MY_SHIP_ID, MY_SHIP_ID);
-    ship->CreateSpaceship(nullptr, ship_type, x, y, z, rotation[0], rotation[1], rotation[2], rotation[3], 0, 100, 100,
-                          0, 0, 0, 0, 0, 0);
+    ObjectRecord record = PlacedRecord(OBJECT_SPACESHIP, ship_type, MY_SHIP_ID, MY_SHIP_ID, {x, y, z});
+    record.rotation = {rotation[0], rotation[1], rotation[2], rotation[3]};
+    record.health = 100, record.shield = 100;
+    Displayable* ship = new Displayable(record);
     data.PutMyShip(ship);
     return ship;
 }
 
 Displayable* SoundTestWorld::PutWeapon(char weapon_type, float x, float y, float z)
 {
-    Displayable* weapon = new Displayable(0, next_id++);
-    weapon->CreateWeapon(weapon_type, x, y, z, 1, 0, 0, 0);
-    return Put(weapon);
+    return Put(new Displayable(PlacedRecord(OBJECT_WEAPON, weapon_type, 0, next_id++, {x, y, z})));
 }
 
 Displayable* SoundTestWorld::PutStill(char still_type, float x, float y, float z)
 {
-    Displayable* still = new Displayable(0, next_id++);
-    still->CreateStillObject(still_type, x, y, z, 1, 0, 0, 0, 100);
-    return Put(still);
+    ObjectRecord still = PlacedRecord(OBJECT_STILL, still_type, 0, next_id++, {x, y, z});
+    still.health = 100;
+    return Put(new Displayable(still));
 }
 
 Displayable* SoundTestWorld::PutExplosion(char explosion_type, char frame, float x, float y, float z)
 {
-    Displayable* explosion = new Displayable(0, next_id++);
-    explosion->CreateExplosion(explosion_type, x, y, z, 0, 0, 0, 1, 1, frame);
-    return Put(explosion);
+    ObjectRecord explosion = PlacedRecord(OBJECT_EXPLOSION, explosion_type, 0, next_id++, {x, y, z});
+    explosion.radius = 1, explosion.health = 1, explosion.frame = frame;
+    return Put(new Displayable(explosion));
 }
 
 Displayable* SoundTestWorld::PutNpc(char npc_type, char state, char frame)
 {
-    Displayable* npc = new Displayable(0, next_id++);
-    npc->CreateNpc(npc_type, 0, 0, 0, 1, 0, 0, 0, 0, 100, state, frame);
-    return Put(npc);
+    ObjectRecord npc = PlacedRecord(OBJECT_NPC, npc_type, 0, next_id++);
+    npc.health = 100, npc.state = state, npc.frame = frame;
+    return Put(new Displayable(npc));
 }
 
 std::vector<int> SoundTestWorld::SoundsOf(unsigned int id) const

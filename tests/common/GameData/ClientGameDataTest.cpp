@@ -1,6 +1,7 @@
 #include "GameData/ClientGameData.h"
 #include "Objects/Displayable.h"
 #include "Objects/ObjectCodes.h"
+#include "PlacedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@ namespace
 constexpr unsigned int PLAYER = 7;
 constexpr char BACKSPACE = 8;
 
-// A snapshot object that owns a name, so a forgotten release shows in the leak check of the sanitizer build.
+// A snapshot object on the heap with a pilot's name, so a forgotten release shows in the leak check of the
+// sanitizer build.
 Displayable* Ship(unsigned int owner, unsigned int id)
 {
-    Displayable* ship = new Displayable(owner, id);
-    ship->CreateSpaceship(strdup("pilot"), SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
-    return ship;
+    ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, owner, id);
+    ship.pilot = "pilot";
+    ship.health = 1, ship.shield = 1;
+    return new Displayable(ship);
 }
 
 std::vector<unsigned int> ListedIds(ClientGameData& data)

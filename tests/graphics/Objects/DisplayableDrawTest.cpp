@@ -6,6 +6,7 @@
 #include "Objects/ObjectCodes.h"
 
 #include "FatalOnStderr.h"
+#include "PlacedRecords.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -26,20 +27,20 @@ using Vector = std::array<float, 3>;
 
 constexpr unsigned int MY_USER_ID = 7;
 
-// One object of the given kind at (x, y, z), unrotated.
-void Make(Displayable& object, char type, char sub_type, float x, float y, float z)
+// One object of the given kind at (x, y, z), unrotated, as a snapshot shows it.
+ObjectRecord Made(char type, char sub_type, float x, float y, float z, unsigned int owner = 0)
 {
+    ObjectRecord record = PlacedRecord(type, sub_type, owner, 1, {x, y, z});
     switch (type)
     {
-    case OBJECT_SPACESHIP:
-        object.CreateSpaceship(strdup("pilot"), sub_type, x, y, z, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
-        break;
-    case OBJECT_WEAPON: object.CreateWeapon(sub_type, x, y, z, 1, 0, 0, 0); break;
-    case OBJECT_STILL: object.CreateStillObject(sub_type, x, y, z, 1, 0, 0, 0, 1); break;
-    case OBJECT_EXPLOSION: object.CreateExplosion(sub_type, x, y, z, 0, 0, 1, 100, 1, 0); break;
-    case OBJECT_NPC: object.CreateNpc(sub_type, x, y, z, 1, 0, 0, 0, 0, 1, 0, 0); break;
-    default: FAIL() << "no such kind " << int(type);
+    case OBJECT_SPACESHIP: record.pilot = "pilot", record.health = 1, record.shield = 1; break;
+    case OBJECT_WEAPON: break;
+    case OBJECT_STILL:
+    case OBJECT_NPC: record.health = 1; break;
+    case OBJECT_EXPLOSION: record.normal = {0, 0, 1}, record.radius = 100, record.health = 1; break;
+    default: ADD_FAILURE() << "no such kind " << int(type);
     }
+    return record;
 }
 
 // Screen space with a deep depth range; objects are put at the middle of the screen.
@@ -73,8 +74,8 @@ TEST(DisplayableDistance, FarObjectsTurnLowDetailAndBeyond40000AreNotDrawn)
     Displayable::SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
     for (const auto& c : cases)
     {
-        Displayable object(0, 1);
-        Make(object, OBJECT_NPC, NPC_DRONE, camera[0] + c.offset[0], camera[1] + c.offset[1], camera[2] + c.offset[2]);
+        Displayable object(
+            Made(OBJECT_NPC, NPC_DRONE, camera[0] + c.offset[0], camera[1] + c.offset[1], camera[2] + c.offset[2]));
         EXPECT_EQ(object.DistanceCheck(), c.expected)
             << "offset " << c.offset[0] << " " << c.offset[1] << " " << c.offset[2];
     }
@@ -103,8 +104,9 @@ TEST(DisplayableFrames, DirectionsAndPointsTurnIntoTheWorldFrame)
     const Vector position = {10, -20, 30};
     for (const Turn& turn : turns)
     {
-        Displayable object(0, 1);
-        object.CreateNpc(NPC_DRONE, position[0], position[1], position[2], turn.w, turn.x, turn.y, turn.z, 0, 1, 0, 0);
+        ObjectRecord drone = Made(OBJECT_NPC, NPC_DRONE, position[0], position[1], position[2]);
+        drone.rotation = {turn.w, turn.x, turn.y, turn.z};
+        const Displayable object(drone);
         Vector direction = turn.direction;
         object.GetRotatedCoordinates(direction[0], direction[1], direction[2]);
         ExpectNear(direction, turn.expected, 1e-5f, turn.name);
@@ -123,8 +125,10 @@ TEST(DisplayableFrames, DirectionsAndPointsTurnIntoTheWorldFrame)
 
 TEST(DisplayableFrames, PositionAndNormalAreTheRecordedOnes)
 {
-    Displayable object(0, 1);
-    object.CreateExplosion(EXPLOSION_THORNBACK_SHOT, 1, 2, 3, 0.6f, 0, -0.8f, 50, 1, 0);
+    ObjectRecord record = Made(OBJECT_EXPLOSION, EXPLOSION_THORNBACK_SHOT, 1, 2, 3);
+    record.normal = {0.6f, 0, -0.8f};
+    record.radius = 50;
+    const Displayable object(record);
     Vector position, normal;
     object.GetPosition(position[0], position[1], position[2]);
     object.GetNormal(normal[0], normal[1], normal[2]);
@@ -139,8 +143,9 @@ TEST(DisplayableFrames, TheDrawingMatricesAgreeWithTheConversions)
     const Vector position = {100, 200, -300};
     for (const Turn& turn : turns)
     {
-        Displayable object(0, 1);
-        object.CreateNpc(NPC_DRONE, position[0], position[1], position[2], turn.w, turn.x, turn.y, turn.z, 0, 1, 0, 0);
+        ObjectRecord drone = Made(OBJECT_NPC, NPC_DRONE, position[0], position[1], position[2]);
+        drone.rotation = {turn.w, turn.x, turn.y, turn.z};
+        const Displayable object(drone);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
@@ -208,8 +213,7 @@ TEST_F(DisplayDrawing, LevelOfDetailPicksTheModelByDistance)
     {
         // The camera is behind the screen: distance decides, the picture shows what was chosen.
         Displayable::SetViewer(MID_X, MID_Y, -c.distance, MY_USER_ID);
-        Displayable object(0, 1);
-        Make(object, c.type, c.sub_type, MID_X, MID_Y, 0);
+        Displayable object(Made(c.type, c.sub_type, MID_X, MID_Y, 0));
         const Feedback fed = CaptureFeedback([&] { object.Display(); });
 
         const std::string what = "kind " + std::to_string(c.sub_type) + " at " + std::to_string(int(c.distance));
@@ -242,9 +246,8 @@ TEST_F(DisplayDrawing, BasesFarAwayAreAFadingPictureAt100000InTheirDirection)
     Displayable::SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
     for (const auto& c : cases)
     {
-        Displayable base(0, 1);
         const Vector at = along(c.distance);
-        Make(base, OBJECT_STILL, STILL_QUASAR_HQ, at[0], at[1], at[2]);
+        Displayable base(Made(OBJECT_STILL, STILL_QUASAR_HQ, at[0], at[1], at[2]));
         glLoadIdentity();
         glColor4f(0, 0, 0, 0);
         EXPECT_EQ(base.GLMapTranslate(), c.picture) << c.distance;
@@ -272,9 +275,8 @@ TEST_F(DisplayDrawing, TheHeadquartersIsAPictureFacingTheCameraFarAwayAndItsMode
 
     for (const float distance : {150000.0f, 50000.0f})
     {
-        Displayable base(0, 1);
         const Vector at = {camera[0] + 0.6f * distance, camera[1], camera[2] + 0.8f * distance};
-        Make(base, OBJECT_STILL, STILL_QUASAR_HQ, at[0], at[1], at[2]);
+        Displayable base(Made(OBJECT_STILL, STILL_QUASAR_HQ, at[0], at[1], at[2]));
         glLoadIdentity();
         gluLookAt(camera[0], camera[1], camera[2], at[0], at[1], at[2], 0, 1, 0);
         const Feedback fed = CaptureFeedback([&] { base.Display(); });
@@ -331,8 +333,7 @@ TEST_F(DisplayDrawing, ShotsAreSquaresFacingTheCameraInTheirColours)
         const std::vector<float> m = ModelView();
         const float centre_x = m[0] * at[0] + m[4] * at[1] + m[8] * at[2] + m[12];
         const float centre_y = m[1] * at[0] + m[5] * at[1] + m[9] * at[2] + m[13];
-        Displayable shot(0, 1);
-        Make(shot, OBJECT_WEAPON, c.sub_type, at[0], at[1], at[2]);
+        Displayable shot(Made(OBJECT_WEAPON, c.sub_type, at[0], at[1], at[2]));
         glDisable(GL_LIGHTING);
         const Feedback fed = CaptureFeedback([&] { shot.Display(); });
 
@@ -384,8 +385,7 @@ TEST_F(DisplayDrawing, SelectedObjectsShowABoxInTheirKindsColour)
     };
     for (const auto& c : cases)
     {
-        Displayable object(c.owner, 1);
-        Make(object, c.type, c.sub_type, MID_X, MID_Y, 0);
+        Displayable object(Made(c.type, c.sub_type, MID_X, MID_Y, 0, c.owner));
         EXPECT_TRUE(CaptureFeedback([&] { object.Display(); }).lines.empty()) << c.what << " not selected";
 
         object.Select(true);
@@ -565,8 +565,7 @@ TEST_F(DisplayDrawing, WithoutLoadedModelsNothingIsDrawn)
         for (const auto& c : cases)
         {
             Displayable::SetViewer(MID_X, MID_Y, -distance, MY_USER_ID);
-            Displayable object(MY_USER_ID, 1);
-            Make(object, c.type, c.sub_type, MID_X, MID_Y, 0);
+            Displayable object(Made(c.type, c.sub_type, MID_X, MID_Y, 0, MY_USER_ID));
             object.Select(true);
             object.Locked(35);
             EXPECT_TRUE(CaptureFeedback([&] { object.Display(); }).Empty())
@@ -576,13 +575,16 @@ TEST_F(DisplayDrawing, WithoutLoadedModelsNothingIsDrawn)
 
 TEST_F(DisplayDrawing, AnObjectOfNoKnownTypeIsReportedAndSkippedAnExplosionIsLeftToTheParticles)
 {
-    Displayable unknown(0, 1); // never filled: no type
+    ObjectRecord no_kind;
+    no_kind.id = 1;
+    Displayable unknown(no_kind);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(CaptureFeedback([&] { unknown.Display(); }).Empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown object type in displayable::display\n");
 
-    Displayable explosion(0, 2);
-    Make(explosion, OBJECT_EXPLOSION, EXPLOSION_FIRST, MID_X, MID_Y, 0);
+    ObjectRecord burning = Made(OBJECT_EXPLOSION, EXPLOSION_FIRST, MID_X, MID_Y, 0);
+    burning.id = 2;
+    Displayable explosion(burning);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(CaptureFeedback([&] { explosion.Display(); }).Empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -598,8 +600,7 @@ TEST(DisplayableDeathTest, AWeaponOfNoKnownSubTypeEndsTheClient)
             {
                 ReportFatalOnStderr();
                 Displayable::SetViewer(0, 0, 0, MY_USER_ID);
-                Displayable shot(0, 1);
-                shot.CreateWeapon(sub_type, 100, 0, 0, 1, 0, 0, 0);
+                Displayable shot(Made(OBJECT_WEAPON, sub_type, 100, 0, 0));
                 shot.Display();
             },
             ::testing::ExitedWithCode(1), "Unknown weapon sub type in displayable::display");

@@ -1,6 +1,7 @@
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
+#include "Encode-Decode/WorldRecords.h"
 #include "GameData/ServerGameData.h"
 #include "Objects/Displayable.h"
 #include "Objects/Explosion.h"
@@ -12,6 +13,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "PlacedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,7 @@ protected:
         EncodeModule encode;
         encode.StartEncode();
         for (Object* object : objects)
-            encode.PutObject(object);
+            encode.PutObjectRecord(RecordOf(*object));
         Bytes bytes;
         if (encode.GetBuffer() != nullptr)
             bytes.assign(encode.GetBuffer(), encode.GetBuffer() + encode.GetBufferLength());
@@ -133,6 +135,70 @@ std::string TakeString(char* text)
     std::string value = text;
     free(text);
     return value;
+}
+
+// Sets every field a record's kind does not carry (a statement of each kind's fields of the test's own) to a
+// value that would show if it were written or kept.
+void FillWhatItsKindLeavesOut(ObjectRecord& record)
+{
+    const char kind = record.kind;
+    const bool ship = kind == OBJECT_SPACESHIP, explosion = kind == OBJECT_EXPLOSION, npc = kind == OBJECT_NPC;
+    if (!ship)
+    {
+        record.pilot = "a stowaway with a long name";
+        record.shield = 0.25f;
+        record.pri_weapon_type = WEAPON_FLARE, record.pri_weapon_count = 40;
+        record.sec_weapon_type = WEAPON_LIGHTBEAMS, record.sec_weapon_count = 50;
+    }
+    if (explosion)
+        record.rotation = {0.5, -0.5, 0.5, -0.5};
+    else
+        record.normal = {0.25, 0.5, 0.75}, record.radius = 7;
+    if (!ship && !npc)
+        record.speed = 11, record.state = 3;
+    if (kind == OBJECT_WEAPON)
+        record.health = 0.5f;
+    if (kind == OBJECT_WEAPON || kind == OBJECT_STILL)
+        record.frame = 4;
+}
+
+// A record as it comes off the wire: its vectors and rotation in single precision.
+ObjectRecord InSinglePrecision(ObjectRecord record)
+{
+    record.position = {float(record.position.x), float(record.position.y), float(record.position.z)};
+    record.rotation = {float(record.rotation.w), float(record.rotation.x), float(record.rotation.y),
+                       float(record.rotation.z)};
+    record.normal = {float(record.normal.x), float(record.normal.y), float(record.normal.z)};
+    return record;
+}
+
+void ExpectSameRecord(const ObjectRecord& actual, const ObjectRecord& expected)
+{
+    EXPECT_EQ(actual.kind, expected.kind);
+    EXPECT_EQ(actual.owner, expected.owner);
+    EXPECT_EQ(actual.id, expected.id);
+    EXPECT_EQ(actual.subtype, expected.subtype);
+    EXPECT_EQ(actual.pilot, expected.pilot);
+    EXPECT_EQ(actual.position.x, expected.position.x);
+    EXPECT_EQ(actual.position.y, expected.position.y);
+    EXPECT_EQ(actual.position.z, expected.position.z);
+    EXPECT_EQ(actual.rotation.w, expected.rotation.w);
+    EXPECT_EQ(actual.rotation.x, expected.rotation.x);
+    EXPECT_EQ(actual.rotation.y, expected.rotation.y);
+    EXPECT_EQ(actual.rotation.z, expected.rotation.z);
+    EXPECT_EQ(actual.normal.x, expected.normal.x);
+    EXPECT_EQ(actual.normal.y, expected.normal.y);
+    EXPECT_EQ(actual.normal.z, expected.normal.z);
+    EXPECT_EQ(actual.radius, expected.radius);
+    EXPECT_EQ(actual.speed, expected.speed);
+    EXPECT_EQ(actual.health, expected.health);
+    EXPECT_EQ(actual.shield, expected.shield);
+    EXPECT_EQ(actual.state, expected.state);
+    EXPECT_EQ(actual.frame, expected.frame);
+    EXPECT_EQ(actual.pri_weapon_type, expected.pri_weapon_type);
+    EXPECT_EQ(actual.pri_weapon_count, expected.pri_weapon_count);
+    EXPECT_EQ(actual.sec_weapon_type, expected.sec_weapon_type);
+    EXPECT_EQ(actual.sec_weapon_count, expected.sec_weapon_count);
 }
 
 void ExpectPositionRead(DecodeModule& decode, const double* position)
@@ -371,6 +437,38 @@ TEST_F(Records, EveryKindComesBackAsADisplayable)
     EXPECT_FALSE(decode.HasFailed());
 }
 
+// Each kind's record comes back as it was read from the world, in single precision, through the one list of its
+// fields: what the kind does not carry is neither written nor read, and a record read into again keeps nothing
+// of the last.
+TEST_F(Records, ARecordComesBackWithTheFieldsOfItsKindAndNothingElse)
+{
+    for (Object* object : All())
+    {
+        SCOPED_TRACE(int(object->GetObjectType()));
+        const ObjectRecord sent = RecordOf(*object);
+        ObjectRecord crowded = sent;
+        FillWhatItsKindLeavesOut(crowded);
+        EncodeModule encode;
+        encode.StartEncode();
+        encode.PutObjectRecord(crowded);
+        const Bytes bytes(encode.GetBuffer(), encode.GetBuffer() + encode.GetBufferLength());
+        free(encode.GetBuffer());
+        EXPECT_EQ(bytes, Encode({object}));
+
+        // Read into a record holding every field of some other object.
+        ObjectRecord back = RecordOf(*ship);
+        FillWhatItsKindLeavesOut(back);
+        back.kind = OBJECT_WEAPON;
+        FillWhatItsKindLeavesOut(back);
+        Reader reader(bytes);
+        ASSERT_TRUE(reader.decode.GetObjectRecord(back));
+        ExpectSameRecord(back, InSinglePrecision(sent));
+        EXPECT_TRUE(reader.decode.AtEnd());
+        EXPECT_FALSE(reader.decode.GetObjectRecord(back));
+        EXPECT_FALSE(reader.decode.HasFailed());
+    }
+}
+
 TEST_F(Records, PilotWithoutANameIsSentWithAnEmptyName)
 {
     for (const char* name : {static_cast<const char*>(nullptr), ""})
@@ -460,8 +558,7 @@ TEST_F(Records, KindsWithoutARecordWriteNothing)
 {
     Object nothing(0, 10000, 0);
     Object unused(0, 10001, 3);
-    Displayable mirrored(0, 10002);
-    mirrored.CreateWeapon(WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0);
+    Displayable mirrored(PlacedRecord(OBJECT_WEAPON, WEAPON_FLARE, 0, 10002));
     Object beyond(0, 10003, 8);
     EXPECT_TRUE(Encode({&nothing, &unused, &mirrored, &beyond}).empty());
     // Between other records they leave those intact.

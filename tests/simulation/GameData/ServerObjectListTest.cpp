@@ -429,7 +429,9 @@ using ObjectListDeathTest = ObjectList;
 TEST_F(ObjectListDeathTest, DestroyingAnObjectThatIsNotInTheListEndsTheServer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Displayable stray(0, 10000);
+    ObjectRecord never_listed;
+    never_listed.id = 10000;
+    Displayable stray(never_listed);
     EXPECT_EXIT(
         {
             ReportFatalOnStderr();

@@ -10,6 +10,7 @@
 #include "Physics/PhysicsModule.h"
 
 #include "GameStateTest.h"
+#include "PlacedRecords.h"
 #include "VectorChecks.h"
 
 #include "FatalOnStderr.h"
@@ -220,7 +221,7 @@ void ExpectShown(const Displayable& record, const Shown& expected)
 struct Fill
 {
     const char* kind;
-    std::function<void(Displayable&)> fill;
+    ObjectRecord record;
     Shown expected;
 };
 
@@ -228,6 +229,12 @@ std::vector<Fill> Fills()
 {
     std::vector<Fill> fills;
     {
+        ObjectRecord record;
+        record.kind = OBJECT_SPACESHIP, record.subtype = SHIP_MAMMOTH, record.pilot = "ann";
+        record.position = {1.5, -2.5, 3.25}, record.rotation = {0.5, -0.5, 0.25, -0.75};
+        record.speed = 42, record.health = 0.8f, record.shield = 0.3f, record.state = 4, record.frame = 9;
+        record.pri_weapon_type = WEAPON_FLARE, record.pri_weapon_count = 300;
+        record.sec_weapon_type = WEAPON_LIGHTBEAMS, record.sec_weapon_count = 12;
         Shown ship;
         ship.type = 1, ship.sub_type = SHIP_MAMMOTH;
         ship.x = 1.5f, ship.y = -2.5f, ship.z = 3.25f;
@@ -235,119 +242,143 @@ std::vector<Fill> Fills()
         ship.speed = 42, ship.health = 0.8f, ship.shield = 0.3f, ship.state = 4, ship.frame = 9;
         ship.name = "ann";
         ship.pri_type = WEAPON_FLARE, ship.pri_count = 300, ship.sec_type = WEAPON_LIGHTBEAMS, ship.sec_count = 12;
-        fills.push_back({"ship",
-                         [](Displayable& d) {
-                             d.CreateSpaceship(strdup("ann"), SHIP_MAMMOTH, 1.5f, -2.5f, 3.25f, 0.5f, -0.5f, 0.25f,
-                                               -0.75f, 42, 0.8f, 0.3f, 4, 9, WEAPON_FLARE, 300, WEAPON_LIGHTBEAMS, 12);
-                         },
-                         ship});
+        fills.push_back({"ship", record, ship});
     }
     {
+        ObjectRecord record;
+        record.kind = OBJECT_WEAPON, record.subtype = WEAPON_BREED_SHOT;
+        record.position = {-7, 8, -9}, record.rotation = {0.1f, 0.2f, 0.3f, 0.4f};
         Shown weapon;
         weapon.type = 2, weapon.sub_type = WEAPON_BREED_SHOT;
         weapon.x = -7, weapon.y = 8, weapon.z = -9;
         weapon.Ra = 0.1f, weapon.Rx = 0.2f, weapon.Ry = 0.3f, weapon.Rz = 0.4f;
-        fills.push_back({"weapon",
-                         [](Displayable& d) { d.CreateWeapon(WEAPON_BREED_SHOT, -7, 8, -9, 0.1f, 0.2f, 0.3f, 0.4f); },
-                         weapon});
+        fills.push_back({"weapon", record, weapon});
     }
     {
+        ObjectRecord record;
+        record.kind = OBJECT_STILL, record.subtype = STILL_LAIR;
+        record.position = {11, 12, 13}, record.rotation = {-0.1f, -0.2f, -0.3f, -0.4f};
+        record.health = 0.6f;
         Shown still;
         still.type = 4, still.sub_type = STILL_LAIR;
         still.x = 11, still.y = 12, still.z = 13;
         still.Ra = -0.1f, still.Rx = -0.2f, still.Ry = -0.3f, still.Rz = -0.4f;
         still.health = 0.6f;
-        fills.push_back(
-            {"still object",
-             [](Displayable& d) { d.CreateStillObject(STILL_LAIR, 11, 12, 13, -0.1f, -0.2f, -0.3f, -0.4f, 0.6f); },
-             still});
+        fills.push_back({"still object", record, still});
     }
     {
+        ObjectRecord record;
+        record.kind = OBJECT_EXPLOSION, record.subtype = EXPLOSION_LAIR;
+        record.position = {21, 22, 23}, record.normal = {0.6f, 0, -0.8f};
+        record.radius = 100, record.health = -0.25f, record.frame = 17;
         Shown explosion;
         explosion.type = 6, explosion.sub_type = EXPLOSION_LAIR;
         explosion.x = 21, explosion.y = 22, explosion.z = 23;
         explosion.Nx = 0.6f, explosion.Ny = 0, explosion.Nz = -0.8f;
         explosion.radius = 100, explosion.health = -0.25f, explosion.frame = 17;
-        fills.push_back(
-            {"explosion",
-             [](Displayable& d) { d.CreateExplosion(EXPLOSION_LAIR, 21, 22, 23, 0.6f, 0, -0.8f, 100, -0.25f, 17); },
-             explosion});
+        fills.push_back({"explosion", record, explosion});
     }
     {
+        ObjectRecord record;
+        record.kind = OBJECT_NPC, record.subtype = NPC_BREEDER;
+        record.position = {31, -32, 33}, record.rotation = {1, 0, -1, 0.5};
+        record.speed = 18, record.health = 0.45f, record.state = 2, record.frame = 6;
         Shown npc;
         npc.type = 7, npc.sub_type = NPC_BREEDER;
         npc.x = 31, npc.y = -32, npc.z = 33;
         npc.Ra = 1, npc.Rx = 0, npc.Ry = -1, npc.Rz = 0.5f;
         npc.speed = 18, npc.health = 0.45f, npc.state = 2, npc.frame = 6;
-        fills.push_back({"npc",
-                         [](Displayable& d) { d.CreateNpc(NPC_BREEDER, 31, -32, 33, 1, 0, -1, 0.5f, 18, 0.45f, 2, 6); },
-                         npc});
+        fills.push_back({"npc", record, npc});
     }
     return fills;
 }
 
-// Each fill sets its kind, exactly the fields that kind carries (the others stay 0), and clears the
-// player's selection and lock-on.
-TEST(Displayable, EachFillSetsExactlyTheFieldsOfItsKind)
+// A record of each kind shows exactly the fields that kind carries (the others stay 0, an explosion's turn
+// too), whether the client's object is made from it or refilled with it. Either way nothing is selected or
+// locked on; a refill keeps the object's owner and id.
+TEST(Displayable, EachRecordShowsExactlyTheFieldsOfItsKind)
 {
     for (const Fill& fill : Fills())
     {
         SCOPED_TRACE(fill.kind);
-        Displayable record(9, 10042);
-        record.Select(true);
-        record.Locked(25);
-        fill.fill(record);
-        EXPECT_EQ(record.GetOwner(), 9u);
-        EXPECT_EQ(record.GetID(), 10042u);
-        ExpectShown(record, fill.expected);
+        ObjectRecord identified = fill.record;
+        identified.owner = 9, identified.id = 10042;
+        const Displayable made(identified);
+        EXPECT_EQ(made.GetOwner(), 9u);
+        EXPECT_EQ(made.GetID(), 10042u);
+        ExpectShown(made, fill.expected);
+
+        ObjectRecord first = PlacedRecord(OBJECT_STILL, STILL_LARGE_METEOR, 9, 10042, {5, 6, 7});
+        first.health = 0.5f;
+        Displayable refilled(first);
+        refilled.Select(true);
+        refilled.Locked(25);
+        ObjectRecord other_identity = fill.record;
+        other_identity.owner = 3, other_identity.id = 77;
+        refilled.Fill(other_identity);
+        EXPECT_EQ(refilled.GetOwner(), 9u);
+        EXPECT_EQ(refilled.GetID(), 10042u);
+        EXPECT_EQ(refilled.GetRecord().owner, 9u);
+        EXPECT_EQ(refilled.GetRecord().id, 10042u);
+        ExpectShown(refilled, fill.expected);
     }
 }
 
-TEST(Displayable, FillsOtherThanShipsDropThePilotName)
+TEST(Displayable, RecordsOtherThanShipsShowNoPilotName)
 {
     for (const Fill& fill : Fills())
     {
         if (fill.expected.type == OBJECT_SPACESHIP)
             continue;
         SCOPED_TRACE(fill.kind);
-        Displayable record(9, 10042);
-        record.CreateSpaceship(strdup("bob"), SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
+        ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, 9, 10042);
+        ship.pilot = "bob";
+        Displayable record(ship);
         ASSERT_STREQ(record.GetName(), "bob");
-        fill.fill(record);
+        record.Fill(fill.record);
         EXPECT_EQ(record.GetName(), nullptr);
+        // A name left in the record of another kind is not shown either.
+        ObjectRecord named = fill.record;
+        named.pilot = "bob";
+        EXPECT_EQ(Displayable(named).GetName(), nullptr);
     }
 }
 
 TEST(Displayable, ExplosionHasNoStateWhateverTheFieldHolds)
 {
-    Displayable record(0, 10001);
-    record.CreateNpc(NPC_BREED, 0, 0, 0, 1, 0, 0, 0, 5, 1, 2, 3);
+    ObjectRecord breed = PlacedRecord(OBJECT_NPC, NPC_BREED, 0, 10001);
+    breed.state = 2, breed.frame = 3;
+    Displayable record(breed);
     ASSERT_EQ(record.GetState(), 2);
-    record.CreateExplosion(EXPLOSION_BREED, 0, 0, 0, 0, 0, 0, 100, 0.5f, 4);
+    ObjectRecord explosion = PlacedRecord(OBJECT_EXPLOSION, EXPLOSION_BREED, 0, 10001);
+    explosion.state = 2, explosion.frame = 4;
+    record.Fill(explosion);
     EXPECT_EQ(record.GetState(), 0);
     EXPECT_EQ(record.GetFrame(), 4);
 }
 
-// Under AddressSanitizer these also prove that the name is released exactly once and nothing else is freed.
-TEST(Displayable, DestroyReleasesTheNameItTookOver)
+// Under AddressSanitizer these also show that the object keeps a name of its own, beyond the record it was made
+// from, and releases it exactly once. The names are too long to be kept inside the text's own bytes.
+TEST(Displayable, TheNameIsTheObjectsOwn)
 {
-    char* name = strdup("carol");
-    Displayable* record = new Displayable(2, 2);
-    record->CreateSpaceship(name, SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(record->GetName(), name); // taken over, not copied
+    Displayable* record;
+    {
+        ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, 2, 2);
+        ship.pilot = "carol of the outer belt";
+        record = new Displayable(ship);
+        ship.pilot = "someone else entirely, at length";
+    }
+    EXPECT_STREQ(record->GetName(), "carol of the outer belt");
     Displayable::Destroy(record);
-
-    Displayable* nameless = new Displayable(0, 10001);
-    nameless->CreateWeapon(WEAPON_FLARE, 0, 0, 0, 1, 0, 0, 0);
-    EXPECT_EQ(nameless->GetName(), nullptr);
-    Displayable::Destroy(nameless);
 }
 
-TEST(Displayable, ASecondShipFillReleasesTheFirstName)
+TEST(Displayable, ASecondShipFillReplacesTheFirstName)
 {
-    Displayable record(2, 2);
-    record.CreateSpaceship(strdup("dave"), SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
-    record.CreateSpaceship(strdup("eve"), SHIP_CHEETAH, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
+    ObjectRecord ship = PlacedRecord(OBJECT_SPACESHIP, SHIP_CHEETAH, 2, 2);
+    ship.pilot = "dave of the long patrol";
+    Displayable record(ship);
+    ship.pilot = "eve";
+    record.Fill(ship);
     EXPECT_STREQ(record.GetName(), "eve");
 }
 
