@@ -13,8 +13,8 @@ constexpr float JUMP_DISTANCE = 5000;
 
 ObjectPose PoseOf(const Displayable& object)
 {
-    return {object.GetX(),  object.GetY(),  object.GetZ(), object.GetRa(),
-            object.GetRx(), object.GetRy(), object.GetRz()};
+    return {object.GetX(),  object.GetY(),  object.GetZ(), object.GetRotationW(),
+            object.GetRotationX(), object.GetRotationY(), object.GetRotationZ()};
 }
 
 float Lerp(float a, float b, float part)

@@ -6,7 +6,7 @@
 #include "Graphics/ScreenSize.h"
 #include "Library/Billboard.h"
 #include "Library/GameTextures.h"
-#include "Objects/Displayable.h"
+#include "Objects/DisplayableDraw.h"
 #include "Objects/ObjectCodes.h"
 
 #include <GL/gl.h>
@@ -139,7 +139,7 @@ void GraphicsModule::DrawCamera()
     const float* centre = look.Get();
     const float* top = up.Get();
     gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], top[0], top[1], top[2]);
-    Displayable::SetViewer(eye[0], eye[1], eye[2], my_game_data->GetUserID());
+    SetViewer(eye[0], eye[1], eye[2], my_game_data->GetUserID());
 }
 
 void GraphicsModule::DrawUniverse()
@@ -185,7 +185,7 @@ void GraphicsModule::DrawUniverse()
 void GraphicsModule::DrawMyShip()
 {
     if (Displayable* ship = my_game_data->MyShip())
-        ship->Display();
+        DrawObject(*ship);
 }
 
 void GraphicsModule::DrawGameData()
@@ -206,7 +206,7 @@ void GraphicsModule::DrawGameData()
             const char type = displayable->GetType();
             const Pass its_pass = type == OBJECT_WEAPON ? WEAPONS : type == OBJECT_STILL ? STILL_OBJECTS : OTHERS;
             if (its_pass == pass)
-                displayable->Display();
+                DrawObject(*displayable);
         }
     }
 }

@@ -4,7 +4,7 @@
 #include "GameData/ClientGameData.h"
 #include "GameData/UserData.h"
 #include "Graphics/ScreenSize.h"
-#include "Objects/Displayable.h"
+#include "Objects/DisplayableDraw.h"
 #include "Objects/ObjectCodes.h"
 
 #include <GL/gl.h>
@@ -93,7 +93,7 @@ Displayable* GraphicsModule::FindSelectedObject()
         if (!CanBeSelected(displayable))
             continue;
         glPushName(place);
-        displayable->Display();
+        DrawObject(*displayable);
         glPopName();
     }
 

@@ -3,6 +3,8 @@
 #include "Objects/Object.h"
 #include "Objects/ObjectRecord.h"
 
+#include <array>
+
 // The client's copy of one object as the server last sent it, and what the player does with it (selection,
 // lock-on, distance).
 class Displayable : public Object
@@ -20,28 +22,15 @@ public:
     void Fill(const ObjectRecord& next);
     const ObjectRecord& GetRecord() const { return record; }
 
-    // Drawing (the client only; defined with the OpenGL code). Distances are measured from the viewer's
-    // camera, which the graphics module sets every frame.
-    static void SetViewer(float camera_x, float camera_y, float camera_z, unsigned int user_id);
-    void Display();
-    // 0 too far to draw (beyond 40000), 2 far (low detail, beyond 20000), 1 near.
-    int DistanceCheck() const;
-    void GLTranslate() const;
-    void GLRotate() const;
-    // The two bases are shown at any distance: beyond 100000 as a picture at 100000 in their direction
-    // (true; the caller draws the picture), else at their place (false; the caller rotates and draws the model).
-    bool GLMapTranslate() const;
     // A point of the object's own frame (+y nose, +z top) into world coordinates, in place.
     void GetRelativeCoordinates(float& px, float& py, float& pz) const;
     // A direction of the object's own frame into the world frame, in place.
     void GetRotatedCoordinates(float& dx, float& dy, float& dz) const;
     void GetPosition(float& px, float& py, float& pz) const;
     void GetNormal(float& nx, float& ny, float& nz) const;
-    // The selection box from (nx, ny, nz) to (px, py, pz); a lock counter above 29 adds the pulse.
-    static void DrawBox(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz, float r,
-                        float g, float b);
-    static void LockedAnimation(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz,
-                                float r, float g, float b);
+    // The orientation as a matrix R, row by row, that maps the object's own frame to the world: world = R · v.
+    using Rotation = std::array<double, 9>;
+    Rotation GetRotationMatrix() const;
 
     // The record's fields as the client's code reads them: numbers in single precision, as they came.
     char GetType() const { return record.kind; }
@@ -49,10 +38,10 @@ public:
     float GetX() const { return float(record.position.x); }
     float GetY() const { return float(record.position.y); }
     float GetZ() const { return float(record.position.z); }
-    float GetRa() const { return float(record.rotation.w); }
-    float GetRx() const { return float(record.rotation.x); }
-    float GetRy() const { return float(record.rotation.y); }
-    float GetRz() const { return float(record.rotation.z); }
+    float GetRotationW() const { return float(record.rotation.w); }
+    float GetRotationX() const { return float(record.rotation.x); }
+    float GetRotationY() const { return float(record.rotation.y); }
+    float GetRotationZ() const { return float(record.rotation.z); }
     // Where the object is drawn this frame, between the server's snapshots.
     void SetPose(float px, float py, float pz, float qw, float qx, float qy, float qz)
     {

@@ -1,4 +1,4 @@
-#include "Objects/Displayable.h"
+#include "Objects/DisplayableDraw.h"
 
 #include "Library/Billboard.h"
 #include "Library/GameTextures.h"
@@ -8,7 +8,6 @@
 #include "Platform/Fatal.h"
 
 #include <GL/gl.h>
-#include <ode/ode.h>
 
 #include <cmath>
 #include <cstdio>
@@ -132,30 +131,13 @@ const SpriteLook* FindSpriteLook(char sub_type)
     return nullptr;
 }
 
-// The orientation as ODE keeps it: R maps the object's own frame to the world (world = R · v), rows of four.
-void RotationOf(const Displayable& object, dMatrix3 r)
-{
-    const dQuaternion q = {object.GetRa(), object.GetRx(), object.GetRy(), object.GetRz()};
-    dRfromQ(r, q);
-}
-
-void Rotate(const Displayable& object, float& vx, float& vy, float& vz)
-{
-    dMatrix3 r;
-    RotationOf(object, r);
-    const double x = vx, y = vy, z = vz;
-    vx = float(r[0] * x + r[1] * y + r[2] * z);
-    vy = float(r[4] * x + r[5] * y + r[6] * z);
-    vz = float(r[8] * x + r[9] * y + r[10] * z);
-}
-
 void DrawSprite(const Displayable& object, const SpriteLook& look)
 {
     glDisable(GL_LIGHTING);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
     glPushMatrix();
-    object.GLTranslate();
+    TranslateToObject(object);
     FaceTheCamera();
     glColor4f(look.colour.r, look.colour.g, look.colour.b, 1);
     glBindTexture(GL_TEXTURE_2D, *look.texture);
@@ -166,14 +148,14 @@ void DrawSprite(const Displayable& object, const SpriteLook& look)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void DrawSelectionBox(const Displayable& object, const ModelLook& look)
+void DrawLookBox(const Displayable& object, const ModelLook& look)
 {
     if (look.box_x == 0)
         return;
     const bool own = look.green_for_owner && object.GetOwner() == viewer.user_id;
     const Colour colour = own ? GREEN : look.box_colour;
-    Displayable::DrawBox(object.GetLocked(), look.box_x, -look.box_x, look.box_y, -look.box_y, look.box_z, -look.box_z,
-                         colour.r, colour.g, colour.b);
+    DrawSelectionBox(object.GetLocked(), look.box_x, -look.box_x, look.box_y, -look.box_y, look.box_z, -look.box_z,
+                     colour.r, colour.g, colour.b);
 }
 
 void DrawModel(const Displayable& object, const ModelLook& look, int detail)
@@ -182,13 +164,13 @@ void DrawModel(const Displayable& object, const ModelLook& look, int detail)
     if (detail == 0 || model == nullptr)
         return;
     glPushMatrix();
-    object.GLTranslate();
-    object.GLRotate();
+    TranslateToObject(object);
+    RotateToObject(object);
     ApplyFixUp(look.fix_up);
     glColor4f(1, 1, 1, 1);
     model->Render();
     if (object.IsSelected())
-        DrawSelectionBox(object, look);
+        DrawLookBox(object, look);
     glPopMatrix();
 }
 
@@ -196,7 +178,7 @@ void DrawModel(const Displayable& object, const ModelLook& look, int detail)
 void DrawBase(const Displayable& object, const Model* model, unsigned int picture)
 {
     glPushMatrix();
-    if (object.GLMapTranslate())
+    if (TranslateToBase(object))
     {
         glDepthMask(GL_FALSE);
         glDisable(GL_LIGHTING);
@@ -208,7 +190,7 @@ void DrawBase(const Displayable& object, const Model* model, unsigned int pictur
         glEnable(GL_LIGHTING);
         return;
     }
-    object.GLRotate();
+    RotateToObject(object);
     if (model != nullptr)
         model->Render();
     glPopMatrix();
@@ -224,7 +206,7 @@ void BoxSegment(float x, float y, float z, float dx, float dy, float dz, float r
 }
 } // namespace
 
-void Displayable::SetViewer(float camera_x, float camera_y, float camera_z, unsigned int user_id)
+void SetViewer(float camera_x, float camera_y, float camera_z, unsigned int user_id)
 {
     viewer.x = camera_x;
     viewer.y = camera_y;
@@ -232,17 +214,17 @@ void Displayable::SetViewer(float camera_x, float camera_y, float camera_z, unsi
     viewer.user_id = user_id;
 }
 
-void Displayable::Display()
+void DrawObject(const Displayable& object)
 {
-    const char object_type = GetType(), sub_type = GetSubType();
+    const char object_type = object.GetType(), sub_type = object.GetSubType();
     switch (object_type)
     {
     case OBJECT_WEAPON:
-        if (DistanceCheck() == 0)
+        if (DetailLevel(object) == 0)
             return;
         if (const SpriteLook* sprite = FindSpriteLook(sub_type))
         {
-            DrawSprite(*this, *sprite);
+            DrawSprite(object, *sprite);
             return;
         }
         if (FindModelLook(object_type, sub_type) == nullptr)
@@ -252,7 +234,7 @@ void Displayable::Display()
         if (sub_type == STILL_QUASAR_HQ || sub_type == STILL_SYLAN_MOTHER)
         {
             const bool quasar = sub_type == STILL_QUASAR_HQ;
-            DrawBase(*this, quasar ? hq : npc_hq, quasar ? quasar_texture : sylan_mother_texture);
+            DrawBase(object, quasar ? hq : npc_hq, quasar ? quasar_texture : sylan_mother_texture);
             return;
         }
         break;
@@ -262,12 +244,13 @@ void Displayable::Display()
     default: printf("Unknown object type in displayable::display\n"); return;
     }
     if (const ModelLook* look = FindModelLook(object_type, sub_type))
-        DrawModel(*this, *look, DistanceCheck());
+        DrawModel(object, *look, DetailLevel(object));
 }
 
-int Displayable::DistanceCheck() const
+int DetailLevel(const Displayable& object)
 {
-    const double dx = double(GetX()) - viewer.x, dy = double(GetY()) - viewer.y, dz = double(GetZ()) - viewer.z;
+    const double dx = double(object.GetX()) - viewer.x, dy = double(object.GetY()) - viewer.y,
+                 dz = double(object.GetZ()) - viewer.z;
     const double squared = dx * dx + dy * dy + dz * dz;
     if (squared > DRAW_LIMIT_SQUARED)
         return 0;
@@ -276,23 +259,23 @@ int Displayable::DistanceCheck() const
     return 1;
 }
 
-void Displayable::GLTranslate() const
+void TranslateToObject(const Displayable& object)
 {
-    glTranslatef(GetX(), GetY(), GetZ());
+    glTranslatef(object.GetX(), object.GetY(), object.GetZ());
 }
 
-void Displayable::GLRotate() const
+void RotateToObject(const Displayable& object)
 {
-    dMatrix3 r;
-    RotationOf(*this, r);
+    const Displayable::Rotation r = object.GetRotationMatrix();
     // OpenGL reads the matrix column by column.
-    const GLdouble m[16] = {r[0], r[4], r[8], 0, r[1], r[5], r[9], 0, r[2], r[6], r[10], 0, 0, 0, 0, 1};
+    const GLdouble m[16] = {r[0], r[3], r[6], 0, r[1], r[4], r[7], 0, r[2], r[5], r[8], 0, 0, 0, 0, 1};
     glMultMatrixd(m);
 }
 
-bool Displayable::GLMapTranslate() const
+bool TranslateToBase(const Displayable& object)
 {
-    const double dx = double(GetX()) - viewer.x, dy = double(GetY()) - viewer.y, dz = double(GetZ()) - viewer.z;
+    const double dx = double(object.GetX()) - viewer.x, dy = double(object.GetY()) - viewer.y,
+                 dz = double(object.GetZ()) - viewer.z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (distance > PICTURE_DISTANCE)
     {
@@ -302,40 +285,13 @@ bool Displayable::GLMapTranslate() const
         glColor4f(1, 1, 1, alpha < PICTURE_LEAST_ALPHA ? PICTURE_LEAST_ALPHA : alpha);
         return true;
     }
-    GLTranslate();
+    TranslateToObject(object);
     glColor4f(1, 1, 1, 1);
     return false;
 }
 
-void Displayable::GetRelativeCoordinates(float& px, float& py, float& pz) const
-{
-    Rotate(*this, px, py, pz);
-    px += GetX();
-    py += GetY();
-    pz += GetZ();
-}
-
-void Displayable::GetRotatedCoordinates(float& dx, float& dy, float& dz) const
-{
-    Rotate(*this, dx, dy, dz);
-}
-
-void Displayable::GetPosition(float& px, float& py, float& pz) const
-{
-    px = GetX();
-    py = GetY();
-    pz = GetZ();
-}
-
-void Displayable::GetNormal(float& nx, float& ny, float& nz) const
-{
-    nx = GetNx();
-    ny = GetNy();
-    nz = GetNz();
-}
-
-void Displayable::DrawBox(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz, float r,
-                          float g, float b)
+void DrawSelectionBox(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz, float r, float g,
+                      float b)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -356,11 +312,11 @@ void Displayable::DrawBox(unsigned int locked, float px, float nx, float py, flo
     glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     if (locked != 0)
-        LockedAnimation(locked, px, nx, py, ny, pz, nz, r, g, b);
+        DrawLockPulse(locked, px, nx, py, ny, pz, nz, r, g, b);
 }
 
-void Displayable::LockedAnimation(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz,
-                                  float r, float g, float b)
+void DrawLockPulse(unsigned int locked, float px, float nx, float py, float ny, float pz, float nz, float r, float g,
+                   float b)
 {
     if (locked <= LOCK_PULSE_FROM)
         return;
@@ -369,7 +325,7 @@ void Displayable::LockedAnimation(unsigned int locked, float px, float nx, float
     glPushMatrix();
     glScalef(scale, scale, scale);
     glLineWidth(2);
-    DrawBox(0, px, nx, py, ny, pz, nz, r, g, b);
+    DrawSelectionBox(0, px, nx, py, ny, pz, nz, r, g, b);
     glLineWidth(1);
     glPopMatrix();
 }

@@ -220,5 +220,5 @@ TEST_F(SnapshotBlendTest, AnExplosionMovesButKeepsItsNormalAsSent)
     const Displayable* explosion = Find(&data, 4);
     EXPECT_NEAR(explosion->GetX(), 40.0f / 3, 1e-3f);
     EXPECT_FLOAT_EQ(explosion->GetNz(), 1);
-    EXPECT_FLOAT_EQ(explosion->GetRa(), 0);
+    EXPECT_FLOAT_EQ(explosion->GetRotationW(), 0);
 }

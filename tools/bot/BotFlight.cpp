@@ -39,7 +39,7 @@ double Length(const Vector& v)
 // A world direction in the object's own frame (+y the nose, +z the top): the orientation's inverse.
 Vector ToOwnFrame(const Displayable& object, const Vector& v)
 {
-    const dQuaternion q = {object.GetRa(), object.GetRx(), object.GetRy(), object.GetRz()};
+    const dQuaternion q = {object.GetRotationW(), object.GetRotationX(), object.GetRotationY(), object.GetRotationZ()};
     dMatrix3 r;
     dRfromQ(r, q); // world = R · own, rows of four
     return {r[0] * v.x + r[4] * v.y + r[8] * v.z, r[1] * v.x + r[5] * v.y + r[9] * v.z,

@@ -1,6 +1,6 @@
 // How one object of the world draws itself: level of detail, the far pictures of the bases, sprites, the
 // selection box and its lock-on pulse, and the frame conversions the camera and the target markers use.
-#include "Objects/Displayable.h"
+#include "Objects/DisplayableDraw.h"
 
 #include "DrawCapture.h"
 #include "Objects/ObjectCodes.h"
@@ -71,12 +71,12 @@ TEST(DisplayableDistance, FarObjectsTurnLowDetailAndBeyond40000AreNotDrawn)
         {{0, 0, 0}, 1},      {{0, 0, 15000}, 1},     {{0, 0, 20000}, 1},      {{0, 0, 20001}, 2},  {{0, 0, 40000}, 2},
         {{0, 0, -40001}, 0}, {{15000, 20000, 0}, 2}, {{27000, -36000, 0}, 0}, {{0, -25000, 0}, 2}, {{45000, 0, 0}, 0},
     };
-    Displayable::SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
+    SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
     for (const auto& c : cases)
     {
         Displayable object(
             Made(OBJECT_NPC, NPC_DRONE, camera[0] + c.offset[0], camera[1] + c.offset[1], camera[2] + c.offset[2]));
-        EXPECT_EQ(object.DistanceCheck(), c.expected)
+        EXPECT_EQ(DetailLevel(object), c.expected)
             << "offset " << c.offset[0] << " " << c.offset[1] << " " << c.offset[2];
     }
 }
@@ -149,8 +149,8 @@ TEST(DisplayableFrames, TheDrawingMatricesAgreeWithTheConversions)
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
-        object.GLTranslate();
-        object.GLRotate();
+        TranslateToObject(object);
+        RotateToObject(object);
         const std::vector<float> m = ModelView();
         glPopMatrix();
 
@@ -169,7 +169,7 @@ TEST(DisplayableFrames, TheDrawingMatricesAgreeWithTheConversions)
 class DisplayDrawing : public ::testing::Test
 {
 protected:
-    void SetUp() override { Displayable::SetViewer(0, 0, 0, MY_USER_ID); }
+    void SetUp() override { SetViewer(0, 0, 0, MY_USER_ID); }
 
     // The polygons a model draws at the middle of the screen, unrotated.
     static size_t PolygonsOf(const Model* model)
@@ -212,9 +212,9 @@ TEST_F(DisplayDrawing, LevelOfDetailPicksTheModelByDistance)
     for (const auto& c : cases)
     {
         // The camera is behind the screen: distance decides, the picture shows what was chosen.
-        Displayable::SetViewer(MID_X, MID_Y, -c.distance, MY_USER_ID);
+        SetViewer(MID_X, MID_Y, -c.distance, MY_USER_ID);
         Displayable object(Made(c.type, c.sub_type, MID_X, MID_Y, 0));
-        const Feedback fed = CaptureFeedback([&] { object.Display(); });
+        const Feedback fed = CaptureFeedback([&] { DrawObject(object); });
 
         const std::string what = "kind " + std::to_string(c.sub_type) + " at " + std::to_string(int(c.distance));
         if (c.draws == nullptr)
@@ -243,14 +243,14 @@ TEST_F(DisplayDrawing, BasesFarAwayAreAFadingPictureAt100000InTheirDirection)
         {150000, true, 0.25f}, {120000, true, 0.55f}, {110000, true, 0.65f}, {153000, true, 0.25f},
         {300000, true, 0.25f}, {100000, false, 1},    {50000, false, 1},
     };
-    Displayable::SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
+    SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
     for (const auto& c : cases)
     {
         const Vector at = along(c.distance);
         Displayable base(Made(OBJECT_STILL, STILL_QUASAR_HQ, at[0], at[1], at[2]));
         glLoadIdentity();
         glColor4f(0, 0, 0, 0);
-        EXPECT_EQ(base.GLMapTranslate(), c.picture) << c.distance;
+        EXPECT_EQ(TranslateToBase(base), c.picture) << c.distance;
 
         const std::vector<float> m = ModelView();
         ExpectNear({m[12], m[13], m[14]}, along(c.picture ? 100000 : c.distance), 0.05f,
@@ -271,7 +271,7 @@ TEST_F(DisplayDrawing, TheHeadquartersIsAPictureFacingTheCameraFarAwayAndItsMode
     const double fov = 60;
     gluPerspective(fov, 1024.0 / 768.0, 10, 125000);
     glMatrixMode(GL_MODELVIEW);
-    Displayable::SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
+    SetViewer(camera[0], camera[1], camera[2], MY_USER_ID);
 
     for (const float distance : {150000.0f, 50000.0f})
     {
@@ -279,7 +279,7 @@ TEST_F(DisplayDrawing, TheHeadquartersIsAPictureFacingTheCameraFarAwayAndItsMode
         Displayable base(Made(OBJECT_STILL, STILL_QUASAR_HQ, at[0], at[1], at[2]));
         glLoadIdentity();
         gluLookAt(camera[0], camera[1], camera[2], at[0], at[1], at[2], 0, 1, 0);
-        const Feedback fed = CaptureFeedback([&] { base.Display(); });
+        const Feedback fed = CaptureFeedback([&] { DrawObject(base); });
         if (distance < 100000)
         {
             const size_t model = CaptureFeedback([&] {
@@ -335,7 +335,7 @@ TEST_F(DisplayDrawing, ShotsAreSquaresFacingTheCameraInTheirColours)
         const float centre_y = m[1] * at[0] + m[5] * at[1] + m[9] * at[2] + m[13];
         Displayable shot(Made(OBJECT_WEAPON, c.sub_type, at[0], at[1], at[2]));
         glDisable(GL_LIGHTING);
-        const Feedback fed = CaptureFeedback([&] { shot.Display(); });
+        const Feedback fed = CaptureFeedback([&] { DrawObject(shot); });
 
         ASSERT_EQ(fed.polygons.size(), 2u);
         for (const FedPolygon& polygon : fed.polygons)
@@ -386,10 +386,10 @@ TEST_F(DisplayDrawing, SelectedObjectsShowABoxInTheirKindsColour)
     for (const auto& c : cases)
     {
         Displayable object(Made(c.type, c.sub_type, MID_X, MID_Y, 0, c.owner));
-        EXPECT_TRUE(CaptureFeedback([&] { object.Display(); }).lines.empty()) << c.what << " not selected";
+        EXPECT_TRUE(CaptureFeedback([&] { DrawObject(object); }).lines.empty()) << c.what << " not selected";
 
         object.Select(true);
-        const Feedback fed = CaptureFeedback([&] { object.Display(); });
+        const Feedback fed = CaptureFeedback([&] { DrawObject(object); });
         ASSERT_EQ(fed.lines.size(), 24u) << c.what;
         for (const FedLine& line : fed.lines)
         {
@@ -460,7 +460,7 @@ TEST_F(DisplayDrawing, TheBoxIsThreeFadingSegmentsOf60AtEachCornerAndTheLockPuls
         glTranslatef(MID_X, MID_Y, 0);
         const std::vector<float> before = ModelView();
         const Feedback fed =
-            CaptureFeedback([&] { Displayable::DrawBox(c.locked, px, nx, py, ny, pz, nz, 0.2f, 0.4f, 0.8f); });
+            CaptureFeedback([&] { DrawSelectionBox(c.locked, px, nx, py, ny, pz, nz, 0.2f, 0.4f, 0.8f); });
 
         std::vector<std::array<Vector, 2>> expected = BoxSegments(px, nx, py, ny, pz, nz, 1);
         if (c.pulse != 0)
@@ -522,7 +522,7 @@ TEST_F(DisplayDrawing, TheLockPulseDrawsWithDoubleWidthLines)
     {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        Displayable::DrawBox(c.locked, 103, -103, 103, -103, 0, 0, 1, 0, 0);
+        DrawSelectionBox(c.locked, 103, -103, 103, -103, 0, 0, 1, 0, 0);
         glFinish();
         std::vector<int> runs = LitRunsUp(column);
         // The lower half mirrors the upper one.
@@ -564,11 +564,11 @@ TEST_F(DisplayDrawing, WithoutLoadedModelsNothingIsDrawn)
     for (const float distance : {1000.0f, 30000.0f})
         for (const auto& c : cases)
         {
-            Displayable::SetViewer(MID_X, MID_Y, -distance, MY_USER_ID);
+            SetViewer(MID_X, MID_Y, -distance, MY_USER_ID);
             Displayable object(Made(c.type, c.sub_type, MID_X, MID_Y, 0, MY_USER_ID));
             object.Select(true);
             object.Locked(35);
-            EXPECT_TRUE(CaptureFeedback([&] { object.Display(); }).Empty())
+            EXPECT_TRUE(CaptureFeedback([&] { DrawObject(object); }).Empty())
                 << "kind " << int(c.sub_type) << " at " << distance;
         }
 }
@@ -579,14 +579,14 @@ TEST_F(DisplayDrawing, AnObjectOfNoKnownTypeIsReportedAndSkippedAnExplosionIsLef
     no_kind.id = 1;
     Displayable unknown(no_kind);
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(CaptureFeedback([&] { unknown.Display(); }).Empty());
+    EXPECT_TRUE(CaptureFeedback([&] { DrawObject(unknown); }).Empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown object type in displayable::display\n");
 
     ObjectRecord burning = Made(OBJECT_EXPLOSION, EXPLOSION_FIRST, MID_X, MID_Y, 0);
     burning.id = 2;
     Displayable explosion(burning);
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(CaptureFeedback([&] { explosion.Display(); }).Empty());
+    EXPECT_TRUE(CaptureFeedback([&] { DrawObject(explosion); }).Empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -599,9 +599,9 @@ TEST(DisplayableDeathTest, AWeaponOfNoKnownSubTypeEndsTheClient)
         EXPECT_EXIT(
             {
                 ReportFatalOnStderr();
-                Displayable::SetViewer(0, 0, 0, MY_USER_ID);
+                SetViewer(0, 0, 0, MY_USER_ID);
                 Displayable shot(Made(OBJECT_WEAPON, sub_type, 100, 0, 0));
-                shot.Display();
+                DrawObject(shot);
             },
             ::testing::ExitedWithCode(1), "Unknown weapon sub type in displayable::display");
     }

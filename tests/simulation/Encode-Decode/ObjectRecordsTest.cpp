@@ -349,10 +349,10 @@ TEST_F(Records, EveryKindComesBackAsADisplayable)
     EXPECT_EQ(s->GetY(), -0.1f);
     EXPECT_EQ(s->GetZ(), float(98765.4321));
     q = ship->physics.GetRotation();
-    EXPECT_EQ(s->GetRa(), float(q[0]));
-    EXPECT_EQ(s->GetRx(), float(q[1]));
-    EXPECT_EQ(s->GetRy(), float(q[2]));
-    EXPECT_EQ(s->GetRz(), float(q[3]));
+    EXPECT_EQ(s->GetRotationW(), float(q[0]));
+    EXPECT_EQ(s->GetRotationX(), float(q[1]));
+    EXPECT_EQ(s->GetRotationY(), float(q[2]));
+    EXPECT_EQ(s->GetRotationZ(), float(q[3]));
     EXPECT_EQ(s->GetSpeed(), 17.5f);
     EXPECT_EQ(s->GetHealth(), 0.625f);
     EXPECT_EQ(s->GetShield(), 0.375f);
@@ -375,10 +375,10 @@ TEST_F(Records, EveryKindComesBackAsADisplayable)
     EXPECT_EQ(w->GetY(), 22.2f);
     EXPECT_EQ(w->GetZ(), -33.3f);
     q = weapon->physics.GetRotation();
-    EXPECT_EQ(w->GetRa(), float(q[0]));
-    EXPECT_EQ(w->GetRx(), float(q[1]));
-    EXPECT_EQ(w->GetRy(), float(q[2]));
-    EXPECT_EQ(w->GetRz(), float(q[3]));
+    EXPECT_EQ(w->GetRotationW(), float(q[0]));
+    EXPECT_EQ(w->GetRotationX(), float(q[1]));
+    EXPECT_EQ(w->GetRotationY(), float(q[2]));
+    EXPECT_EQ(w->GetRotationZ(), float(q[3]));
     EXPECT_EQ(w->GetName(), nullptr);
     EXPECT_EQ(w->GetHealth(), 0.0f);
 
@@ -391,10 +391,10 @@ TEST_F(Records, EveryKindComesBackAsADisplayable)
     EXPECT_EQ(t->GetY(), 0.6f);
     EXPECT_EQ(t->GetZ(), 0.9f);
     q = still->physics.GetRotation();
-    EXPECT_EQ(t->GetRa(), float(q[0]));
-    EXPECT_EQ(t->GetRx(), float(q[1]));
-    EXPECT_EQ(t->GetRy(), float(q[2]));
-    EXPECT_EQ(t->GetRz(), float(q[3]));
+    EXPECT_EQ(t->GetRotationW(), float(q[0]));
+    EXPECT_EQ(t->GetRotationX(), float(q[1]));
+    EXPECT_EQ(t->GetRotationY(), float(q[2]));
+    EXPECT_EQ(t->GetRotationZ(), float(q[3]));
     EXPECT_EQ(t->GetHealth(), 0.8125f);
 
     Decoded e(decode.GetNextObject());
@@ -411,7 +411,7 @@ TEST_F(Records, EveryKindComesBackAsADisplayable)
     EXPECT_EQ(e->GetRadius(), 100.0f);
     EXPECT_EQ(e->GetHealth(), -0.35f);
     EXPECT_EQ(e->GetFrame(), 12);
-    EXPECT_EQ(e->GetRa(), 0.0f);
+    EXPECT_EQ(e->GetRotationW(), 0.0f);
 
     Decoded n(decode.GetNextObject());
     ASSERT_NE(n.object, nullptr);
@@ -423,10 +423,10 @@ TEST_F(Records, EveryKindComesBackAsADisplayable)
     EXPECT_EQ(n->GetY(), 6000.25f);
     EXPECT_EQ(n->GetZ(), -7000.125f);
     q = npc->physics.GetRotation();
-    EXPECT_EQ(n->GetRa(), float(q[0]));
-    EXPECT_EQ(n->GetRx(), float(q[1]));
-    EXPECT_EQ(n->GetRy(), float(q[2]));
-    EXPECT_EQ(n->GetRz(), float(q[3]));
+    EXPECT_EQ(n->GetRotationW(), float(q[0]));
+    EXPECT_EQ(n->GetRotationX(), float(q[1]));
+    EXPECT_EQ(n->GetRotationY(), float(q[2]));
+    EXPECT_EQ(n->GetRotationZ(), float(q[3]));
     EXPECT_EQ(n->GetSpeed(), 33.25f);
     EXPECT_EQ(n->GetHealth(), 0.4375f);
     EXPECT_EQ(n->GetState(), 2);

@@ -193,10 +193,10 @@ void ExpectShown(const Displayable& record, const Shown& expected)
     EXPECT_EQ(record.GetX(), expected.x);
     EXPECT_EQ(record.GetY(), expected.y);
     EXPECT_EQ(record.GetZ(), expected.z);
-    EXPECT_EQ(record.GetRa(), expected.Ra);
-    EXPECT_EQ(record.GetRx(), expected.Rx);
-    EXPECT_EQ(record.GetRy(), expected.Ry);
-    EXPECT_EQ(record.GetRz(), expected.Rz);
+    EXPECT_EQ(record.GetRotationW(), expected.Ra);
+    EXPECT_EQ(record.GetRotationX(), expected.Rx);
+    EXPECT_EQ(record.GetRotationY(), expected.Ry);
+    EXPECT_EQ(record.GetRotationZ(), expected.Rz);
     EXPECT_EQ(record.GetNx(), expected.Nx);
     EXPECT_EQ(record.GetNy(), expected.Ny);
     EXPECT_EQ(record.GetNz(), expected.Nz);
