@@ -362,9 +362,9 @@ void SendUpdate()
     my_encode->PutUserID(my_game_data->GetUserID());
     my_encode->PutUserTime(my_game_data->GetTime());
     my_encode->PutUserData(my_game_data->GetUserData());
-    my_encode->PutChat(my_game_data->MyChat());
+    my_encode->PutChat(my_game_data->ChatLine());
     SendRequest();
-    my_game_data->MyChat()[0] = '\0';
+    my_game_data->ChatLine()[0] = '\0';
 }
 
 void ReceiveLoop(int)

@@ -76,7 +76,7 @@ void GraphicsModule::AdvanceEffects(float ticks)
 
 void GraphicsModule::FollowMyShip(float ticks)
 {
-    const Displayable* ship = my_game_data->MyShip();
+    const Displayable* ship = game_data->MyShip();
     if (ship == nullptr)
         return;
     const float top_speed = ShipHandling::GetShipMaximumSpeed(ship->GetSubType());
@@ -101,7 +101,7 @@ void GraphicsModule::FollowMyShip(float ticks)
     // Free look lifts the camera high above the ship, looking down with the nose at the top of the screen.
     float target_distance = 0;
     float up_target[3] = {ship_up[0], ship_up[1], ship_up[2]};
-    if (my_game_data->FreeLook())
+    if (game_data->FreeLook())
     {
         target_distance = 15000;
         up_target[0] = 0, up_target[1] = 1, up_target[2] = 0;
@@ -139,7 +139,7 @@ void GraphicsModule::DrawCamera()
     const float* centre = look.Get();
     const float* top = up.Get();
     gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], top[0], top[1], top[2]);
-    SetViewer(eye[0], eye[1], eye[2], my_game_data->GetUserID());
+    SetViewer(eye[0], eye[1], eye[2], game_data->GetUserID());
 }
 
 void GraphicsModule::DrawUniverse()
@@ -184,7 +184,7 @@ void GraphicsModule::DrawUniverse()
 
 void GraphicsModule::DrawMyShip()
 {
-    if (Displayable* ship = my_game_data->MyShip())
+    if (Displayable* ship = game_data->MyShip())
         DrawObject(*ship);
 }
 
@@ -199,8 +199,8 @@ void GraphicsModule::DrawGameData()
     };
     for (Pass pass : {OTHERS, STILL_OBJECTS, WEAPONS})
     {
-        my_game_data->SelectFirstObject();
-        while (Object* object = my_game_data->GetNextObject())
+        game_data->SelectFirstObject();
+        while (Object* object = game_data->GetNextObject())
         {
             Displayable* displayable = static_cast<Displayable*>(object);
             const char type = displayable->GetType();

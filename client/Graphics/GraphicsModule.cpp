@@ -33,12 +33,12 @@ void SetLight(GLenum light, const float* ambient, const float* diffuse, const fl
 }
 } // namespace
 
-GraphicsModule::GraphicsModule(ClientGameData* data, bool windowed) : my_game_data(data)
+GraphicsModule::GraphicsModule(ClientGameData* data, bool windowed) : game_data(data)
 {
     OpenWindow(windowed);
     warning.Initialize();
-    stars.Initialize(my_game_data);
-    particles.Initialize(my_game_data);
+    stars.Initialize(game_data);
+    particles.Initialize(game_data);
     cam_noise_x.Initialize(6.0f, 30, 60);
     cam_noise_y.Initialize(6.0f, 30, 60);
     cam_noise_z.Initialize(6.0f, 30, 60);

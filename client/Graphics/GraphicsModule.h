@@ -114,7 +114,7 @@ private:
     Vertex camera;
     Vertex up;
     Vertex look;
-    ClientGameData* my_game_data;
+    ClientGameData* game_data;
     Stars stars;
     Particles particles;
     ShakeNoise cam_noise_x, cam_noise_y, cam_noise_z, look_noise_x, look_noise_y, look_noise_z;

@@ -102,8 +102,8 @@ void GraphicsModule::FlashChanges(const Displayable* ship)
 // The selected object speaks: the headquarters offers docking, a target held long enough is locked.
 void GraphicsModule::AnnounceSelection(const Displayable* ship)
 {
-    my_game_data->SetHangarFlag(false);
-    const UserData* user = my_game_data->GetUserData();
+    game_data->SetHangarFlag(false);
+    const UserData* user = game_data->GetUserData();
     if (user->GetSelectedObject() == 0)
         return;
     const Displayable* selected = FindObject(user->GetSelectedObject());
@@ -115,7 +115,7 @@ void GraphicsModule::AnnounceSelection(const Displayable* ship)
         if (distance < DOCKING_RANGE)
         {
             warning.WarningText("Press ENTER to dock", 6, 1, 1, 1);
-            my_game_data->SetHangarFlag(true);
+            game_data->SetHangarFlag(true);
         }
         else
         {
@@ -157,7 +157,7 @@ void GraphicsModule::WarnOfDamage(const Displayable* ship)
 
 void GraphicsModule::DisplayStatusLine()
 {
-    const UserData* user = my_game_data->GetUserData();
+    const UserData* user = game_data->GetUserData();
     snprintf(hud_level, sizeof hud_level, "%d", user->GetLevel());
     snprintf(hud_experience, sizeof hud_experience, "%d", user->GetExperience());
     snprintf(hud_credits, sizeof hud_credits, "%d", user->GetCredits());
@@ -181,7 +181,7 @@ void GraphicsModule::DisplayInterface()
     glEnable(GL_TEXTURE_2D);
     SetScreenProjection();
     glColor4f(1, 1, 1, 1);
-    const Displayable* ship = my_game_data->MyShip();
+    const Displayable* ship = game_data->MyShip();
 
     if (ship != nullptr)
     {
@@ -200,7 +200,7 @@ void GraphicsModule::DisplayInterface()
         WarnOfDamage(ship);
     }
     else
-        my_game_data->SetHangarFlag(false);
+        game_data->SetHangarFlag(false);
     DisplayStatusLine();
 
     if (ship != nullptr)
@@ -220,8 +220,8 @@ void GraphicsModule::DisplayInterface()
     seccount.Display(false);
 
     for (int line = 0; line < 5; line++)
-        Text::DrawInstantText(my_game_data->GetChat(line), 670, 60 - 10 * line, 0, 9, 0.8f, false);
-    Text::DrawInstantText(my_game_data->GetTempChat(), 670, 10, 0, 9, 1, false);
+        Text::DrawInstantText(game_data->GetChat(line), 670, 60 - 10 * line, 0, 9, 0.8f, false);
+    Text::DrawInstantText(game_data->GetTempChat(), 670, 10, 0, 9, 1, false);
 
     if (ship != nullptr)
         DisplaySpeedBox(ship->GetSpeed());

@@ -157,7 +157,7 @@ void DrawShieldBar(float x, float y, Displayable* object)
 
 bool GraphicsModule::IsMissionObject(const Displayable* object) const
 {
-    const UserData* user = my_game_data->GetUserData();
+    const UserData* user = game_data->GetUserData();
     return user->GetMissionID() != 0 && user->GetMissionState() != 3 && object->GetID() == user->GetMissionObject();
 }
 
@@ -167,8 +167,8 @@ void GraphicsModule::ChooseMarkedObjects(float ticks)
     // object's importance a tick; a new object comes in with one tick's worth.
     for (MarkerSlot& slot : markers)
         slot.exists = false;
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
     {
         Displayable* displayable = static_cast<Displayable*>(object);
         if (!CanBeMarked(displayable))
@@ -183,8 +183,8 @@ void GraphicsModule::ChooseMarkedObjects(float ticks)
     }
 
     const float* eye = camera.Get();
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
     {
         Displayable* displayable = static_cast<Displayable*>(object);
         if (!CanBeMarked(displayable))

@@ -153,7 +153,7 @@ void GraphicsModule::DrawHangarScreen()
 
     // The camera glides towards the selected slot, a thirtieth of the way each frame.
     static const float slot_views[HANGAR_SLOTS][2] = {{0, -1000}, {-866, 500}, {866, 500}};
-    int slot = my_game_data->GetHangarData()->GetSelectedSlot();
+    int slot = game_data->GetHangarData()->GetSelectedSlot();
     if (!HangarData::IsSlot(slot))
         slot = 0;
     hangar_x += (slot_views[slot][0] - hangar_x) / 30;
@@ -187,7 +187,7 @@ void GraphicsModule::DrawHangarScreen()
         glTranslatef(slot_places[i][0], slot_places[i][1], slot_places[i][2]);
         glRotatef(hangar_angle + 30, 0, 0, 1);
         glRotatef(90, 1, 0, 0);
-        Render(ShipModel(my_game_data->GetHangarData()->GetShipType(i)));
+        Render(ShipModel(game_data->GetHangarData()->GetShipType(i)));
         glPopMatrix();
     }
 }
@@ -207,7 +207,7 @@ void GraphicsModule::DrawMissionPicture()
     mission_angle++;
     if (mission_angle > 359)
         mission_angle = 0;
-    const int mission = my_game_data->GetAvailableMission();
+    const int mission = game_data->GetAvailableMission();
     if (mission == 0)
         return;
 

@@ -169,7 +169,7 @@ bool Shows(const ExplosionBurst& burst, float health)
 
 void Particles::Initialize(ClientGameData* data)
 {
-    my_game_data = data;
+    game_data = data;
     for (int i = 0; i < PARTICLE_POOL_SIZE; i++)
         particles[i].Initialize(i);
     first_free = 0;
@@ -232,16 +232,16 @@ void Particles::LeaveTrailSmoke()
 
 void Particles::Emit(bool explosions)
 {
-    if (my_game_data == nullptr)
+    if (game_data == nullptr)
         return;
     const auto emit = [&](const Displayable* object) {
         if ((object->GetType() == OBJECT_EXPLOSION) == explosions)
             AddParticles(object);
     };
-    if (const Displayable* ship = my_game_data->MyShip())
+    if (const Displayable* ship = game_data->MyShip())
         emit(ship);
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
         emit(static_cast<Displayable*>(object));
 }
 

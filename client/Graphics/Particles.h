@@ -41,7 +41,7 @@ private:
     void AddExplosion(const Displayable* explosion);
     void Burst(char particle_type, const float* point, const float* normal, float scale, float bias);
 
-    ClientGameData* my_game_data = nullptr;
+    ClientGameData* game_data = nullptr;
     Particle particles[PARTICLE_POOL_SIZE];
     ParticleTextures textures;
     // Every entry before it is alive: particles only die in Age, so the search for a dead entry goes on from

@@ -20,7 +20,7 @@ constexpr float MENU_DEPTH = 15000;
 
 void Stars::Initialize(ClientGameData* data)
 {
-    my_game_data = data;
+    game_data = data;
     bmp = LoadTexture("Data/Particles/star.bmp", true, false);
     for (int i = 0; i < STAR_COUNT; i++)
     {
@@ -31,7 +31,7 @@ void Stars::Initialize(ClientGameData* data)
 
 void Stars::UpdateStars()
 {
-    const Displayable* ship = my_game_data->MyShip();
+    const Displayable* ship = game_data->MyShip();
     if (ship == nullptr)
         return;
     float ahead_x = 0, ahead_y = FARTHEST, ahead_z = 0;

@@ -23,5 +23,5 @@ public:
 private:
     Star stars[STAR_COUNT];
     unsigned int bmp = 0;
-    ClientGameData* my_game_data = nullptr;
+    ClientGameData* game_data = nullptr;
 };

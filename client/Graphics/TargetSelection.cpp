@@ -33,8 +33,8 @@ bool CanBeSelected(const Displayable* object)
 
 void GraphicsModule::UpdateUserInterface()
 {
-    UserData* user = my_game_data->GetUserData();
-    const Displayable* ship = my_game_data->MyShip();
+    UserData* user = game_data->GetUserData();
+    const Displayable* ship = game_data->MyShip();
     Displayable* target = FindSelectedObject();
     if (target != nullptr && ship != nullptr && SquaredDistance(target, ship) > SELECTION_RANGE * SELECTION_RANGE)
         target = nullptr;
@@ -57,7 +57,7 @@ void GraphicsModule::UpdateUserInterface()
 
 Displayable* GraphicsModule::FindSelectedObject()
 {
-    const Displayable* ship = my_game_data->MyShip();
+    const Displayable* ship = game_data->MyShip();
     if (ship == nullptr)
         return nullptr;
 
@@ -85,8 +85,8 @@ Displayable* GraphicsModule::FindSelectedObject()
 
     // Selection names are 32 bits wide: each object is named by its place in the snapshot, from 1.
     GLuint place = 0;
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
     {
         place++;
         Displayable* displayable = static_cast<Displayable*>(object);
@@ -119,8 +119,8 @@ Displayable* GraphicsModule::FindSelectedObject()
     if (chosen == 0)
         return nullptr;
     place = 0;
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
         if (++place == chosen)
             return static_cast<Displayable*>(object);
     return nullptr;
@@ -128,8 +128,8 @@ Displayable* GraphicsModule::FindSelectedObject()
 
 Displayable* GraphicsModule::FindObject(unsigned int id) const
 {
-    my_game_data->SelectFirstObject();
-    while (Object* object = my_game_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
         if (object->GetID() == id)
             return static_cast<Displayable*>(object);
     return nullptr;

@@ -178,7 +178,7 @@ void InputModule::InitGameplay()
     thrust_down = brake_down = false;
     mouse_x = mouse_y = 0;
     t_mode = false;
-    my_data->SetFreeLook(false);
+    game_data->SetFreeLook(false);
 
     glutPassiveMotionFunc(nullptr);
     glutWarpPointer(POINTER_CENTRE, POINTER_CENTRE);
@@ -199,7 +199,7 @@ void InputModule::InitInterface()
     typed_keys.clear();
     mouse_x = mouse_y = 0;
     t_mode = false;
-    my_data->SetFreeLook(false);
+    game_data->SetFreeLook(false);
 
     glutKeyboardFunc(KeyboardInterface);
     glutKeyboardUpFunc(nullptr);
@@ -256,7 +256,7 @@ void InputModule::HandleKeyboardIngame()
 
     const char keys = HeldKeys();
 
-    my_data->SetFreeLook(tab_down);
+    game_data->SetFreeLook(tab_down);
 
     // Every key typed since the last tick counts, in order: a quick typist beats the frame rate.
     for (const char key : typed_keys)
@@ -268,31 +268,31 @@ void InputModule::HandleKeyboardIngame()
         }
         else if (key == char(KEY_ENTER))
         {
-            my_data->SendChat();
+            game_data->SendChat();
             t_mode = false;
             enter_down = false;
         }
         else if (key == char(KEY_ESC))
         {
             // Esc while typing only abandons the line; it must not log out.
-            my_data->GetTempChat()[0] = '\0';
+            game_data->GetTempChat()[0] = '\0';
             t_mode = false;
             esc_down = false;
         }
         else
         {
-            my_data->EnterCharToChat(key);
+            game_data->EnterCharToChat(key);
         }
     }
     typed_keys.clear();
-    my_data->GetUserData()->SetKeyboardState(keys);
+    game_data->GetUserData()->SetKeyboardState(keys);
 }
 
 void InputModule::HandleMouseIngame()
 {
     PollJoystick();
 
-    UserData* user = my_data->GetUserData();
+    UserData* user = game_data->GetUserData();
     user->SetMouseX(SteeringX());
     user->SetMouseY(SteeringY());
     RecentrePointer();

@@ -36,7 +36,7 @@ void Joystick(unsigned int button_mask, int x, int y, int z);
 class InputModule
 {
 public:
-    explicit InputModule(ClientGameData* data) : my_data(data) {}
+    explicit InputModule(ClientGameData* data) : game_data(data) {}
 
     // Switch the callbacks over to flight or to the menus, forgetting what was held.
     void InitGameplay();
@@ -58,7 +58,7 @@ public:
     bool IsEnterDown();
 
 private:
-    ClientGameData* my_data;
+    ClientGameData* game_data;
 };
 
 extern InputModule* my_input;

@@ -86,7 +86,7 @@ SoundId ExplosionSound(char explosion_type)
 }
 } // namespace
 
-SoundModule::SoundModule(ClientGameData* data) : my_data(data)
+SoundModule::SoundModule(ClientGameData* data) : game_data(data)
 {
     if (!device.IsOpen() || !channels.Create())
     {
@@ -222,11 +222,11 @@ void SoundModule::UpdateSound(int channel, Displayable* object)
 
 Displayable* SoundModule::FindObject(unsigned int id) const
 {
-    Displayable* ship = my_data->MyShip();
+    Displayable* ship = game_data->MyShip();
     if (ship != nullptr && ship->GetID() == id)
         return ship;
-    my_data->SelectFirstObject();
-    while (Object* object = my_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
         if (object->GetID() == id)
             return static_cast<Displayable*>(object);
     return nullptr;
@@ -250,10 +250,10 @@ void SoundModule::HandleSounds()
         }
     }
     // Even a silent game checks the objects' states: an impossible one ends it.
-    if (Displayable* ship = my_data->MyShip())
+    if (Displayable* ship = game_data->MyShip())
         HandleSound(ship);
-    my_data->SelectFirstObject();
-    while (Object* object = my_data->GetNextObject())
+    game_data->SelectFirstObject();
+    while (Object* object = game_data->GetNextObject())
         HandleSound(static_cast<Displayable*>(object));
 }
 
@@ -274,7 +274,7 @@ void SoundModule::FollowFrame()
 void SoundModule::SetListener()
 {
     // Without a ship (dead, in the hangar) the player hears from where the ship was last, as the camera sees.
-    const Displayable* ship = my_data->MyShip();
+    const Displayable* ship = game_data->MyShip();
     if (ship == nullptr)
         return;
     float position[3];

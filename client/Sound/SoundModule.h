@@ -66,7 +66,7 @@ private:
     void ClearChannel(int channel);
     void SetListener();
 
-    ClientGameData* my_data;
+    ClientGameData* game_data;
     bool sound_available = false;
     bool sound_on = true;
     // Declared in the order OpenAL needs them released: sources, then buffers, then the device.

@@ -24,7 +24,7 @@ ClientGameData::~ClientGameData()
 void ClientGameData::PutMyShip(Object* object)
 {
     // Only a spaceship of the player's is ever put here, and a spaceship is a Displayable on the client.
-    my_ship = static_cast<Displayable*>(object);
+    own_ship = static_cast<Displayable*>(object);
 }
 
 void ClientGameData::PutObject(Object* object)
@@ -53,9 +53,9 @@ void ClientGameData::EraseAllData()
         Displayable::Destroy(object);
         object = next;
     }
-    if (my_ship != nullptr)
-        Displayable::Destroy(my_ship);
-    my_ship = nullptr;
+    if (own_ship != nullptr)
+        Displayable::Destroy(own_ship);
+    own_ship = nullptr;
     head = last = iterator = nullptr;
 }
 
@@ -77,6 +77,6 @@ void ClientGameData::EnterCharToChat(char c)
 
 void ClientGameData::SendChat()
 {
-    strcpy(my_chat, temp_chat);
+    strcpy(chat_line, temp_chat);
     temp_chat[0] = '\0';
 }

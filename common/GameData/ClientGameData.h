@@ -21,7 +21,7 @@ public:
 
     // The player's own ship is kept apart from the list.
     void PutMyShip(Object* object);
-    Displayable* MyShip() const { return my_ship; }
+    Displayable* MyShip() const { return own_ship; }
     // Appends at the tail, so the list keeps the snapshot's order.
     void PutObject(Object* object);
     void SelectFirstObject() { iterator = head; }
@@ -30,8 +30,8 @@ public:
     // Destroys the whole snapshot, the player's ship included.
     void EraseAllData();
 
-    unsigned int GetUserID() const { return my_id; }
-    void SetUserID(unsigned int id) { my_id = id; }
+    unsigned int GetUserID() const { return user_id; }
+    void SetUserID(unsigned int id) { user_id = id; }
     unsigned int GetTime() const { return time; }
     void SetTime(unsigned int value) { time = value; }
     UserData* GetUserData() { return &user_data; }
@@ -50,17 +50,17 @@ public:
     void EnterCharToChat(char c);
     // The typed line becomes the one sent with the next update, and typing starts again.
     void SendChat();
-    char* MyChat() { return my_chat; }
+    char* ChatLine() { return chat_line; }
     // Received line i, 0 to 4.
     char* GetChat(int i) { return chats[i]; }
     char* GetTempChat() { return temp_chat; }
 
 private:
-    Displayable* my_ship = nullptr;
+    Displayable* own_ship = nullptr;
     Object* head = nullptr;
     Object* last = nullptr;
     Object* iterator = nullptr;
-    unsigned int my_id = 0;
+    unsigned int user_id = 0;
     unsigned int time = 0; // server time of the latest snapshot
     UserData user_data;
     HangarData hangar_data;
@@ -69,7 +69,7 @@ private:
     bool hangar_flag = false; // the ship may dock
     bool free_look = false;
     char chats[CHAT_LINES][CHAT_LENGTH] = {};
-    char my_chat[CHAT_LENGTH] = {};
+    char chat_line[CHAT_LENGTH] = {};
     char temp_chat[CHAT_LENGTH] = {};
     int available_mission = 0;
 };

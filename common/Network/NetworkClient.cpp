@@ -20,13 +20,13 @@ NetworkClient::NetworkClient(const char* ip, int port)
     }
     printf("Starting Client: Got hostname\n");
     // The local address is only informative: a host name that does not resolve must not stop a player.
-    if (ResolveFirstIPv4(host_name, my_ip))
+    if (ResolveFirstIPv4(host_name, own_ip))
         printf("Starting Client: Got host information\n");
     else
         printf("Cannot get host information. Error Code: %d\n", LastSocketError());
 
-    my_socket = Socket(socket(AF_INET, SOCK_STREAM, 0));
-    if (!my_socket.IsValid())
+    connection = Socket(socket(AF_INET, SOCK_STREAM, 0));
+    if (!connection.IsValid())
     {
         printf("Cannot create socket. Error Code: %d\n", LastSocketError());
         return;
@@ -39,14 +39,14 @@ NetworkClient::NetworkClient(const char* ip, int port)
         printf("Cannot connect to the server. Error Code: %d\n", EINVAL);
         return;
     }
-    if (!ConnectWithin(my_socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address), CONNECT_TIMEOUT_MS))
+    if (!ConnectWithin(connection.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address), CONNECT_TIMEOUT_MS))
     {
         printf("Cannot connect to the server. Error Code: %d\n", LastSocketError());
         return;
     }
     printf("Starting Client: Connected to server\n");
     connection_status = 1;
-    DisableNagle(my_socket.Get());
+    DisableNagle(connection.Get());
     sender = std::thread(&NetworkClient::SendRequests, this);
     receiver = std::thread(&NetworkClient::ReceiveReplies, this);
 }
@@ -58,7 +58,7 @@ NetworkClient::~NetworkClient()
         stopping = true;
     }
     request_ready.notify_all();
-    my_socket.Shutdown();
+    connection.Shutdown();
     if (sender.joinable())
         sender.join();
     if (receiver.joinable())
@@ -81,12 +81,12 @@ void NetworkClient::EndConnection(const char* reason)
         connection_ended = true;
     }
     request_ready.notify_all();
-    my_socket.Shutdown();
+    connection.Shutdown();
 }
 
 void NetworkClient::SendRequests()
 {
-    const int sock = my_socket.Get();
+    const int sock = connection.Get();
     for (;;)
     {
         Request request;
@@ -107,7 +107,7 @@ void NetworkClient::SendRequests()
 
 void NetworkClient::ReceiveReplies()
 {
-    const int sock = my_socket.Get();
+    const int sock = connection.Get();
     for (;;)
     {
         Reply reply;

@@ -28,7 +28,7 @@ public:
     bool ReceiveData();
     char* GetReceivedData() { return taken.buffer; }
     int GetReceivedDataLength() { return taken.length; }
-    char* GetIP() { return my_ip; }
+    char* GetIP() { return own_ip; }
     // False once the connection is lost: no further reply will come.
     bool IsConnected() const { return !connection_ended; }
 
@@ -64,9 +64,9 @@ private:
     void ReceiveReplies();
     void EndConnection(const char* reason);
 
-    Socket my_socket;
+    Socket connection;
     int connection_status = 0;
-    char my_ip[16] = "";
+    char own_ip[16] = "";
 
     mutable std::mutex mutex;
     std::condition_variable request_ready;

@@ -46,35 +46,35 @@ NetworkServer::NetworkServer(int port, const char* bind_address, const Connectio
         printf("Cannot get hostname. Error Code: %d", LastSocketError());
         return;
     }
-    // my_ip is only informative: a host name that does not resolve must not keep players out.
-    if (!ResolveFirstIPv4(host_name, my_ip))
+    // own_ip is only informative: a host name that does not resolve must not keep players out.
+    if (!ResolveFirstIPv4(host_name, own_ip))
         printf("Cannot get host information. Error Code: %d\n", LastSocketError());
 
-    my_socket = Socket(socket(AF_INET, SOCK_STREAM, 0));
-    if (!my_socket.IsValid())
+    listener = Socket(socket(AF_INET, SOCK_STREAM, 0));
+    if (!listener.IsValid())
     {
         printf("Cannot create socket. Error Code: %d\n", LastSocketError());
         return;
     }
     int on = 1;
-    setsockopt(my_socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     bool address_valid = bind_address == nullptr || inet_pton(AF_INET, bind_address, &address.sin_addr) == 1;
-    if (!address_valid || bind(my_socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    if (!address_valid || bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
     {
         printf("Cannot bind the address information to socket. Error Code: %d\n", LastSocketError());
-        my_socket.Close();
+        listener.Close();
         return;
     }
     // A short accept queue makes players who connect in the same moment wait seconds for the retry.
-    if (listen(my_socket.Get(), LISTEN_BACKLOG) != 0)
+    if (listen(listener.Get(), LISTEN_BACKLOG) != 0)
     {
         printf("Cannot listen to the specified port. Error Code: %d\n", LastSocketError());
-        my_socket.Close();
+        listener.Close();
         return;
     }
     accept_thread = std::thread(ServerConnectionThread, this);
@@ -95,7 +95,7 @@ int NetworkServer::Stop(unsigned long long within_ms)
     stopping = true;
     if (accept_thread.joinable())
     {
-        my_socket.Shutdown();
+        listener.Shutdown();
         accept_thread.join();
     }
     {
@@ -136,7 +136,7 @@ int NetworkServer::GetPort() const
 {
     sockaddr_in address{};
     socklen_t size = sizeof(address);
-    if (getsockname(my_socket.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    if (getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return -1;
     return ntohs(address.sin_port);
 }
@@ -146,14 +146,14 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
     while (!server->stopping)
     {
         // Wakes now and then so that the last turned-away connections of a flood are told too.
-        pollfd listening{server->my_socket.Get(), POLLIN, 0};
+        pollfd listening{server->listener.Get(), POLLIN, 0};
         const int ready = poll(&listening, 1, int(TURNED_AWAY_REPORT_MS));
         server->ReportTurnedAway();
         if (ready <= 0)
             continue;
         sockaddr_in peer{};
         socklen_t size = sizeof(peer);
-        int descriptor = accept(server->my_socket.Get(), reinterpret_cast<sockaddr*>(&peer), &size);
+        int descriptor = accept(server->listener.Get(), reinterpret_cast<sockaddr*>(&peer), &size);
         if (descriptor < 0)
         {
             if (server->stopping)

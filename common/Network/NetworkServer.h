@@ -138,7 +138,7 @@ public:
     // The numbers of the connections that have ended since the last call, in the order they ended.
     std::vector<unsigned long long> TakeEndedConnections();
 
-    char* GetIP() { return my_ip; }
+    char* GetIP() { return own_ip; }
     char* GetHostName() { return host_name; }
 
 private:
@@ -169,8 +169,8 @@ private:
     void TurnAway(Socket connection, TurnedAwayReason reason);
     void ReportTurnedAway();
 
-    Socket my_socket;
-    char my_ip[16] = "";
+    Socket listener;
+    char own_ip[16] = "";
     char host_name[50] = "";
     std::mutex pending_mutex;                             // posting is one step among connection threads
     std::map<unsigned long long, NetworkData*> pending;   // the requests waiting, by the order they came

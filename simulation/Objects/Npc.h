@@ -70,7 +70,7 @@ public:
     void ShootToTarget(ServerGameData& game, double ax, double ay, double az);
     void Shoot(ServerGameData& game);
     // Keeps its distance from its neighbours.
-    void Communicate(ServerGameData& game);
+    void KeepApartFromNeighbours(ServerGameData& game);
 
     // The kind's parameters.
     int DecisionInterval() const;

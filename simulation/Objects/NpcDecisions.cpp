@@ -72,7 +72,7 @@ void Npc::UpdateNpc(ServerGameData& game)
     {
         RotateToTarget(patrol_x, patrol_y, patrol_z, 0, 0, 0);
         MoveToTarget(patrol_x, patrol_y, patrol_z);
-        Communicate(game);
+        KeepApartFromNeighbours(game);
     }
     else if (ai_state == 1 && has_body_target)
     {
@@ -88,7 +88,7 @@ void Npc::UpdateNpc(ServerGameData& game)
         MoveToTarget(mx, my, mz);
         MoveSlidingToTarget(patrol_x, patrol_y, patrol_z);
         if (target->GetObjectType() == OBJECT_SPACESHIP)
-            Communicate(game);
+            KeepApartFromNeighbours(game);
     }
     else if (ai_state == 2 && has_body_target)
     {
@@ -99,7 +99,7 @@ void Npc::UpdateNpc(ServerGameData& game)
         RotateToTarget(fx, fy, fz, ux, uy, uz);
         MoveToTarget(fx, fy, fz);
         if (target->GetObjectType() == OBJECT_SPACESHIP)
-            Communicate(game);
+            KeepApartFromNeighbours(game);
     }
 
     if (shoot_frame > 0)

@@ -154,7 +154,7 @@ void Npc::Shoot(ServerGameData& game)
     }
 }
 
-void Npc::Communicate(ServerGameData& game)
+void Npc::KeepApartFromNeighbours(ServerGameData& game)
 {
     const double* own = physics.GetPosition();
     const float spacing = MaxNpcDistance();

@@ -13,7 +13,7 @@ class Spaceship : public Object
 {
 public:
     // A ship of `world` at rest at `position` (taken in single precision), unturned.
-    Spaceship(PhysicsWorld& world, UserData* my_user, unsigned int owner, unsigned int id, char ship_type,
+    Spaceship(PhysicsWorld& world, UserData* user, unsigned int owner, unsigned int id, char ship_type,
               const Vec3& position, float health, float shield, char pri_weapon_type, int pri_weapon_count,
               char sec_weapon_type, int sec_weapon_count);
 
@@ -26,7 +26,7 @@ public:
     float GetSpeed() const { return handling.speed; }
     void SetSpeed(float value) { handling.speed = value; }
     char GetShipType() const { return ship_type; }
-    UserData* GetUserData() const { return my_user; }
+    UserData* GetUserData() const { return user; }
     // 0 idle, 1 Flare pair, 2 Homing Missile, 3 Antares Drone, 4 Lightbeams volley.
     char GetShipState() const { return state; }
     void SetShipState(char value) { state = value; }
@@ -57,7 +57,7 @@ public:
     bool RightMouseClick(bool pressed, int interval);
 
 private:
-    UserData* my_user;
+    UserData* user;
     char ship_type;
     char state = 0;
     char frame = 0; // ticks in the current state

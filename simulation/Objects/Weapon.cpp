@@ -89,7 +89,7 @@ void Weapon::HandleHoming()
         physics.AddRelativeMoment(pitch, 0, 0);
 }
 
-void Weapon::HandleFuzzy()
+void Weapon::JitterPosition()
 {
     srand(unsigned(rand()));
     const double* position = physics.GetPosition();

@@ -33,7 +33,7 @@ public:
     // Steers towards the locked target, nose first.
     void HandleHoming();
     // Jitters the projectile's position a little.
-    void HandleFuzzy();
+    void JitterPosition();
 
 private:
     bool is_alive = true;

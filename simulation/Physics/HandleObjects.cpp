@@ -80,7 +80,7 @@ void HandleWeapon(ServerGameData& game, Weapon* weapon)
     {
     case WEAPON_HOMING_MISSILE:
     case WEAPON_KING_SHOT: weapon->HandleHoming(); break;
-    case WEAPON_BREED_SHOT: weapon->HandleFuzzy(); break;
+    case WEAPON_BREED_SHOT: weapon->JitterPosition(); break;
     }
     const float flight_time_per_tick = FlightTimePerTick(weapon->GetWeaponType());
     if (weapon->GetHealth() > 0)

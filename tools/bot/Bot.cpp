@@ -448,7 +448,7 @@ void Bot::EncodeUpdate()
     encode.PutUserID(data.GetUserID());
     encode.PutUserTime(data.GetTime());
     encode.PutUserData(data.GetUserData());
-    encode.PutChat(data.MyChat());
+    encode.PutChat(data.ChatLine());
 }
 
 void Bot::EncodeHangarUpdate()

@@ -93,7 +93,7 @@ TEST_F(FlightInput, TOpensTheChatLineAndEnterSendsWhatWasTyped)
     EXPECT_STREQ(data.GetTempChat(), "ht");
     Press(ENTER);
     EXPECT_FALSE(t_mode);
-    EXPECT_STREQ(data.MyChat(), "ht");
+    EXPECT_STREQ(data.ChatLine(), "ht");
     EXPECT_STREQ(data.GetTempChat(), "");
     EXPECT_FALSE(input.IsEnterDown()) << "the chat took the Enter: it must not also dock";
 }
@@ -106,7 +106,7 @@ TEST_F(FlightInput, AWholeChatLineTypedWithinOneFrameIsSentWhole)
         KeyboardDown(key, 0, 0);
     input.HandleKeyboardIngame();
     EXPECT_FALSE(t_mode);
-    EXPECT_STREQ(data.MyChat(), "gg");
+    EXPECT_STREQ(data.ChatLine(), "gg");
     EXPECT_FALSE(input.IsEnterDown()) << "the chat took the Enter: it must not also dock";
 }
 
@@ -118,7 +118,7 @@ TEST_F(FlightInput, EscWhileChattingDiscardsTheLineAndDoesNotLogOut)
     Press(ESC);
     EXPECT_FALSE(t_mode);
     EXPECT_STREQ(data.GetTempChat(), "");
-    EXPECT_STREQ(data.MyChat(), "");
+    EXPECT_STREQ(data.ChatLine(), "");
     EXPECT_FALSE(input.IsEscDown());
 }
 

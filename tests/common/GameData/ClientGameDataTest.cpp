@@ -50,7 +50,7 @@ TEST(ClientGameData, AFreshStoreHoldsNothing)
     EXPECT_FALSE(data.GetHangarFlag());
     EXPECT_FALSE(data.FreeLook());
     EXPECT_EQ(data.GetAvailableMission(), 0);
-    EXPECT_STREQ(data.MyChat(), "");
+    EXPECT_STREQ(data.ChatLine(), "");
     EXPECT_STREQ(data.GetTempChat(), "");
     for (int i = 0; i < CHAT_LINES; i++)
         EXPECT_STREQ(data.GetChat(i), "") << "line " << i;
@@ -122,12 +122,12 @@ TEST(ClientGameData, SendChatHandsTheTypedLineOverAndStartsANewOne)
     ClientGameData data;
     Type(data, "gg");
     data.SendChat();
-    EXPECT_STREQ(data.MyChat(), "gg");
+    EXPECT_STREQ(data.ChatLine(), "gg");
     EXPECT_STREQ(data.GetTempChat(), "");
 
     Type(data, "x");
     EXPECT_STREQ(data.GetTempChat(), "x");
-    EXPECT_STREQ(data.MyChat(), "gg");
+    EXPECT_STREQ(data.ChatLine(), "gg");
     data.SendChat();
-    EXPECT_STREQ(data.MyChat(), "x");
+    EXPECT_STREQ(data.ChatLine(), "x");
 }

@@ -817,8 +817,8 @@ TEST_F(NpcTest, CreaturesPushEachOtherApartButNotDrones)
 {
     Npc* a = Creature(NPC_THORNBACK, 0, 0, 0);
     Npc* b = Creature(NPC_THORNBACK, 1500, 0, 0);
-    a->Communicate(*data);
-    b->Communicate(*data);
+    a->KeepApartFromNeighbours(*data);
+    b->KeepApartFromNeighbours(*data);
     // Each slides out to 2000 from the other: 500 further, 9 x 500 sideways.
     EXPECT_TRUE(VectorNear(a->physics.GetForce(), {-4500, 0, 0}, EXACT));
     EXPECT_TRUE(VectorNear(b->physics.GetForce(), {4500, 0, 0}, EXACT));
@@ -826,8 +826,8 @@ TEST_F(NpcTest, CreaturesPushEachOtherApartButNotDrones)
     GameState other;
     Npc* thornback = other.Put(new Npc(other.physics_world, 0, other.data->GetNextID(), NPC_THORNBACK, {}));
     Npc* drone = other.Put(new Npc(other.physics_world, 7, other.data->GetNextID(), NPC_DRONE, {1500, 0, 0}));
-    thornback->Communicate(*other.data);
-    drone->Communicate(*other.data);
+    thornback->KeepApartFromNeighbours(*other.data);
+    drone->KeepApartFromNeighbours(*other.data);
     EXPECT_TRUE(VectorNear(thornback->physics.GetForce(), {0, 0, 0}, EXACT));
     EXPECT_TRUE(VectorNear(drone->physics.GetForce(), {0, 0, 0}, EXACT));
 }
@@ -885,7 +885,7 @@ TEST_F(NpcTest, CreatureSpacingTable)
             state.Put(new StillObject(state.physics_world, 0, state.data->GetNextID(), STILL_QUASAR_HQ, {0, y, 0}));
             break;
         }
-        npc->Communicate(*state.data);
+        npc->KeepApartFromNeighbours(*state.data);
         EXPECT_TRUE(VectorNear(npc->physics.GetForce(), {0, c.force_y, 0}, EXACT));
     }
 }
@@ -951,7 +951,7 @@ TEST_F(NpcTest, DroneSpacingTable)
             state.Put(new StillObject(state.physics_world, 0, state.data->GetNextID(), c.still_type, {0, y, 0}));
             break;
         }
-        drone->Communicate(*state.data);
+        drone->KeepApartFromNeighbours(*state.data);
         EXPECT_TRUE(VectorNear(drone->physics.GetForce(), {0, c.force_y, 0}, EXACT));
     }
 }
@@ -959,7 +959,7 @@ TEST_F(NpcTest, DroneSpacingTable)
 TEST_F(NpcTest, DronesOwnEntryDoesNotPushIt)
 {
     Npc* drone = Creature(NPC_DRONE, 300, 400, 500, 7);
-    drone->Communicate(*data);
+    drone->KeepApartFromNeighbours(*data);
     const double* force = drone->physics.GetForce();
     for (int k = 0; k < 3; k++)
         EXPECT_TRUE(std::isfinite(force[k]));

@@ -395,7 +395,7 @@ TEST(HandleHoming, TargetKinds)
     }
 }
 
-TEST(HandleFuzzy, JittersEachCoordinateByUpTo20InStepsOfFourThousandths)
+TEST(JitterPosition, JittersEachCoordinateByUpTo20InStepsOfFourThousandths)
 {
     Scene world;
     Weapon* shot = world.Shot(WEAPON_BREED_SHOT, 1000, -2000, 3000);
@@ -405,7 +405,7 @@ TEST(HandleFuzzy, JittersEachCoordinateByUpTo20InStepsOfFourThousandths)
     {
         const double before[3] = {shot->physics.GetPosition()[0], shot->physics.GetPosition()[1],
                                   shot->physics.GetPosition()[2]};
-        shot->HandleFuzzy();
+        shot->JitterPosition();
         for (int k = 0; k < 3; k++)
         {
             const double jitter = shot->physics.GetPosition()[k] - before[k];
