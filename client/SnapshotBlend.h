@@ -23,7 +23,7 @@ ObjectPose BlendPoses(const ObjectPose& from, const ObjectPose& to, float part);
 class SnapshotBlend
 {
 public:
-    explicit SnapshotBlend(float tick_ms) : tick_ms(tick_ms) {}
+    explicit SnapshotBlend(float server_tick_ms) : tick_ms(server_tick_ms) {}
 
     // The snapshot's objects in `data` are fresh from the server, arrived at `now_ms`.
     void TakeSnapshot(ClientGameData* data, unsigned long long now_ms);

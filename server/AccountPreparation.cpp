@@ -131,8 +131,8 @@ bool Credentials::AreValid() const
            strlen(password) == size_t(password_length);
 }
 
-AccountPreparer::AccountPreparer(UserDatabase& database, int signups_per_minute, int signups_per_hour)
-    : database(database), signups(signups_per_minute, signups_per_hour)
+AccountPreparer::AccountPreparer(UserDatabase& user_database, int signups_per_minute, int signups_per_hour)
+    : database(user_database), signups(signups_per_minute, signups_per_hour)
 {}
 
 std::shared_ptr<void> AccountPreparer::Prepare(const char* body, int length, const RequestOrigin& origin)

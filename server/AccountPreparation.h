@@ -56,7 +56,7 @@ class AccountPreparer
 {
 public:
     // `signups_per_minute` and `signups_per_hour`: how many accounts one address may make.
-    AccountPreparer(UserDatabase& database, int signups_per_minute, int signups_per_hour);
+    AccountPreparer(UserDatabase& user_database, int signups_per_minute, int signups_per_hour);
     AccountPreparer(const AccountPreparer&) = delete;
     AccountPreparer& operator=(const AccountPreparer&) = delete;
 

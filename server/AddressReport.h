@@ -13,8 +13,8 @@ class AddressReport
 public:
     static constexpr unsigned long long PERIOD_MS = 60 * 1000;
 
-    // `what` starts the line ("Delayed logins"), `why` follows the count ("after repeated wrong passwords").
-    AddressReport(std::string what, std::string why) : what(std::move(what)), why(std::move(why)) {}
+    // `opening` starts the line ("Delayed logins"), `reason` follows the count ("after repeated wrong passwords").
+    AddressReport(std::string opening, std::string reason) : what(std::move(opening)), why(std::move(reason)) {}
 
     void Note(uint32_t address);
     // The line about the addresses noted since the last one, when a period has passed since; empty otherwise.

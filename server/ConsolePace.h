@@ -16,7 +16,7 @@ class ConsolePace
 public:
     static constexpr unsigned long long PERIOD_MS = 1000;
 
-    explicit ConsolePace(FILE* console = stdout) : console(console) {}
+    explicit ConsolePace(FILE* output = stdout) : console(output) {}
 
     // Prints `line` unless one of the same kind (each kind is one place in the code, such as its format) was
     // printed within the period before `now_ms`.

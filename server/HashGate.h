@@ -51,8 +51,8 @@ private:
 class HashTurn
 {
 public:
-    HashTurn(HashGate* gate, const RequestOrigin& origin, HashGate::Kind kind)
-        : gate(gate), origin(origin), granted(gate->Enter(origin, kind))
+    HashTurn(HashGate* hash_gate, const RequestOrigin& request_origin, HashGate::Kind kind)
+        : gate(hash_gate), origin(request_origin), granted(hash_gate->Enter(request_origin, kind))
     {}
     ~HashTurn()
     {

@@ -9,7 +9,7 @@ class NetworkServer;
 class NetworkRequests : public RequestTransport
 {
 public:
-    explicit NetworkRequests(NetworkServer& network) : network(network) {}
+    explicit NetworkRequests(NetworkServer& server) : network(server) {}
 
     // The request the round selected (NetworkServer::NextInRound).
     Request Selected();

@@ -9,10 +9,10 @@
 // the main loop saw it (see AccountPreparer), and the work its answer must wait for.
 struct Request
 {
-    Request(unsigned long long connection, const char* body, int length, std::shared_ptr<void> preparation)
-        : connection(connection), body(body), length(length), preparation(std::move(preparation))
+    Request(unsigned long long connection_id, const char* request_body, int body_length, std::shared_ptr<void> prepared)
+        : connection(connection_id), body(request_body), length(body_length), preparation(std::move(prepared))
     {
-        decode.StartDecode(body, length);
+        decode.StartDecode(request_body, body_length);
     }
 
     const unsigned long long connection; // never 0, never the same for two connections

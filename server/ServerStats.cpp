@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-ServerStats::ServerStats(unsigned long long now_ms, unsigned long long window_ms)
-    : window_start_ms(now_ms), window_ms(window_ms)
+ServerStats::ServerStats(unsigned long long now_ms, unsigned long long window_length_ms)
+    : window_start_ms(now_ms), window_ms(window_length_ms)
 {}
 
 void ServerStats::AddTick(double work, double simulation, int answered)

@@ -27,7 +27,7 @@ struct StatsCounts
 class ServerStats
 {
 public:
-    ServerStats(unsigned long long now_ms, unsigned long long window_ms);
+    ServerStats(unsigned long long now_ms, unsigned long long window_length_ms);
 
     void AddTick(double work_ms, double simulation_ms, int requests);
     bool IsWindowOver(unsigned long long now_ms) const { return now_ms >= window_start_ms + window_ms; }

@@ -13,8 +13,9 @@ std::string Why(int per_minute, int per_hour)
 }
 } // namespace
 
-SignUpLimit::SignUpLimit(int per_minute, int per_hour)
-    : per_minute(per_minute), per_hour(per_hour), refused("Refused sign-ups", Why(per_minute, per_hour))
+SignUpLimit::SignUpLimit(int most_per_minute, int most_per_hour)
+    : per_minute(most_per_minute), per_hour(most_per_hour),
+      refused("Refused sign-ups", Why(most_per_minute, most_per_hour))
 {}
 
 bool SignUpLimit::Book(uint32_t address, unsigned long long now_ms)

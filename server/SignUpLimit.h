@@ -18,7 +18,7 @@ public:
     static constexpr unsigned long long MINUTE_MS = 60 * 1000;
     static constexpr unsigned long long HOUR_MS = 60 * MINUTE_MS;
 
-    SignUpLimit(int per_minute, int per_hour);
+    SignUpLimit(int most_per_minute, int most_per_hour);
 
     // Books a sign-up from `address` at `now_ms` when the address is under both limits; false (and the address
     // noted for the console) when it is not. A booking whose account was not made is given back.

@@ -131,27 +131,27 @@ void GraphicsModule::AnnounceSelection(const Displayable* ship)
 // Each warning is given once and again only after its value has recovered; a later one replaces an earlier.
 void GraphicsModule::WarnOfDamage(const Displayable* ship)
 {
-    const float shield = ship->GetShield(), health = ship->GetHealth();
-    if (shield < 0.25f && !shield_warning)
+    const float ship_shield = ship->GetShield(), ship_health = ship->GetHealth();
+    if (ship_shield < 0.25f && !shield_warning)
     {
         warning.WarningText("Warning: Shields low", 60, 1, 1, 1);
         shield_warning = true;
     }
-    else if (shield >= 0.25f)
+    else if (ship_shield >= 0.25f)
         shield_warning = false;
-    if (health < 0.5f && !health_warning)
+    if (ship_health < 0.5f && !health_warning)
     {
         warning.WarningText("Warning: Health low", 60, 1, 0.2f, 0.2f);
         health_warning = true;
     }
-    else if (health >= 0.5f)
+    else if (ship_health >= 0.5f)
         health_warning = false;
-    if (health < 0.25f && !health_critical_warning)
+    if (ship_health < 0.25f && !health_critical_warning)
     {
         warning.WarningText("Warning: Health critical", 60, 1, 0.2f, 0.2f);
         health_critical_warning = true;
     }
-    else if (health >= 0.25f)
+    else if (ship_health >= 0.25f)
         health_critical_warning = false;
 }
 

@@ -12,8 +12,8 @@ inline int ToWidgetY(int window_y)
 }
 
 // The hit test every widget uses, edges included; the mouse position is in window coordinates.
-inline bool IsMouseInside(int x, int y, int width, int height, int mouse_x, int mouse_y)
+inline bool IsMouseInside(int x, int y, int width, int height, int pointer_x, int pointer_y)
 {
-    const int widget_y = ToWidgetY(mouse_y);
-    return mouse_x >= x && mouse_x <= x + width && widget_y >= y && widget_y <= y + height;
+    const int widget_y = ToWidgetY(pointer_y);
+    return pointer_x >= x && pointer_x <= x + width && widget_y >= y && widget_y <= y + height;
 }

@@ -46,22 +46,22 @@ struct SlotField
 class HangarData
 {
 public:
-    char GetShipType(int slot) const { return ship_type[slot]; }
-    void SetShipType(int slot, char type) { ship_type[slot] = type; }
-    float GetShipHealth(int slot) const { return health[slot]; }
-    void SetShipHealth(int slot, float value) { health[slot] = value; }
-    float GetShipShield(int slot) const { return shield[slot]; }
-    void SetShipShield(int slot, float value) { shield[slot] = value; }
-    float GetShipCells(int slot) const { return cells[slot]; }
-    void SetShipCells(int slot, float value) { cells[slot] = value; }
-    char GetPriWeaponType(int slot) const { return pri_weapon_type[slot]; }
-    void SetPriWeaponType(int slot, char type) { pri_weapon_type[slot] = type; }
-    char GetSecWeaponType(int slot) const { return sec_weapon_type[slot]; }
-    void SetSecWeaponType(int slot, char type) { sec_weapon_type[slot] = type; }
-    int GetPriWeaponCount(int slot) const { return pri_weapon_count[slot]; }
-    void SetPriWeaponCount(int slot, int count) { pri_weapon_count[slot] = count; }
-    int GetSecWeaponCount(int slot) const { return sec_weapon_count[slot]; }
-    void SetSecWeaponCount(int slot, int count) { sec_weapon_count[slot] = count; }
+    char GetShipType(int slot_index) const { return ship_type[slot_index]; }
+    void SetShipType(int slot_index, char type) { ship_type[slot_index] = type; }
+    float GetShipHealth(int slot_index) const { return health[slot_index]; }
+    void SetShipHealth(int slot_index, float value) { health[slot_index] = value; }
+    float GetShipShield(int slot_index) const { return shield[slot_index]; }
+    void SetShipShield(int slot_index, float value) { shield[slot_index] = value; }
+    float GetShipCells(int slot_index) const { return cells[slot_index]; }
+    void SetShipCells(int slot_index, float value) { cells[slot_index] = value; }
+    char GetPriWeaponType(int slot_index) const { return pri_weapon_type[slot_index]; }
+    void SetPriWeaponType(int slot_index, char type) { pri_weapon_type[slot_index] = type; }
+    char GetSecWeaponType(int slot_index) const { return sec_weapon_type[slot_index]; }
+    void SetSecWeaponType(int slot_index, char type) { sec_weapon_type[slot_index] = type; }
+    int GetPriWeaponCount(int slot_index) const { return pri_weapon_count[slot_index]; }
+    void SetPriWeaponCount(int slot_index, int count) { pri_weapon_count[slot_index] = count; }
+    int GetSecWeaponCount(int slot_index) const { return sec_weapon_count[slot_index]; }
+    void SetSecWeaponCount(int slot_index, int count) { sec_weapon_count[slot_index] = count; }
     // No ship in the slot: full health, shield and cells, no weapons.
     void EmptySlot(int slot_index)
     {

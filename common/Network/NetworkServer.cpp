@@ -37,9 +37,9 @@ constexpr int VANISHED_PEER_GIVE_UP_MS =
 constexpr size_t CONNECTION_STACK_BYTES = 256 * 1024;
 }
 
-NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& limits,
-                             RequestPreparer prepare)
-    : limits(limits), prepare(std::move(prepare))
+NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& connection_limits,
+                             RequestPreparer preparer)
+    : limits(connection_limits), prepare(std::move(preparer))
 {
     if (!ReadHostName(host_name, sizeof(host_name)))
     {

@@ -77,12 +77,13 @@ class NetworkServer
 {
 public:
     // Listens on `port` (0 picks a free one) on every local address, or on `bind_address` when given.
-    // Connections beyond `limits` are closed as soon as they are accepted, and so are those that no thread can be
-    // started for; a connection that nobody logs in on, or that does not take a reply, is closed after the time
-    // `limits` give it.
-    // `prepare`, when given, is called on the connection's thread for every request before it is posted.
+    // Connections beyond `connection_limits` are closed as soon as they are accepted, and so are those that no thread
+    // can be started for; a connection that nobody logs in on, or that does not take a reply, is closed after the
+    // time `connection_limits` give it.
+    // `preparer`, when given, is called on the connection's thread for every request before it is posted.
     explicit NetworkServer(int port, const char* bind_address = nullptr,
-                           const ConnectionLimits& limits = ConnectionLimits(), RequestPreparer prepare = nullptr);
+                           const ConnectionLimits& connection_limits = ConnectionLimits(),
+                           RequestPreparer preparer = nullptr);
     // Stops accepting and ends every connection, waiting for as long as that takes.
     ~NetworkServer();
     NetworkServer(const NetworkServer&) = delete;

@@ -17,8 +17,8 @@ int WindowForRoundTrip(double round_trip_ms, double tick_ms = SERVER_TICK_MS);
 class RequestWindow
 {
 public:
-    // A window of `fixed_size` whatever the round trip; 0 sizes it from the round trip.
-    explicit RequestWindow(int fixed_size = 0) : fixed_size(fixed_size) {}
+    // A window of `forced_size` whatever the round trip; 0 sizes it from the round trip.
+    explicit RequestWindow(int forced_size = 0) : fixed_size(forced_size) {}
 
     // A request that waited for nobody was answered this long after it was sent.
     void AddRoundTrip(double round_trip_ms);

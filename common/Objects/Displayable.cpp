@@ -4,13 +4,13 @@
 
 #include <ode/ode.h>
 
-Displayable::Displayable(const ObjectRecord& record)
-    : Object(record.owner, record.id, OBJECT_DISPLAYABLE), record(record)
+Displayable::Displayable(const ObjectRecord& first_record)
+    : Object(first_record.owner, first_record.id, OBJECT_DISPLAYABLE), record(first_record)
 {}
 
-void Displayable::Fill(const ObjectRecord& next)
+void Displayable::Fill(const ObjectRecord& next_record)
 {
-    record = next;
+    record = next_record;
     record.owner = GetOwner();
     record.id = GetID();
     selected = false;

@@ -10,16 +10,16 @@
 class Displayable : public Object
 {
 public:
-    // The object `record` shows, with nothing selected; its owner and id are the record's.
-    explicit Displayable(const ObjectRecord& record);
+    // The object `first_record` shows, with nothing selected; its owner and id are the record's.
+    explicit Displayable(const ObjectRecord& first_record);
     Displayable(const Displayable&) = delete;
     Displayable& operator=(const Displayable&) = delete;
     // Frees a record held as an Object: every object a client holds is a Displayable.
     static void Destroy(Object* record) { delete static_cast<Displayable*>(record); }
 
-    // Shows what `next` records from now on, with nothing selected: every field but the owner and id, which stay
-    // the object's own.
-    void Fill(const ObjectRecord& next);
+    // Shows what `next_record` records from now on, with nothing selected: every field but the owner and id, which
+    // stay the object's own.
+    void Fill(const ObjectRecord& next_record);
     const ObjectRecord& GetRecord() const { return record; }
 
     // A point of the object's own frame (+y nose, +z top) into world coordinates, in place.
@@ -71,9 +71,9 @@ public:
     void Locked(unsigned int ticks) { locked = ticks; }
     unsigned int GetLocked() const { return locked; }
     char GetPriWeaponType() const { return record.pri_weapon_type; }
-    void SetPriWeaponType(char type) { record.pri_weapon_type = type; }
+    void SetPriWeaponType(char weapon_type) { record.pri_weapon_type = weapon_type; }
     char GetSecWeaponType() const { return record.sec_weapon_type; }
-    void SetSecWeaponType(char type) { record.sec_weapon_type = type; }
+    void SetSecWeaponType(char weapon_type) { record.sec_weapon_type = weapon_type; }
     int GetPriWeaponCount() const { return record.pri_weapon_count; }
     void SetPriWeaponCount(int count) { record.pri_weapon_count = count; }
     int GetSecWeaponCount() const { return record.sec_weapon_count; }

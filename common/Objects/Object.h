@@ -7,7 +7,9 @@ class Object
 {
 public:
     Object() {}
-    Object(unsigned int owner, unsigned int id, char type) : owner(owner), id(id), type(type) {}
+    Object(unsigned int owner_id, unsigned int object_id, char object_type)
+        : owner(owner_id), id(object_id), type(object_type)
+    {}
 
     unsigned int GetOwner() const { return owner; }
     unsigned int GetID() const { return id; }

@@ -9,7 +9,7 @@ class Socket
 {
 public:
     Socket() = default;
-    explicit Socket(int descriptor) : descriptor(descriptor) {}
+    explicit Socket(int open_descriptor) : descriptor(open_descriptor) {}
     ~Socket() { Close(); }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;

@@ -10,7 +10,7 @@
 // One texture of the cache.
 struct TexRef
 {
-    TexRef(unsigned int idx, unsigned int size) : idx(idx), ref(1), size(size) {}
+    TexRef(unsigned int texture_name, unsigned int texture_bytes) : idx(texture_name), ref(1), size(texture_bytes) {}
 
     unsigned int idx;  // the OpenGL texture name
     unsigned int ref;  // how many LoadTexture calls share it

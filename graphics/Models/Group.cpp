@@ -2,8 +2,9 @@
 
 #include "Material.h"
 
-Group::Group(int face_count, Material* material)
-    : face_count(face_count), face_list(new Face[face_count > 0 ? face_count : 0]), material(material)
+Group::Group(int announced_faces, Material* group_material)
+    : face_count(announced_faces), face_list(new Face[announced_faces > 0 ? announced_faces : 0]),
+      material(group_material)
 {}
 
 Group::~Group()

@@ -8,8 +8,8 @@ class Material;
 class Group
 {
 public:
-    // Room for `face_count` faces; `material` may be null (the group then applies none).
-    Group(int face_count, Material* material);
+    // Room for `announced_faces` faces; `group_material` may be null (the group then applies none).
+    Group(int announced_faces, Material* group_material);
     ~Group();
     Group(const Group&) = delete;
     Group& operator=(const Group&) = delete;

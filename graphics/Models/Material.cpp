@@ -6,17 +6,17 @@
 
 #include <cstdio>
 
-Material::Material(const char* name, const char* texture, float a0, float a1, float a2, float d0, float d1, float d2,
-                   float s0, float s1, float s2, float shininess)
-    : shininess(shininess)
+Material::Material(const char* material_name, const char* texture_file, float a0, float a1, float a2, float d0,
+                   float d1, float d2, float s0, float s1, float s2, float material_shininess)
+    : shininess(material_shininess)
 {
-    snprintf(this->name, sizeof this->name, "%s", name);
-    snprintf(this->texture, sizeof this->texture, "%s", texture);
+    snprintf(name, sizeof name, "%s", material_name);
+    snprintf(texture, sizeof texture, "%s", texture_file);
     ambient.Set(a0, a1, a2);
     diffuse.Set(d0, d1, d2);
     specular.Set(s0, s1, s2);
     // Model skins are many and large: compressed, and sharp rather than smooth.
-    bmp = LoadTexture(this->texture, true, false);
+    bmp = LoadTexture(texture, true, false);
 }
 
 void Material::Apply() const

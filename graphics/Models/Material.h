@@ -11,8 +11,8 @@ class Material
 public:
     // Loads the texture (compressed, nearest filtering); a texture that cannot be loaded leaves the material
     // untextured. Names longer than 49 characters are cut.
-    Material(const char* name, const char* texture, float a0, float a1, float a2, float d0, float d1, float d2,
-             float s0, float s1, float s2, float shininess);
+    Material(const char* material_name, const char* texture_file, float a0, float a1, float a2, float d0, float d1,
+             float d2, float s0, float s1, float s2, float material_shininess);
 
     const char* GetName() const { return name; }
     const char* GetTexture() const { return texture; }

@@ -131,7 +131,7 @@ std::string MaterialPath(const char* path)
 }
 } // namespace
 
-Model::Model(const char* path, bool no_lights) : no_lights(no_lights)
+Model::Model(const char* path, bool unlit) : no_lights(unlit)
 {
     LoadMaterials(MaterialPath(path).c_str());
     if (LoadGeometry(path))

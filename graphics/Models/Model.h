@@ -16,7 +16,7 @@ class Model
 public:
     // Reads `path` and the material file named like it with "mtl" in place of its last three characters, then
     // builds normals and the display list. Needs a current OpenGL context.
-    Model(const char* path, bool no_lights);
+    Model(const char* path, bool unlit);
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-ShopRestock::ShopRestock(const ItemDatabase& start_up, unsigned long long now_ms, unsigned long long period_ms)
-    : period_ms(period_ms), next_ms(now_ms + period_ms)
+ShopRestock::ShopRestock(const ItemDatabase& start_up, unsigned long long now_ms, unsigned long long restock_period_ms)
+    : period_ms(restock_period_ms), next_ms(now_ms + restock_period_ms)
 {
     for (int i = 0; i < ITEM_SLOTS; i++)
         start_up_stock[i] = start_up.GetItemCount(i);

@@ -11,7 +11,7 @@ class ShopRestock
 public:
     // `start_up` is the shop as the world was made; the first units come one period after `now_ms`.
     ShopRestock(const ItemDatabase& start_up, unsigned long long now_ms,
-                unsigned long long period_ms = RESTOCK_PERIOD_MS);
+                unsigned long long restock_period_ms = RESTOCK_PERIOD_MS);
     // Adds the units due by `now_ms` to `shop`, never above the start-up stock.
     void Restock(ItemDatabase* shop, unsigned long long now_ms);
 

@@ -18,8 +18,8 @@ class Explosion : public Object
 public:
     // An explosion of `world` at rest at `position` (taken in single precision), blasting along `normal`; a death's
     // normal is (0, 0, 0).
-    Explosion(PhysicsWorld& world, unsigned int owner, unsigned int id, char explosion_type, Object* parent,
-              const Vec3& position, const Vec3& normal = {});
+    Explosion(PhysicsWorld& world, unsigned int owner_id, unsigned int object_id, char explosion_kind,
+              Object* parent_object, const Vec3& position, const Vec3& normal = {});
 
     WorldBody physics;
 

@@ -17,7 +17,7 @@ class Npc : public Object
 {
 public:
     // A creature of `world` at rest at `position` (taken in single precision), unturned, guarding that place.
-    Npc(PhysicsWorld& world, unsigned int owner, unsigned int id, char npc_type, const Vec3& position);
+    Npc(PhysicsWorld& world, unsigned int owner_id, unsigned int object_id, char npc_kind, const Vec3& position);
 
     WorldBody physics;
 

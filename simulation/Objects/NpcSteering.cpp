@@ -50,24 +50,25 @@ void Npc::RotateToTarget(double x, double y, double z, double ux, double uy, dou
 
 void Npc::FindPoint(Physics& opponent, float radius, float& x, float& y, float& z)
 {
-    const double* target = opponent.GetPosition();
+    const double* opponent_position = opponent.GetPosition();
     if (radius == 0)
     {
-        x = float(target[0]), y = float(target[1]), z = float(target[2]);
+        x = float(opponent_position[0]), y = float(opponent_position[1]), z = float(opponent_position[2]);
         return;
     }
     const double* own = physics.GetPosition();
-    const double dx = target[0] - own[0], dy = target[1] - own[1], dz = target[2] - own[2];
+    const double dx = opponent_position[0] - own[0], dy = opponent_position[1] - own[1],
+                 dz = opponent_position[2] - own[2];
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (length == 0)
     {
         // On top of the opponent there is no line towards it: stay where it is.
-        x = float(target[0]), y = float(target[1]), z = float(target[2]);
+        x = float(opponent_position[0]), y = float(opponent_position[1]), z = float(opponent_position[2]);
         return;
     }
-    x = float(target[0] - dx * radius / length);
-    y = float(target[1] - dy * radius / length);
-    z = float(target[2] - dz * radius / length);
+    x = float(opponent_position[0] - dx * radius / length);
+    y = float(opponent_position[1] - dy * radius / length);
+    z = float(opponent_position[2] - dz * radius / length);
 }
 
 void Npc::MoveToTarget(double x, double y, double z)

@@ -13,9 +13,9 @@ class Spaceship : public Object
 {
 public:
     // A ship of `world` at rest at `position` (taken in single precision), unturned.
-    Spaceship(PhysicsWorld& world, UserData* user, unsigned int owner, unsigned int id, char ship_type,
-              const Vec3& position, float health, float shield, char pri_weapon_type, int pri_weapon_count,
-              char sec_weapon_type, int sec_weapon_count);
+    Spaceship(PhysicsWorld& world, UserData* user_data, unsigned int owner_id, unsigned int object_id, char ship_kind,
+              const Vec3& position, float initial_health, float initial_shield, char initial_pri_weapon_type,
+              int initial_pri_weapon_count, char initial_sec_weapon_type, int initial_sec_weapon_count);
 
     WorldBody physics;
 
@@ -33,9 +33,9 @@ public:
     char GetShipFrame() const { return frame; }
     void SetShipFrame(char value) { frame = value; }
     char GetPriWeaponType() const { return pri_weapon_type; }
-    void SetPriWeaponType(char type) { pri_weapon_type = type; }
+    void SetPriWeaponType(char weapon_type) { pri_weapon_type = weapon_type; }
     char GetSecWeaponType() const { return sec_weapon_type; }
-    void SetSecWeaponType(char type) { sec_weapon_type = type; }
+    void SetSecWeaponType(char weapon_type) { sec_weapon_type = weapon_type; }
     int GetPriWeaponCount() const { return pri_weapon_count; }
     void SetPriWeaponCount(int count) { pri_weapon_count = count; }
     int GetSecWeaponCount() const { return sec_weapon_count; }

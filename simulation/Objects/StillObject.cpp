@@ -3,9 +3,9 @@
 #include "Objects/ObjectCodes.h"
 #include "Physics/BodyShapes.h"
 
-StillObject::StillObject(PhysicsWorld& world, unsigned int owner, unsigned int id, char still_object_type,
+StillObject::StillObject(PhysicsWorld& world, unsigned int owner_id, unsigned int object_id, char still_object_kind,
                          const Vec3& position, const Vec3& velocity, const Vec3& spin)
-    : Object(owner, id, OBJECT_STILL), still_object_type(still_object_type)
+    : Object(owner_id, object_id, OBJECT_STILL), still_object_type(still_object_kind)
 {
     BodyState state;
     state.position = position;

@@ -12,14 +12,14 @@ class StillObject : public Object
 public:
     // A still object of `world` at `position`, unturned, drifting at `velocity` and spinning at `spin` (all taken
     // in single precision).
-    StillObject(PhysicsWorld& world, unsigned int owner, unsigned int id, char still_object_type, const Vec3& position,
-                const Vec3& velocity = {}, const Vec3& spin = {});
+    StillObject(PhysicsWorld& world, unsigned int owner_id, unsigned int object_id, char still_object_kind,
+                const Vec3& position, const Vec3& velocity = {}, const Vec3& spin = {});
 
     WorldBody physics;
 
     char GetType() const { return still_object_type; }
     float GetHealth() const { return health; }
-    void SetHealth(float value) { health = value; }
+    void SetHealth(float new_health) { health = new_health; }
     bool IsAlive() const { return is_alive; }
     void Kill() { is_alive = false; }
     // What a pickup gives when taken.

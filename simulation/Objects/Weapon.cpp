@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 
-Weapon::Weapon(PhysicsWorld& world, unsigned int owner, unsigned int id, char weapon_type, const Vec3& position,
-               const Quat& rotation, const Vec3& velocity, Object* locked)
-    : Object(owner, id, OBJECT_WEAPON), weapon_type(weapon_type), locked(locked)
+Weapon::Weapon(PhysicsWorld& world, unsigned int owner_id, unsigned int object_id, char weapon_kind,
+               const Vec3& position, const Quat& rotation, const Vec3& velocity, Object* homing_target)
+    : Object(owner_id, object_id, OBJECT_WEAPON), weapon_type(weapon_kind), locked(homing_target)
 {
     BodyState state;
     state.position = position;

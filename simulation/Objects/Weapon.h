@@ -11,9 +11,9 @@ class Weapon : public Object
 {
 public:
     // A projectile of `world` at `position`, turned by `rotation` and flying at `velocity` (all taken in single
-    // precision), homing on `locked` if it is a homing missile.
-    Weapon(PhysicsWorld& world, unsigned int owner, unsigned int id, char weapon_type, const Vec3& position,
-           const Quat& rotation, const Vec3& velocity, Object* locked);
+    // precision), homing on `homing_target` if it is a homing missile.
+    Weapon(PhysicsWorld& world, unsigned int owner_id, unsigned int object_id, char weapon_kind, const Vec3& position,
+           const Quat& rotation, const Vec3& velocity, Object* homing_target);
 
     WorldBody physics;
 

@@ -62,7 +62,7 @@ private:
 class ContactSearch
 {
 public:
-    explicit ContactSearch(PhysicsWorld& world) : world(world) { world.search_depth++; }
+    explicit ContactSearch(PhysicsWorld& searched_world) : world(searched_world) { world.search_depth++; }
     ~ContactSearch() { world.search_depth--; }
     ContactSearch(const ContactSearch&) = delete;
     ContactSearch& operator=(const ContactSearch&) = delete;

@@ -9,7 +9,7 @@
 class FrameCutter
 {
 public:
-    FrameCutter(const uint8_t* data, size_t size) : data(data), size(size) {}
+    FrameCutter(const uint8_t* stream, size_t stream_size) : data(stream), size(stream_size) {}
 
     // The next frame whose length lies in 1..max_length and whose body is all there; false at the end of the
     // stream, or where the transport would end the connection (a length out of range, a body cut short).

@@ -65,7 +65,7 @@ bool Refused(std::vector<const char*> arguments)
 TEST(BotTest, TheTargetIsTheNearestShipMeteorOrCreatureWithinANarrowConeAheadAndRange)
 {
     const float half = std::sqrt(0.5f);
-    struct Object
+    struct PlacedObject
     {
         char type;
         float x, y, z;
@@ -74,7 +74,7 @@ TEST(BotTest, TheTargetIsTheNearestShipMeteorOrCreatureWithinANarrowConeAheadAnd
     {
         const char* rule;
         float qw, qz; // the pilot's ship at the origin, turned about its top
-        std::vector<Object> objects;
+        std::vector<PlacedObject> objects;
         int expected; // index into objects, or -1 for none
     };
     const Case cases[] = {
@@ -104,7 +104,7 @@ TEST(BotTest, TheTargetIsTheNearestShipMeteorOrCreatureWithinANarrowConeAheadAnd
         me.health = 1, me.shield = 1;
         data.PutMyShip(new Displayable(me));
         std::vector<Displayable*> placed;
-        for (const Object& object : test.objects)
+        for (const PlacedObject& object : test.objects)
         {
             const unsigned int id = 100 + unsigned(placed.size());
             const Vec3 at = {object.x, object.y, object.z};

@@ -80,7 +80,7 @@ int CountAccountsStartingWith(const ServerProcess& server, const std::string& st
 // The player, from 127.0.0.1: signed up as "bea", in flight in a Cheetah.
 struct Player
 {
-    explicit Player(int port) : port(port), client(port)
+    explicit Player(int server_port) : port(server_port), client(server_port)
     {
         EXPECT_EQ(client.Register("bea", "pw", &id), HEADER_ACCEPTED);
         HangarReply hangar;

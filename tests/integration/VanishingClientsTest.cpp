@@ -367,4 +367,6 @@ INSTANTIATE_TEST_SUITE_P(VanishingClients, VanishingClientsTest,
                                            VanishCase{"AllAtOnce",
                                                       {Moment::AfterLength, Moment::InsideBody, Moment::DuringReply,
                                                        Moment::ResetAfterRequest, Moment::CloseAfterRequests}}),
-                         [](const ::testing::TestParamInfo<VanishCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<VanishCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });

@@ -52,14 +52,14 @@ char ProtocolClient::CredentialsRequest(char header, const std::string& name, co
     return reply_header;
 }
 
-char ProtocolClient::Register(const std::string& name, const std::string& password, unsigned int* user_id)
+char ProtocolClient::Register(const std::string& name, const std::string& account_password, unsigned int* user_id)
 {
-    return CredentialsRequest(HEADER_REGISTER, name, password, user_id);
+    return CredentialsRequest(HEADER_REGISTER, name, account_password, user_id);
 }
 
-char ProtocolClient::Login(const std::string& name, const std::string& password, unsigned int* user_id)
+char ProtocolClient::Login(const std::string& name, const std::string& account_password, unsigned int* user_id)
 {
-    return CredentialsRequest(HEADER_LOGIN, name, password, user_id);
+    return CredentialsRequest(HEADER_LOGIN, name, account_password, user_id);
 }
 
 char ProtocolClient::ReadHangarReply(HangarReply* reply)

@@ -65,8 +65,8 @@ public:
     char ReplyHeader() const { return reply_header; }
 
     // The requests of the game; each answers the reply's header (0 when no reply came).
-    char Register(const std::string& name, const std::string& password, unsigned int* user_id = nullptr);
-    char Login(const std::string& name, const std::string& password, unsigned int* user_id = nullptr);
+    char Register(const std::string& name, const std::string& account_password, unsigned int* user_id = nullptr);
+    char Login(const std::string& name, const std::string& account_password, unsigned int* user_id = nullptr);
     char Hangar(unsigned int user_id, HangarReply* reply = nullptr);
     char HangarUpdate(unsigned int user_id, const UserData& user, const HangarData& hangar, const ItemDatabase& items,
                       HangarReply* reply = nullptr);

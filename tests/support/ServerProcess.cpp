@@ -47,9 +47,9 @@ void GiveFolderTo(const std::string& path, uid_t user)
 }
 }
 
-ServerProcess::ServerProcess(bool make_accounts_folder, const std::vector<std::string>& extra_flags,
-                             ServerUser server_user, ServerConsole console)
-    : extra_flags(extra_flags), console(console)
+ServerProcess::ServerProcess(bool make_accounts_folder, const std::vector<std::string>& server_flags,
+                             ServerUser server_user, ServerConsole server_console)
+    : extra_flags(server_flags), console(server_console)
 {
     if (make_accounts_folder)
         std::filesystem::create_directories(folder.File("Data/Users"));

@@ -29,9 +29,10 @@ class ServerProcess
 {
 public:
     // Starts the server and waits until it says it is waiting for connections.
-    // `make_accounts_folder` false starts it without Data/Users/; `extra_flags` go on its command line.
-    explicit ServerProcess(bool make_accounts_folder = true, const std::vector<std::string>& extra_flags = {},
-                           ServerUser user = ServerUser::TEST_USER, ServerConsole console = ServerConsole::CAPTURED);
+    // `make_accounts_folder` false starts it without Data/Users/; `server_flags` go on its command line.
+    explicit ServerProcess(bool make_accounts_folder = true, const std::vector<std::string>& server_flags = {},
+                           ServerUser server_user = ServerUser::TEST_USER,
+                           ServerConsole server_console = ServerConsole::CAPTURED);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -22,7 +22,7 @@ struct Vector
     double x = 0, y = 0, z = 0;
 
     constexpr Vector() = default;
-    constexpr Vector(double x, double y, double z) : x(x), y(y), z(z) {}
+    constexpr Vector(double vx, double vy, double vz) : x(vx), y(vy), z(vz) {}
     Vector(const double* v) : x(v[0]), y(v[1]), z(v[2]) {}
 };
 
@@ -32,7 +32,7 @@ struct Quaternion
     double w = 1, x = 0, y = 0, z = 0;
 
     constexpr Quaternion() = default;
-    constexpr Quaternion(double w, double x, double y, double z) : w(w), x(x), y(y), z(z) {}
+    constexpr Quaternion(double qw, double qx, double qy, double qz) : w(qw), x(qx), y(qy), z(qz) {}
     Quaternion(const double* q) : w(q[0]), x(q[1]), y(q[2]), z(q[3]) {}
 };
 

@@ -14,8 +14,9 @@ struct Image
     std::vector<uint8_t> pixels;
 
     Image() {}
-    Image(int width, int height, int channels)
-        : width(width), height(height), channels(channels), pixels(size_t(width) * height * channels, 0)
+    Image(int image_width, int image_height, int bytes_per_pixel)
+        : width(image_width), height(image_height), channels(bytes_per_pixel),
+          pixels(size_t(image_width) * image_height * bytes_per_pixel, 0)
     {}
     uint8_t* At(int x, int y) { return &pixels[(size_t(y) * width + x) * channels]; }
     const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * channels]; }

@@ -6,7 +6,7 @@
 class DataFolder
 {
 public:
-    explicit DataFolder(std::string root) : root(std::move(root)) {}
+    explicit DataFolder(std::string folder) : root(std::move(folder)) {}
     // `relative` is the game's own path below "Data/", e.g. "Models/Thornback.obj".
     std::string Path(const std::string& relative) const { return root + "/" + relative; }
 

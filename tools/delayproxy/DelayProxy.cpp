@@ -31,7 +31,8 @@ sockaddr_in Loopback(int port)
 class Pipe
 {
 public:
-    Pipe(int from, int to, DelayProxy::Delay delay, unsigned seed) : from(from), to(to), delay(delay), random(seed)
+    Pipe(int from_descriptor, int to_descriptor, DelayProxy::Delay added_delay, unsigned seed)
+        : from(from_descriptor), to(to_descriptor), delay(added_delay), random(seed)
     {
         reader = std::thread([this] {
             Read();
@@ -150,7 +151,8 @@ private:
     std::unique_ptr<Pipe> to_server, to_program;
 };
 
-DelayProxy::DelayProxy(int server_port, Delay delay, int listen_port) : server_port(server_port), delay(delay)
+DelayProxy::DelayProxy(int forward_port, Delay added_delay, int listen_port)
+    : server_port(forward_port), delay(added_delay)
 {
     listening = Socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     int on = 1;

@@ -21,8 +21,8 @@ public:
     };
 
     // Listens on 127.0.0.1 (at `listen_port`, or a free port when 0) and forwards every connection it accepts to
-    // 127.0.0.1:`server_port`.
-    DelayProxy(int server_port, Delay delay, int listen_port = 0);
+    // 127.0.0.1:`forward_port`.
+    DelayProxy(int forward_port, Delay added_delay, int listen_port = 0);
     // Stops listening and ends every connection.
     ~DelayProxy();
     DelayProxy(const DelayProxy&) = delete;

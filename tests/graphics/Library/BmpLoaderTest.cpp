@@ -242,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, ColourMapKindTest,
                                                        return MapColour{255, 255, 255};
                                                    },
                                                    3}),
-                         [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MapCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST_F(BmpLoaderTest, TheColourMapAlwaysHas256EntriesWhateverColorsUsedSays)
 {
@@ -284,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SixteenBit", 16, 0, kDepthMessage}, RefusalCase{"OneBit", 1, 0, kDepthMessage},
                       RefusalCase{"FourBit", 4, 0, kDepthMessage}, RefusalCase{"ZeroBit", 0, 0, kDepthMessage},
                       RefusalCase{"FortyEightBit", 48, 0, kDepthMessage}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusalCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(BmpLoaderTest, FilesThatAreNotBitmapsGiveNothingQuietly)
 {

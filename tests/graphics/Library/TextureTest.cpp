@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"TrueColour32", [](int w, int h) { return TrueColourBmp(w, h, 32); }, GL_RGBA, 4},
                       DepthCase{"GreyBecomesAlpha", GreyBmp, GL_ALPHA, 1},
                       DepthCase{"ColourMapBecomesRgb", MappedBmp, GL_RGB, 3}),
-    [](const ::testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DepthCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TextureTest, TheCallersUnpackAlignmentIsLeftAsItWas)
 {

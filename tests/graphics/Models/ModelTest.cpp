@@ -816,9 +816,9 @@ TEST_P(ModelRefusedFiles, AreReportedAndDrawNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ModelRefusedFiles, ::testing::ValuesIn(RefusedCases()),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                         [](const ::testing::TestParamInfo<RefusedCase>& param_info) {
                              std::string name;
-                             for (const char* c = info.param.what; *c != '\0'; ++c)
+                             for (const char* c = param_info.param.what; *c != '\0'; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });

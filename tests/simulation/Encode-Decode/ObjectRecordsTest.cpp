@@ -117,7 +117,7 @@ struct Reader
 // What GetNextObject hands back, freed at the end of the test.
 struct Decoded
 {
-    explicit Decoded(Object* object) : object(object) {}
+    explicit Decoded(Object* handed_back) : object(handed_back) {}
     ~Decoded()
     {
         if (object != nullptr)
