@@ -67,7 +67,8 @@ void PredictFromSnapshot()
         return Prediction().Reset();
     ShipPose pose;
     pose.x = ship->GetX(), pose.y = ship->GetY(), pose.z = ship->GetZ();
-    pose.qw = ship->GetRotationW(), pose.qx = ship->GetRotationX(), pose.qy = ship->GetRotationY(), pose.qz = ship->GetRotationZ();
+    pose.qw = ship->GetRotationW(), pose.qx = ship->GetRotationX(), pose.qy = ship->GetRotationY(),
+    pose.qz = ship->GetRotationZ();
     Prediction().Answered(my_game_data->GetTime(), pose, ship->GetSpeed(), ship->GetSubType(),
                           my_game_data->GetUserData()->GetSpeed());
 }

@@ -13,7 +13,7 @@ constexpr float JUMP_DISTANCE = 5000;
 
 ObjectPose PoseOf(const Displayable& object)
 {
-    return {object.GetX(),  object.GetY(),  object.GetZ(), object.GetRotationW(),
+    return {object.GetX(),         object.GetY(),         object.GetZ(),        object.GetRotationW(),
             object.GetRotationX(), object.GetRotationY(), object.GetRotationZ()};
 }
 

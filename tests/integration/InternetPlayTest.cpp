@@ -41,7 +41,8 @@ Watched WatchPilot(int port, const char* pilot, const std::future<FleetResult>& 
         {
             if (object->GetType() != OBJECT_SPACESHIP || strcmp(object->GetName(), pilot) != 0)
                 continue;
-            const float now[4] = {object->GetRotationW(), object->GetRotationX(), object->GetRotationY(), object->GetRotationZ()};
+            const float now[4] = {object->GetRotationW(), object->GetRotationX(), object->GetRotationY(),
+                                  object->GetRotationZ()};
             if (!watched.ship_seen)
                 memcpy(first, now, sizeof first);
             watched.ship_seen = true;
