@@ -15,6 +15,7 @@
 #include "RequestRound.h"
 #include "ServerContext.h"
 #include "ServerStats.h"
+#include "ServiceNotify.h"
 #include "SessionEnds.h"
 #include "Sessions.h"
 #include "StopSignals.h"
@@ -93,6 +94,9 @@ public:
         simulated = std::chrono::steady_clock::now();
     }
 
+    // What the last tick's simulation took.
+    double SimulationMs() const { return std::chrono::duration<double, std::milli>(simulated - work_started).count(); }
+
     // What the tick took, and the round after it until now, for --stats.
     void Record(ServerStats* stats, int answered) const
     {
@@ -131,8 +135,9 @@ void PrintStatsWhenDue(ServerStats* stats, ServerWorld& world, NetworkServer& ne
 }
 
 // What was done in the hangar is on disk once its reply is sent; flight since the last landing is not kept.
-int StopServer(int signal, ServerContext& server, NetworkServer& network)
+int StopServer(int signal, ServerContext& server, NetworkServer& network, const ServiceNotify& supervisor)
 {
+    supervisor.Stopping();
     const int saves = network.CountAnswersAtWork();
     const int connections = network.CountOpenConnections();
     printf("Stopping on %s: no new connections; waiting for %d account save%s, then closing %d connection%s.\n",
@@ -195,6 +200,8 @@ int RunServer(const ServerOptions& options)
     world->Game().SetMaxUsersOnline(unsigned(options.max_players));
     world->Open();
     printf("Waiting for Connections...\n");
+    ServiceNotify supervisor;
+    supervisor.Ready(options.port);
 
     ServerStats stats(GetTickCountMs(), STATS_PERIOD_MS);
     ShopRestock restock(*world->Game().GetItemDatabase(), GetTickCountMs(),
@@ -203,6 +210,7 @@ int RunServer(const ServerOptions& options)
     while (GetStopSignal() == 0)
     {
         clock.Tick(*world);
+        supervisor.Ticked(GetTickCountMs(), int(world->Game().UsersOnline()), clock.SimulationMs());
         restock.Restock(world->Game().GetItemDatabase(), GetTickCountMs());
         // A pilot whose connection ended is gone: his ship leaves the world as at logout.
         for (unsigned long long connection : network->TakeEndedConnections())
@@ -218,5 +226,5 @@ int RunServer(const ServerOptions& options)
             PrintStatsWhenDue(&stats, *world, *network);
         }
     }
-    return StopServer(GetStopSignal(), server, *network);
+    return StopServer(GetStopSignal(), server, *network, supervisor);
 }

@@ -82,6 +82,8 @@ public:
     unsigned int GetNextUserID();
     // The player has gone: his id may be issued again, and what the server counted for him is forgotten.
     void FreeUserID(unsigned int user_id);
+    // The players online: the ids ever issued, less those given back.
+    unsigned int UsersOnline() const { return next_user_id - 1 - unsigned(freed_user_ids.size()); }
     // False while as many players are online as the server takes.
     bool HasFreeUserSlot() const { return UsersOnline() < max_users_online; }
     // At most `count` players online at once (1 to USER_SLOTS - 1); USER_SLOTS - 1 unless told.
@@ -126,8 +128,6 @@ public:
 
 private:
     void FindLast();
-    // The ids ever issued, less those given back.
-    unsigned int UsersOnline() const { return next_user_id - 1 - unsigned(freed_user_ids.size()); }
     // The objects of a mission, placed where the player always finds them.
     void PlaceMeteorGroup(unsigned int user_id);
     void PutMissionObject(unsigned int user_id, Object* object);
