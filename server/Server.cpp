@@ -102,8 +102,7 @@ public:
     {
         using namespace std::chrono;
         const double work_ms = duration<double, std::milli>(steady_clock::now() - work_started).count();
-        const double simulation_ms = duration<double, std::milli>(simulated - work_started).count();
-        stats->AddTick(work_ms, simulation_ms, answered);
+        stats->AddTick(work_ms, SimulationMs(), answered);
     }
 
 private:

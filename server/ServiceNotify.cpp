@@ -20,7 +20,7 @@ void ServiceNotify::Ready(int port) const
     sd_notifyf(0, "READY=1\nSTATUS=Listening on port %d", port);
 }
 
-void ServiceNotify::Ticked(unsigned long long now_ms, int players_online, double tick_work_ms)
+void ServiceNotify::Ticked(unsigned long long now_ms, int players_online, double simulation_ms)
 {
     if (watchdog_every_ms != 0 && now_ms - last_watchdog_ms >= watchdog_every_ms)
     {
@@ -29,8 +29,8 @@ void ServiceNotify::Ticked(unsigned long long now_ms, int players_online, double
     }
     if (now_ms - last_status_ms >= STATUS_EVERY_MS)
     {
-        sd_notifyf(0, "STATUS=%d player%s online, tick work %.1f ms", players_online, players_online == 1 ? "" : "s",
-                   tick_work_ms);
+        sd_notifyf(0, "STATUS=%d player%s online, world step %.1f ms", players_online, players_online == 1 ? "" : "s",
+                   simulation_ms);
         last_status_ms = now_ms;
     }
 }

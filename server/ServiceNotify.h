@@ -11,7 +11,7 @@ public:
     void Ready(int port) const;
     // Called by the main loop after every tick, never from another thread: a world that stops ticking stops the
     // watchdog's messages, and the supervisor restarts the server. The status line is renewed every few seconds.
-    void Ticked(unsigned long long now_ms, int players_online, double tick_work_ms);
+    void Ticked(unsigned long long now_ms, int players_online, double simulation_ms);
     void Stopping() const;
 
 private:
