@@ -1,5 +1,7 @@
 #include "AddressReport.h"
 
+#include "Platform/Clock.h"
+
 #include <arpa/inet.h>
 
 namespace
@@ -27,7 +29,7 @@ void AddressReport::Note(uint32_t address)
 std::string AddressReport::Take(unsigned long long now_ms)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (noted.empty() || (reported_once && now_ms - reported_ms < PERIOD_MS))
+    if (noted.empty() || (reported_once && MsSince(reported_ms, now_ms) < PERIOD_MS))
         return "";
     std::string named;
     int count = 0;

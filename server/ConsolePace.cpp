@@ -15,7 +15,7 @@ void ConsolePace::Print(unsigned long long now_ms, const void* kind_key, const s
         return;
     }
     Kind& kind = found->second;
-    if (now_ms - kind.printed_ms < PERIOD_MS)
+    if (MsSince(kind.printed_ms, now_ms) < PERIOD_MS)
     {
         kind.left_out++;
         kind.last_left_out = line;
@@ -30,7 +30,7 @@ void ConsolePace::TellLeftOut(unsigned long long now_ms)
 {
     std::lock_guard<std::mutex> lock(mutex);
     for (auto& entry : kinds)
-        if (entry.second.left_out > 0 && now_ms - entry.second.printed_ms >= PERIOD_MS)
+        if (entry.second.left_out > 0 && MsSince(entry.second.printed_ms, now_ms) >= PERIOD_MS)
             TellLeftOut(&entry.second);
 }
 

@@ -18,7 +18,7 @@ template <typename Failures>
 bool FailingFast(const Failures& failures)
 {
     for (size_t last = LoginThrottle::FAILURES_BEFORE_DELAY - 1; last < failures.size(); last++)
-        if (failures[last].at_ms - failures[last + 1 - LoginThrottle::FAILURES_BEFORE_DELAY].at_ms <
+        if (MsSince(failures[last + 1 - LoginThrottle::FAILURES_BEFORE_DELAY].at_ms, failures[last].at_ms) <
             LoginThrottle::WINDOW_MS)
             return true;
     return false;
@@ -113,7 +113,7 @@ unsigned long long LoginThrottle::NextLoginMsLocked(uint32_t address, unsigned l
         return now_ms;
     const Address& record = found->second;
     const unsigned long long last_failure_ms = record.failures.back().at_ms;
-    if (now_ms - last_failure_ms >= WINDOW_MS)
+    if (MsSince(last_failure_ms, now_ms) >= WINDOW_MS)
     {
         addresses.erase(found);
         return now_ms;
@@ -131,7 +131,7 @@ void LoginThrottle::NoteFailure(uint32_t address, const std::string& account, un
     if (addresses.size() >= ADDRESSES_KEPT)
         ForgetQuietAddresses(now_ms);
     Address& record = addresses[address];
-    if (!record.failures.empty() && now_ms - record.failures.back().at_ms >= WINDOW_MS)
+    if (!record.failures.empty() && MsSince(record.failures.back().at_ms, now_ms) >= WINDOW_MS)
         record = Address(); // a quiet minute forgives
     record.failures.push_back({now_ms, account});
     if (record.failures.size() > FAILURES_KEPT)
@@ -163,5 +163,6 @@ std::string LoginThrottle::TakeReport(unsigned long long now_ms)
 void LoginThrottle::ForgetQuietAddresses(unsigned long long now_ms)
 {
     for (auto entry = addresses.begin(); entry != addresses.end();)
-        entry = now_ms - entry->second.failures.back().at_ms >= WINDOW_MS ? addresses.erase(entry) : std::next(entry);
+        entry = MsSince(entry->second.failures.back().at_ms, now_ms) >= WINDOW_MS ? addresses.erase(entry)
+                                                                                  : std::next(entry);
 }

@@ -1,5 +1,7 @@
 #include "SignUpLimit.h"
 
+#include "Platform/Clock.h"
+
 #include <algorithm>
 
 namespace
@@ -24,10 +26,10 @@ bool SignUpLimit::Book(uint32_t address, unsigned long long now_ms)
     if (booked.size() >= ADDRESSES_KEPT)
         ForgetOldAddresses(now_ms);
     std::deque<unsigned long long>& times = booked[address];
-    while (!times.empty() && now_ms - times.front() >= HOUR_MS)
+    while (!times.empty() && MsSince(times.front(), now_ms) >= HOUR_MS)
         times.pop_front();
-    const auto in_last_minute =
-        std::count_if(times.begin(), times.end(), [now_ms](unsigned long long at) { return now_ms - at < MINUTE_MS; });
+    const auto in_last_minute = std::count_if(
+        times.begin(), times.end(), [now_ms](unsigned long long at) { return MsSince(at, now_ms) < MINUTE_MS; });
     if (int(times.size()) >= per_hour || int(in_last_minute) >= per_minute)
     {
         refused.Note(address);
@@ -52,6 +54,6 @@ void SignUpLimit::GiveBack(uint32_t address, unsigned long long booked_ms)
 void SignUpLimit::ForgetOldAddresses(unsigned long long now_ms)
 {
     for (auto entry = booked.begin(); entry != booked.end();)
-        entry =
-            entry->second.empty() || now_ms - entry->second.back() >= HOUR_MS ? booked.erase(entry) : std::next(entry);
+        entry = entry->second.empty() || MsSince(entry->second.back(), now_ms) >= HOUR_MS ? booked.erase(entry)
+                                                                                          : std::next(entry);
 }

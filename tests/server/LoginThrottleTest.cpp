@@ -70,6 +70,19 @@ TEST(LoginThrottle, FailuresSpreadOverMoreThanAMinuteAreNeverDelayed)
     }
 }
 
+// Connection threads read the clock before they take the table's lock, so a failure may be noted a moment
+// "after" the time another thread asks with.
+TEST(LoginThrottle, FailuresNotedOutOfOrderStillDelayAndAreNotForgiven)
+{
+    LoginThrottle throttle;
+    const unsigned long long now = 100 * SECOND;
+    throttle.NoteFailure(GUESSER, "bea", now + 2);
+    for (int failure = 1; failure < LoginThrottle::FAILURES_BEFORE_DELAY; failure++)
+        throttle.NoteFailure(GUESSER, "bea", now + 1);
+    EXPECT_GT(throttle.NextLoginMs(GUESSER, now), now) << "asked a moment before the last failure";
+    EXPECT_GT(throttle.NextLoginMs(GUESSER, now + 3), now + 3) << "the failures are still remembered";
+}
+
 TEST(LoginThrottle, OnlyTimeForgivesAnAddressARightPasswordOnlyItsOwnAccount)
 {
     struct ForgiveCase

@@ -46,3 +46,16 @@ TEST(SignUpLimit, ABookingWhoseAccountWasNotMadeIsGivenBack)
     limit.GiveBack(STRANGER, 0); // the name was taken after all
     EXPECT_TRUE(limit.Book(STRANGER, 2 * SECOND));
 }
+
+// Connection threads read the clock before they take the table's lock, so bookings may arrive a moment out of
+// order; none of them may look an hour old.
+TEST(SignUpLimit, BookingsArrivingOutOfOrderStillCount)
+{
+    SignUpLimit limit(3, 20);
+    const unsigned long long now = 10 * MINUTE;
+    ASSERT_TRUE(limit.Book(STRANGER, now + 1));
+    ASSERT_TRUE(limit.Book(STRANGER, now));
+    ASSERT_TRUE(limit.Book(STRANGER, now));
+    EXPECT_FALSE(limit.Book(STRANGER, now));
+    EXPECT_FALSE(limit.Book(STRANGER, now + 2));
+}
