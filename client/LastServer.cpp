@@ -1,6 +1,7 @@
 #include "LastServer.h"
 
 #include "GameData/AccountRules.h"
+#include "Platform/FileReplace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -116,31 +117,8 @@ bool WriteLastServer(const std::string& path, const std::string& address, std::s
     }
     if (!MakeFolders(FolderOf(path), error))
         return false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0)
-    {
-        *error = "cannot write in " + FolderOf(path) + ": " + strerror(errno);
-        return false;
-    }
-    // No fsync: a crash at the wrong moment loses at most the address, and the game never waits on the disk.
-    FILE* file = fdopen(fd, "w");
-    const bool written = file != nullptr && fprintf(file, "%s\n", address.c_str()) > 0;
-    if (file == nullptr)
-        close(fd);
-    if (file == nullptr || fclose(file) != 0 || !written)
-    {
-        *error = "cannot write " + temporary + ": " + strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        *error = "cannot replace " + path + ": " + strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Not forced to disk: a crash at the wrong moment loses at most the address, and the game never waits on it.
+    return ReplaceFile(path, address + "\n", Durability::IN_PLACE, error);
 }
 
 std::string ChooseInitialAddress(const char* host_flag, const std::string& remembered)

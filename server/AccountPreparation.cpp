@@ -1,5 +1,6 @@
 #include "AccountPreparation.h"
 
+#include "BanList.h"
 #include "ConsolePace.h"
 #include "Encode-Decode/DecodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -131,9 +133,25 @@ bool Credentials::AreValid() const
            strlen(password) == size_t(password_length);
 }
 
-AccountPreparer::AccountPreparer(UserDatabase& user_database, int signups_per_minute, int signups_per_hour)
-    : database(user_database), signups(signups_per_minute, signups_per_hour)
+AccountPreparer::AccountPreparer(UserDatabase& user_database, int signups_per_minute, int signups_per_hour,
+                                 BanList* ban_list)
+    : database(user_database), bans(ban_list), signups(signups_per_minute, signups_per_hour)
 {}
+
+bool AccountPreparer::IsBanned(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared)
+{
+    if (bans == nullptr)
+        return false;
+    const time_t now = time(nullptr);
+    if (bans->BansAddress(origin.address, now))
+        prepared->error = "its address is banned";
+    else if (bans->BansAccount(credentials.username, now))
+        prepared->error = "the account is banned";
+    else
+        return false;
+    prepared->outcome = PreparedAccount::BANNED;
+    return true;
+}
 
 std::shared_ptr<void> AccountPreparer::Prepare(const char* body, int length, const RequestOrigin& origin)
 {
@@ -148,6 +166,8 @@ std::shared_ptr<void> AccountPreparer::Prepare(const char* body, int length, con
     if (decode.HasFailed() || !credentials.AreValid())
         return nullptr;
     auto prepared = std::make_shared<PreparedAccount>();
+    if (IsBanned(credentials, origin, prepared.get()))
+        return prepared;
     if (header == HEADER_LOGIN)
         PrepareLogin(credentials, origin, prepared.get());
     else

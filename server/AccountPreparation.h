@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class BanList;
 class DecodeModule;
 struct Request;
 
@@ -41,6 +42,7 @@ struct PreparedAccount
         READY,   // the account is the player's: its records and the PASSWD value its saves write are in `stored`
         REFUSED, // wrong password, no such account, or the name is taken
         FAILED,  // the disk would not tell or take it, or the password could not be hashed: `error` says why
+        BANNED,  // the account or the address is banned: `error` says which
     };
     Outcome outcome = REFUSED;
     StoredAccount stored;
@@ -55,8 +57,10 @@ struct PreparedAccount
 class AccountPreparer
 {
 public:
-    // `signups_per_minute` and `signups_per_hour`: how many accounts one address may make.
-    AccountPreparer(UserDatabase& user_database, int signups_per_minute, int signups_per_hour);
+    // `signups_per_minute` and `signups_per_hour`: how many accounts one address may make. `ban_list`, when given,
+    // refuses banned accounts and addresses before any password is checked.
+    AccountPreparer(UserDatabase& user_database, int signups_per_minute, int signups_per_hour,
+                    BanList* ban_list = nullptr);
     AccountPreparer(const AccountPreparer&) = delete;
     AccountPreparer& operator=(const AccountPreparer&) = delete;
 
@@ -70,7 +74,11 @@ private:
     // The guards' lines about the addresses they held back, each at most once a minute.
     void PrintGuardReports();
 
+    // True, with the outcome set, when the account or the address is banned.
+    bool IsBanned(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared);
+
     UserDatabase& database;
+    BanList* const bans;
     LoginThrottle throttle;
     HashGate hashes;
     SignUpLimit signups;

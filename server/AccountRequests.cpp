@@ -5,6 +5,7 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "GameData/UserDatabase.h"
+#include "Platform/Clock.h"
 #include "Replies.h"
 #include "Request.h"
 #include "RequestTransport.h"
@@ -22,7 +23,8 @@ unsigned int OpenSession(ServerContext& server, Request& request, Credentials* c
 {
     ServerGameData& game = server.world.Game();
     const unsigned int user_id = game.GetNextUserID();
-    server.sessions.Open(user_id, request.connection, credentials->username, stored.password_line);
+    server.sessions.Open(user_id, request.connection, credentials->username, stored.password_line, request.address,
+                         GetTickCountMs());
     UserData* user = game.GetUserData(user_id);
     user->CopyFields(stored.user, USER_PROGRESS);
     *game.GetHangarData(user_id) = stored.hangar;
@@ -78,7 +80,7 @@ const PreparedAccount* ReadyAccount(const Request& request, const Credentials& c
     const PreparedAccount* prepared = PreparedAccountOf(request);
     if (!credentials.AreValid() || prepared == nullptr)
         return nullptr;
-    if (prepared->outcome == PreparedAccount::FAILED)
+    if (prepared->outcome == PreparedAccount::FAILED || prepared->outcome == PreparedAccount::BANNED)
         PacedPrintf("%s of %s refused: %s.\n", action, credentials.username, prepared->error.c_str());
     return prepared->outcome == PreparedAccount::READY ? prepared : nullptr;
 }

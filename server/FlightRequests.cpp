@@ -31,12 +31,15 @@ void SendDead(ServerContext& server, Request& request, unsigned int user_id)
     SendReply(server, request);
 }
 
-// A chat line keeps what a player can type, and a player posts at most one line a second.
+// A chat line keeps what a player can type, and a player posts at most one line a second; a muted player's lines
+// go nowhere.
 void PostChat(ServerContext& server, unsigned int user_id, char* chat)
 {
     constexpr unsigned long long CHAT_PERIOD_MS = 1000;
     KeepEditBoxCharactersAndSpaces(chat);
-    if (chat[0] == '\0' || !server.sessions.ChatAllowed(user_id, GetTickCountMs(), CHAT_PERIOD_MS))
+    const unsigned long long now = GetTickCountMs();
+    if (chat[0] == '\0' || server.sessions.IsMuted(user_id, now) ||
+        !server.sessions.ChatAllowed(user_id, now, CHAT_PERIOD_MS))
         return;
     ServerGameData& game = server.world.Game();
     memcpy(game.GetTempChat(), chat, CHAT_LENGTH);
@@ -59,6 +62,7 @@ void HandleSpawn(ServerContext& server, Request& request)
     if (game.UserIsDead(user_id))
         user_hangar->SetSelectedSlot(hangar.GetSelectedSlot());
     server.world.Layout().SpawnUserShip(user_id, user_hangar);
+    server.sessions.NoteInHangar(user_id, false);
     PacedPrintf("Spawn request from %d.\n", user_id);
     SendFullUpdate(server, request, user_id);
 }

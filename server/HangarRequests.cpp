@@ -7,6 +7,7 @@
 #include "Replies.h"
 #include "Request.h"
 #include "ServerContext.h"
+#include "Sessions.h"
 #include "Snapshot.h"
 #include "World/ServerWorld.h"
 
@@ -57,6 +58,7 @@ void HandleHangar(ServerContext& server, Request& request)
         server.world.Layout().PutShipIntoHangar(ship, game.GetHangarData(user_id));
     }
     game.DeleteAllObjectsOfUser(user_id);
+    server.sessions.NoteInHangar(user_id, true);
     // A finished mission is paid on landing; one accepted and not yet set up is set up now.
     game.HandleUserMission(user_id, true);
     SaveAccountBeforeAnswering(server, request, user_id);

@@ -7,7 +7,7 @@
 Request NetworkRequests::Selected()
 {
     return Request(network.GetReceivedConnection(), network.GetReceivedData(), network.GetReceivedDataLength(),
-                   network.GetReceivedPreparation());
+                   network.GetReceivedPreparation(), network.GetReceivedAddress());
 }
 
 void NetworkRequests::Answer(Request& request, char* reply, int length)

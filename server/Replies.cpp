@@ -43,6 +43,7 @@ bool RequestIsSound(ServerContext& server, Request& request, unsigned int user_i
         EndConnection(server, request, "Request names a user id not issued on its connection.");
         return false;
     }
+    server.sessions.CountRequest(user_id, GetTickCountMs());
     return true;
 }
 

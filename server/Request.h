@@ -2,6 +2,7 @@
 
 #include "Encode-Decode/DecodeModule.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -9,13 +10,16 @@
 // the main loop saw it (see AccountPreparer), and the work its answer must wait for.
 struct Request
 {
-    Request(unsigned long long connection_id, const char* request_body, int body_length, std::shared_ptr<void> prepared)
-        : connection(connection_id), body(request_body), length(body_length), preparation(std::move(prepared))
+    Request(unsigned long long connection_id, const char* request_body, int body_length, std::shared_ptr<void> prepared,
+            uint32_t peer_address = 0)
+        : connection(connection_id), address(peer_address), body(request_body), length(body_length),
+          preparation(std::move(prepared))
     {
         decode.StartDecode(request_body, body_length);
     }
 
     const unsigned long long connection; // never 0, never the same for two connections
+    const uint32_t address;              // the peer's IPv4 address, network order; 0 where there is no network
     const char* const body;
     const int length;
     const std::shared_ptr<void> preparation; // null for most requests

@@ -1,11 +1,15 @@
 #include "Server.h"
 
 #include "AccountPreparation.h"
+#include "AdminConsole.h"
+#include "AdminSocket.h"
+#include "BanList.h"
 #include "ConsolePace.h"
 #include "ConsoleTimestamps.h"
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ShopRestock.h"
 #include "GameData/UserDatabase.h"
+#include "MainLoopMailbox.h"
 #include "Network/NetworkServer.h"
 #include "NetworkRequests.h"
 #include "Objects/Object.h"
@@ -19,6 +23,7 @@
 #include "SessionEnds.h"
 #include "Sessions.h"
 #include "StopSignals.h"
+#include "TickHistory.h"
 #include "World/ServerWorld.h"
 
 #include <algorithm>
@@ -27,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -97,13 +103,14 @@ public:
     // What the last tick's simulation took.
     double SimulationMs() const { return std::chrono::duration<double, std::milli>(simulated - work_started).count(); }
 
-    // What the tick took, and the round after it until now, for --stats.
-    void Record(ServerStats* stats, int answered) const
+    // What the tick took, and the round after it until now.
+    double WorkMs() const
     {
-        using namespace std::chrono;
-        const double work_ms = duration<double, std::milli>(steady_clock::now() - work_started).count();
-        stats->AddTick(work_ms, SimulationMs(), answered);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - work_started).count();
     }
+
+    // The same, for --stats.
+    void Record(ServerStats* stats, int answered) const { stats->AddTick(WorkMs(), SimulationMs(), answered); }
 
 private:
     // The tick count read when the current tick's wait ended; 0 before the first tick.
@@ -133,14 +140,27 @@ void PrintStatsWhenDue(ServerStats* stats, ServerWorld& world, NetworkServer& ne
     printf("%s", line);
 }
 
+// Reads the bans kept from earlier runs; false (and the server does not start) when the file cannot be read: a
+// server that forgot its bans would let in whom the operator shut out.
+bool LoadBans(BanList* bans)
+{
+    std::string problems;
+    const bool loaded = bans->Load(time(nullptr), &problems);
+    size_t start = 0;
+    for (size_t end = problems.find('\n'); end != std::string::npos; start = end + 1, end = problems.find('\n', start))
+        printf("Data/bans: %s%s.\n", problems.substr(start, end - start).c_str(), loaded ? " (left out)" : "");
+    return loaded;
+}
+
 // What was done in the hangar is on disk once its reply is sent; flight since the last landing is not kept.
-int StopServer(int signal, ServerContext& server, NetworkServer& network, const ServiceNotify& supervisor)
+// `why` is what stopped it: a signal's name or the operator's command.
+int StopServer(const char* why, ServerContext& server, NetworkServer& network, const ServiceNotify& supervisor)
 {
     supervisor.Stopping();
     const int saves = network.CountAnswersAtWork();
     const int connections = network.CountOpenConnections();
-    printf("Stopping on %s: no new connections; waiting for %d account save%s, then closing %d connection%s.\n",
-           GetSignalName(signal), saves, saves == 1 ? "" : "s", connections, connections == 1 ? "" : "s");
+    printf("Stopping on %s: no new connections; waiting for %d account save%s, then closing %d connection%s.\n", why,
+           saves, saves == 1 ? "" : "s", connections, connections == 1 ? "" : "s");
     // A slot choice a player was still owed a save of is written beside the saves under way, within the same time.
     const unsigned long long started_ms = GetTickCountMs();
     WriteOwedSaves(server);
@@ -175,13 +195,19 @@ int RunServer(const ServerOptions& options)
     // Never freed (and kept where the leak check sees them): a connection thread that outlasts the stop may still
     // use the database, the guards and the network, and the world is the process's until it exits.
     static auto* const database = new UserDatabase;
+    static auto* const bans = new BanList("Data/bans");
+    if (!LoadBans(bans))
+        return 1;
     // Logins and sign-ups read, check and write their accounts on their own connection's thread.
-    static auto* const preparer = new AccountPreparer(*database, options.signups_per_minute, options.signups_per_hour);
+    static auto* const preparer =
+        new AccountPreparer(*database, options.signups_per_minute, options.signups_per_hour, bans);
     BlockStopSignals(true);
-    static auto* const network = new NetworkServer(options.port, options.bind_address, options.limits,
-                                                   [](const char* body, int length, const RequestOrigin& origin) {
-                                                       return preparer->Prepare(body, length, origin);
-                                                   });
+    static auto* const network = new NetworkServer(
+        options.port, options.bind_address, options.limits,
+        [](const char* body, int length, const RequestOrigin& origin) {
+            return preparer->Prepare(body, length, origin);
+        },
+        [](uint32_t address) { return !bans->BansAddress(address, time(nullptr)); });
     BlockStopSignals(false);
     if (!network->IsListening())
     {
@@ -198,6 +224,18 @@ int RunServer(const ServerOptions& options)
     ServerContext server{*world, *sessions, *database, transport, *encode};
     world->Game().SetMaxUsersOnline(unsigned(options.max_players));
     world->Open();
+    TickHistory ticks;
+    MainLoopMailbox mailbox;
+    AdminConsole admin({server, *network, *bans, ticks, mailbox, options.max_players, GetTickCountMs()});
+    AdminSocket admin_socket;
+    std::string admin_error;
+    if (options.admin_socket != nullptr &&
+        !admin_socket.Open(
+            options.admin_socket, [&admin](const std::string& line) { return admin.Run(line); }, &admin_error))
+    {
+        printf("The admin console cannot be opened: %s.\n", admin_error.c_str());
+        return 1;
+    }
     printf("Waiting for Connections...\n");
     ServiceNotify supervisor;
     supervisor.Ready(options.port);
@@ -206,7 +244,7 @@ int RunServer(const ServerOptions& options)
     ShopRestock restock(*world->Game().GetItemDatabase(), GetTickCountMs(),
                         (unsigned long long)options.restock_seconds * 1000);
     TickClock clock;
-    while (GetStopSignal() == 0)
+    while (GetStopSignal() == 0 && !admin.StopIsDue(GetTickCountMs()))
     {
         clock.Tick(*world);
         supervisor.Ticked(GetTickCountMs(), int(world->Game().UsersOnline()), clock.SimulationMs());
@@ -218,12 +256,19 @@ int RunServer(const ServerOptions& options)
             Request request = transport.Selected();
             HandleRequest(server, request);
         });
+        // The operator's commands come between ticks, never in the middle of one.
+        mailbox.DoPosted();
         TellLeftOutLines();
+        ticks.Add(GetTickCountMs(), clock.WorkMs());
         if (options.stats)
         {
             clock.Record(&stats, answered);
             PrintStatsWhenDue(&stats, *world, *network);
         }
     }
-    return StopServer(GetStopSignal(), server, *network, supervisor);
+    // The console takes no more commands; one waiting for the world is told it will not be done.
+    mailbox.Close();
+    admin_socket.Close();
+    const int signal = GetStopSignal();
+    return StopServer(signal != 0 ? GetSignalName(signal) : "the operator's command", server, *network, supervisor);
 }

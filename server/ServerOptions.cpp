@@ -10,9 +10,10 @@ const char USAGE[] =
     "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
     "                      [--frame-timeout-ms N] [--login-timeout-seconds N] [--send-timeout-ms N]\n"
     "                      [--max-players N] [--restock-seconds N] [--signups-per-minute N]\n"
-    "                      [--signups-per-hour N] [--stats] [--log-timestamps]\n"
+    "                      [--signups-per-hour N] [--admin-socket PATH] [--stats] [--log-timestamps]\n"
     "\n"
-    "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder.\n"
+    "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder, bans in\n"
+    "Data/bans.\n"
     "SIGTERM or SIGINT stops it cleanly within 5 s: no new connections, the account saves under way finish,\n"
     "exit status 0 (a second signal stops it at once).\n"
     "\n"
@@ -37,6 +38,8 @@ const char USAGE[] =
     "                         refused, and the console says so at most once a minute\n"
     "  --signups-per-hour N   accounts one IPv4 address may make an hour (default 20); sign-ups from the\n"
     "                         server's own machine are never limited\n"
+    "  --admin-socket PATH    listen for korvane-admin's commands on a Unix socket at PATH (mode 0660):\n"
+    "                         status, players, kick, ban, mute, say, stop; off when not given\n"
     "  --stats                print a status line every 5 seconds: ticks/s, tick work p50/p99 in ms,\n"
     "                         connections, ships in flight, objects, requests/s\n"
     "  --log-timestamps       start every console line with its time, ISO 8601 in UTC with milliseconds\n"
@@ -64,6 +67,7 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--restock-seconds", nullptr, nullptr, nullptr, &options->restock_seconds},
         {"--signups-per-minute", nullptr, nullptr, nullptr, &options->signups_per_minute},
         {"--signups-per-hour", nullptr, nullptr, nullptr, &options->signups_per_hour},
+        {"--admin-socket", &options->admin_socket},
         {"--stats", nullptr, nullptr, &options->stats},
         {"--log-timestamps", nullptr, nullptr, &options->log_timestamps},
     };

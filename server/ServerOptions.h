@@ -9,6 +9,7 @@ struct ServerOptions
     int port;
     const char* data_folder = nullptr;  // changed into before anything else
     const char* bind_address = nullptr; // every local address when none
+    const char* admin_socket = nullptr; // the operator's console's Unix socket; none when not given
     ConnectionLimits limits;
     bool stats = false;          // a status line every few seconds
     bool log_timestamps = false; // every console line starts with its UTC time

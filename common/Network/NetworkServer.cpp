@@ -38,8 +38,8 @@ constexpr size_t CONNECTION_STACK_BYTES = 256 * 1024;
 }
 
 NetworkServer::NetworkServer(int port, const char* bind_address, const ConnectionLimits& connection_limits,
-                             RequestPreparer preparer)
-    : limits(connection_limits), prepare(std::move(preparer))
+                             RequestPreparer preparer, AddressCheck admit)
+    : limits(connection_limits), prepare(std::move(preparer)), admits(std::move(admit))
 {
     if (!ReadHostName(host_name, sizeof(host_name)))
     {
@@ -169,6 +169,8 @@ void NetworkServer::ServerConnectionThread(NetworkServer* server)
 
 void NetworkServer::StartConnection(Socket connection, const sockaddr_in& peer)
 {
+    if (admits && !admits(peer.sin_addr.s_addr))
+        return TurnAway(std::move(connection), NOT_ADMITTED);
     const int descriptor = connection.Get();
     const unsigned long long number = ++connections_accepted;
     const bool from_this_machine = IsFromThisMachine(descriptor, peer);
@@ -387,6 +389,11 @@ char* NetworkServer::GetReceivedIp()
     return selected->ip;
 }
 
+uint32_t NetworkServer::GetReceivedAddress()
+{
+    return selected->address;
+}
+
 int NetworkServer::GetReceivedPort()
 {
     return selected->port;
@@ -514,7 +521,8 @@ void NetworkServer::ReportTurnedAway()
         return;
     const int too_many = turned_away_unreported[TOO_MANY_OPEN];
     const int no_thread = turned_away_unreported[NO_THREAD];
-    if (too_many == 0 && no_thread == 0)
+    const int not_admitted = turned_away_unreported[NOT_ADMITTED];
+    if (too_many == 0 && no_thread == 0 && not_admitted == 0)
         return;
     if (too_many > 0)
         printf("Turned away %d connection%s: too many open (at most %d in all, %d from one address).\n", too_many,
@@ -522,6 +530,9 @@ void NetworkServer::ReportTurnedAway()
     if (no_thread > 0)
         printf("Turned away %d connection%s: no thread could be started (%s).\n", no_thread, no_thread == 1 ? "" : "s",
                strerror(no_thread_error));
-    turned_away_unreported[TOO_MANY_OPEN] = turned_away_unreported[NO_THREAD] = 0;
+    if (not_admitted > 0)
+        printf("Turned away %d connection%s: banned address%s.\n", not_admitted, not_admitted == 1 ? "" : "s",
+               not_admitted == 1 ? "" : "es");
+    std::fill(std::begin(turned_away_unreported), std::end(turned_away_unreported), 0);
     turned_away_reported_ms = now;
 }

@@ -68,6 +68,8 @@ struct RequestOrigin
 // (the disk, a slow hash, a deliberate delay) never holds up the world: given the request's body and where it
 // comes from, it returns what the main loop will find with GetReceivedPreparation, or null.
 using RequestPreparer = std::function<std::shared_ptr<void>(const char* body, int length, const RequestOrigin& origin)>;
+// Whether a peer at this IPv4 address (network order) may connect at all; asked on the accept thread.
+using AddressCheck = std::function<bool(uint32_t address)>;
 
 // Turns many connected sockets into rounds of requests for the server's main loop. Each connection has at most
 // one request waiting (its thread reads the next only once this one is answered), and a round shares its answers
@@ -81,9 +83,10 @@ public:
     // can be started for; a connection that nobody logs in on, or that does not take a reply, is closed after the
     // time `connection_limits` give it.
     // `preparer`, when given, is called on the connection's thread for every request before it is posted.
+    // `admit`, when given, turns away the connections from addresses it refuses as soon as they are accepted.
     explicit NetworkServer(int port, const char* bind_address = nullptr,
                            const ConnectionLimits& connection_limits = ConnectionLimits(),
-                           RequestPreparer preparer = nullptr);
+                           RequestPreparer preparer = nullptr, AddressCheck admit = nullptr);
     // Stops accepting and ends every connection, waiting for as long as that takes.
     ~NetworkServer();
     NetworkServer(const NetworkServer&) = delete;
@@ -116,6 +119,7 @@ public:
     char* GetReceivedData();
     int GetReceivedDataLength();
     char* GetReceivedIp();
+    uint32_t GetReceivedAddress(); // network order
     int GetReceivedPort();
     // What the preparer made of the selected request, or null.
     const std::shared_ptr<void>& GetReceivedPreparation();
@@ -148,6 +152,7 @@ private:
     {
         TOO_MANY_OPEN,
         NO_THREAD,
+        NOT_ADMITTED,
         TURNED_AWAY_REASONS
     };
 
@@ -184,6 +189,7 @@ private:
     const std::shared_ptr<std::atomic<int>> running_threads = std::make_shared<std::atomic<int>>(0);
     const ConnectionLimits limits;
     const RequestPreparer prepare;
+    const AddressCheck admits;
 
     // Wakes the connection threads the main loop has answered, so that the main loop does not wait for each.
     Waker waker;

@@ -3,6 +3,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/UserData.h"
 #include "Platform/Clock.h"
+#include "Platform/FileReplace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -183,21 +184,6 @@ std::string WithSelectedSlot(std::string body, int selected_slot)
 std::string FormatAccount(const UserData* user, const HangarData* hangar, const std::string& password_line)
 {
     return WithSelectedSlot(FormatAccountBody(user, hangar, password_line), hangar->GetSelectedSlot());
-}
-
-bool WriteWhole(int descriptor, const std::string& contents)
-{
-    size_t written = 0;
-    while (written < contents.size())
-    {
-        const ssize_t done = write(descriptor, contents.data() + written, contents.size() - written);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        written += size_t(done);
-    }
-    return true;
 }
 
 std::string Failed(const char* what)
@@ -581,6 +567,15 @@ bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& p
     }
     disk->newest_on_disk = number;
     return true;
+}
+
+int UserDatabase::CountSavesUnderWay()
+{
+    std::lock_guard<std::mutex> lock(books_mutex);
+    int count = 0;
+    for (const auto& saves : saves_under_way)
+        count += saves.second.count;
+    return count;
 }
 
 void UserDatabase::SaveEnded(const std::string& path)

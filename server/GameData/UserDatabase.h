@@ -85,6 +85,8 @@ public:
     // How many saves of `username`'s account have been taken since the server started: a reader that finds the
     // count changed since it read the file knows that its records are no longer the newest.
     unsigned long long SavesTakenOf(const char* username);
+    // How many saves are taken and not yet on disk, of every account.
+    int CountSavesUnderWay();
 
 private:
     // How the saves of one account reach the disk: one rename at a time, never the older over the newer.

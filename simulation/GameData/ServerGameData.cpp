@@ -14,15 +14,20 @@ void ServerGameData::HandleChats(unsigned int user_id)
 {
     if (incoming_chat[0] == '\0')
         return;
+    const char* name = GetUserData(user_id)->GetUsername();
+    PostChatLine(name ? name : "", incoming_chat);
+    incoming_chat[0] = '\0';
+}
+
+void ServerGameData::PostChatLine(const char* author, const char* text)
+{
     for (int line = 0; line < CHAT_LINES - 1; line++)
         memcpy(chats[line], chats[line + 1], CHAT_LENGTH);
-    const char* name = GetUserData(user_id)->GetUsername();
-    // "name: text", cut to fit the line.
-    std::string line = std::string(name ? name : "") + ": " + incoming_chat;
+    // "author: text", cut to fit the line.
+    std::string line = std::string(author) + ": " + text;
     char* newest = chats[CHAT_LINES - 1];
     size_t length = line.copy(newest, CHAT_LENGTH - 1);
     newest[length] = '\0';
-    incoming_chat[0] = '\0';
 }
 
 unsigned int ServerGameData::GetNextUserID()

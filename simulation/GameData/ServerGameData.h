@@ -103,6 +103,8 @@ public:
     char* GetChat(int line) { return chats[line]; }
     // Posts the incoming chat text as "name: text" on the newest line.
     void HandleChats(unsigned int user_id);
+    // Posts "author: text" on the newest line, as HandleChats does for a player.
+    void PostChatLine(const char* author, const char* text);
 
     // Every creature decides and acts, in list order. Second in every tick.
     void HandleNpcs();

@@ -75,3 +75,52 @@ TEST(SessionTable, SlotChoiceSavesArePacedAndAChoiceHeldBackIsOwedOnce)
     sessions.OweSelectionSave(9, 1);
     EXPECT_EQ(sessions.TakeOwedSave(9), Sessions::NO_SAVE_OWED) << "nobody is logged in on id 9";
 }
+
+TEST(SessionTable, AMuteHoldsAcrossLoginsUntilItEndsOrIsTakenAway)
+{
+    Sessions sessions;
+    sessions.Open(1, 10, "ann", "line-ann");
+    sessions.Mute("ann", 5000);
+    EXPECT_TRUE(sessions.IsMuted(1, 4999));
+    sessions.Close(1);
+    sessions.Open(2, 11, "ann", "line-ann");
+    EXPECT_TRUE(sessions.IsMuted(2, 4999)) << "a login again does not lift it";
+    EXPECT_FALSE(sessions.IsMuted(2, 5000)) << "the mute is over";
+    EXPECT_FALSE(sessions.Unmute("ann")) << "an ended mute is gone";
+
+    sessions.Mute("ann", Sessions::FOR_GOOD);
+    EXPECT_TRUE(sessions.IsMuted(2, ~0ull - 1));
+    EXPECT_FALSE(sessions.IsMuted(3, 0)) << "nobody is logged in on id 3";
+    EXPECT_TRUE(sessions.Unmute("ann"));
+    EXPECT_FALSE(sessions.IsMuted(2, 0));
+}
+
+TEST(SessionTable, RequestsASecondAreCountedOverTheLastTenToTwentySeconds)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned long long opened_ms;
+        int requests; // one every `every_ms` from the login on
+        unsigned long long every_ms;
+        unsigned long long asked_ms;
+        double per_second;
+    };
+    const Case cases[] = {
+        {"30 a second for 2 s", 100000, 60, 33, 102000, 30},
+        {"30 a second for a minute", 100000, 1819, 33, 160000, 30},
+        {"silent for the last 30 s", 100000, 900, 33, 160000, 0},
+        {"no request yet", 100000, 0, 33, 101000, 0},
+    };
+    for (const Case& test : cases)
+    {
+        Sessions sessions;
+        sessions.Open(1, 10, "ann", "line-ann", 0x0100007f, test.opened_ms);
+        for (int request = 0; request < test.requests; request++)
+            sessions.CountRequest(1, test.opened_ms + (unsigned long long)request * test.every_ms);
+        const Sessions::Overview overview = sessions.Describe(1, test.asked_ms);
+        EXPECT_NEAR(overview.requests_per_second, test.per_second, 1.5) << test.what;
+        EXPECT_EQ(overview.username, "ann");
+        EXPECT_EQ(overview.address, 0x0100007fu);
+    }
+}
