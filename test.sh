@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the style, builds, and runs every test: first the normal build, then the Debian
 # packages, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzzing runs of
-# both ends of the protocol.
+# both ends of the protocol and of the admin console.
 #   ./test.sh                   everything
 #   ./test.sh --no-sanitizers   the normal build only (no sanitizer build, no fuzzing)
 #   ./test.sh -L unit           extra arguments go to ctest (here: only the unit tests)
@@ -41,7 +41,7 @@ if [[ $sanitizers -eq 1 ]]; then
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
     scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 "${ctest_args[@]}"
 
-  echo "== fuzzing the server's requests and the client's reading of replies (clang, libFuzzer; 30 s each)"
+  echo "== fuzzing the server's requests, the client's reading of replies and the admin console (clang, libFuzzer; 30 s each)"
   CXX=clang++ scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON
   ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
 fi

@@ -6,7 +6,6 @@
 #include "GameData/UserDatabase.h"
 #include "Encode-Decode/MessageHeaders.h"
 #include "MainLoopMailbox.h"
-#include "Network/NetworkServer.h"
 #include "Objects/Object.h"
 #include "Platform/Clock.h"
 #include "RequestTransport.h"
@@ -205,7 +204,7 @@ std::string AdminConsole::Status()
                  "saves pending: %d\n",
                  KORVANE_VERSION, DurationText((now - targets.started_ms) / 1000).c_str(), game.UsersOnline(),
                  targets.max_players, ticks.ticks_per_second, ticks.work_p50_ms, ticks.work_p99_ms, objects,
-                 targets.network.CountOpenConnections(),
+                 targets.count_connections(),
                  targets.server.database.CountSavesUnderWay());
         return std::string(text);
     });

@@ -6,7 +6,6 @@
 
 class BanList;
 class MainLoopMailbox;
-class NetworkServer;
 class TickHistory;
 struct ServerContext;
 
@@ -14,7 +13,7 @@ struct ServerContext;
 struct AdminTargets
 {
     ServerContext& server;
-    NetworkServer& network;
+    std::function<int()> count_connections; // open now
     BanList& bans;
     const TickHistory& ticks;
     MainLoopMailbox& mailbox;

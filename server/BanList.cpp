@@ -15,6 +15,7 @@ namespace
 // An account whose name reads as an address is named with this before it.
 const char ACCOUNT_MARK[] = "account=";
 const char FOR_GOOD_TEXT[] = "never";
+const time_t LATEST_UNTIL = 253402300800; // 10000-01-01T00:00:00Z
 const char FILE_HEADING[] =
     "# Korvane bans, written by the server: one a line, KIND TARGET UNTIL REASON.\n"
     "# KIND is account or addresses; UNTIL a UTC time (2026-12-31T23:59:59Z) or never.\n";
@@ -76,7 +77,8 @@ bool ParseUntil(const std::string& text, time_t* until)
     if (end == nullptr || *end != '\0')
         return false;
     *until = timegm(&utc);
-    return *until > 0;
+    // From 1970 to 9999: a time the file can hold as it was written.
+    return *until > 0 && *until < LATEST_UNTIL;
 }
 
 // False when no ban had that target.

@@ -4,6 +4,8 @@
 
 std::optional<std::string> MainLoopMailbox::Ask(std::function<std::string()> work, unsigned long long within_ms)
 {
+    if (in_place)
+        return work();
     auto letter = std::make_shared<Letter>();
     letter->work = std::move(work);
     std::unique_lock<std::mutex> lock(mutex);

@@ -13,6 +13,9 @@
 class MainLoopMailbox
 {
 public:
+    // `answer_in_place`: Ask does the work itself, at once, for tests and fuzzers that are their own main loop.
+    explicit MainLoopMailbox(bool answer_in_place = false) : in_place(answer_in_place) {}
+
     // Has the main loop do `work` and returns its answer, or nothing when the main loop has not done it within
     // `within_ms` or the mailbox is closed (`work` may still be done later, so it must own what it uses).
     std::optional<std::string> Ask(std::function<std::string()> work, unsigned long long within_ms);
@@ -32,4 +35,5 @@ private:
     std::condition_variable answered;
     std::deque<std::shared_ptr<Letter>> posted;
     bool closed = false;
+    const bool in_place;
 };

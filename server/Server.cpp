@@ -226,7 +226,8 @@ int RunServer(const ServerOptions& options)
     world->Open();
     TickHistory ticks;
     MainLoopMailbox mailbox;
-    AdminConsole admin({server, *network, *bans, ticks, mailbox, options.max_players, GetTickCountMs()});
+    AdminConsole admin({server, [] { return network->CountOpenConnections(); }, *bans, ticks, mailbox,
+                        options.max_players, GetTickCountMs()});
     AdminSocket admin_socket;
     std::string admin_error;
     if (options.admin_socket != nullptr &&
