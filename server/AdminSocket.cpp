@@ -88,16 +88,16 @@ bool ReadCommand(int client, std::string* line, std::string* refusal)
         }
         if (line->size() > AdminSocket::MAX_COMMAND_BYTES)
         {
-            *refusal = "error: the command is longer than " + std::to_string(AdminSocket::MAX_COMMAND_BYTES) +
-                       " bytes\n";
+            *refusal =
+                "error: the command is longer than " + std::to_string(AdminSocket::MAX_COMMAND_BYTES) + " bytes\n";
             return false;
         }
         const unsigned long long now = GetTickCountMs();
         pollfd wait{client, POLLIN, 0};
         if (now >= deadline || poll(&wait, 1, int(deadline - now)) <= 0)
         {
-            *refusal = "error: no whole command came within " +
-                       std::to_string(AdminSocket::COMMAND_WITHIN_MS / 1000) + " s (one line, ended by a newline)\n";
+            *refusal = "error: no whole command came within " + std::to_string(AdminSocket::COMMAND_WITHIN_MS / 1000) +
+                       " s (one line, ended by a newline)\n";
             return false;
         }
         const ssize_t got = recv(client, buffer, sizeof(buffer), 0);

@@ -84,7 +84,8 @@ bool ParseUntil(const std::string& text, time_t* until)
 // False when no ban had that target.
 bool RemoveTarget(std::vector<Ban>* bans, const std::string& target)
 {
-    const auto kept = std::remove_if(bans->begin(), bans->end(), [&](const Ban& ban) { return ban.Target() == target; });
+    const auto kept =
+        std::remove_if(bans->begin(), bans->end(), [&](const Ban& ban) { return ban.Target() == target; });
     const bool found = kept != bans->end();
     bans->erase(kept, bans->end());
     return found;
@@ -226,9 +227,8 @@ std::vector<Ban> BanList::List(time_t now)
 bool BanList::BansAddress(uint32_t address_network_order, time_t now)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return std::any_of(bans.begin(), bans.end(), [&](const Ban& ban) {
-        return !ban.HasExpired(now) && ban.Covers(address_network_order);
-    });
+    return std::any_of(bans.begin(), bans.end(),
+                       [&](const Ban& ban) { return !ban.HasExpired(now) && ban.Covers(address_network_order); });
 }
 
 bool BanList::BansAccount(const std::string& account, time_t now)

@@ -16,7 +16,7 @@ struct Ban
         ADDRESSES,
     };
     Kind kind = ACCOUNT;
-    std::string account; // ACCOUNT: the account's name
+    std::string account;  // ACCOUNT: the account's name
     uint32_t network = 0; // ADDRESSES: the range's first address, host order
     int prefix_length = 32;
     static constexpr time_t FOR_GOOD = 0;

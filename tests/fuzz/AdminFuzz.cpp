@@ -100,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string line = input.substr(start, end - start);
         start = end + 1;
         // What the admin socket lets through: one line of printable ASCII, at most 1,024 bytes.
-        if (line.size() > 1024 || line.find_first_not_of(
-                                      " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-                                      "abcdefghijklmnopqrstuvwxyz{|}~") != std::string::npos)
+        if (line.size() > 1024 ||
+            line.find_first_not_of(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                                   "abcdefghijklmnopqrstuvwxyz{|}~") != std::string::npos)
             continue;
         const std::string answer = console->Run(line);
         Require(answer.rfind("ok\n", 0) == 0 || answer.rfind("error: ", 0) == 0);

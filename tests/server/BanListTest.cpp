@@ -36,8 +36,9 @@ TEST(BanList, TargetsAreAccountsAddressesOrRanges)
         {"0.0.0.0/0", true, Ban::ADDRESSES, "0.0.0.0/0"},
         // A name the game allows that reads as an address is named with its mark.
         {"account=1.2.3.4", true, Ban::ACCOUNT, "account=1.2.3.4"},
-        {"203.0.113.7/24", false, Ban::ADDRESSES, "203.0.113.7/24 has address bits past its /24: the range is "
-                                                  "203.0.113.0/24"},
+        {"203.0.113.7/24", false, Ban::ADDRESSES,
+         "203.0.113.7/24 has address bits past its /24: the range is "
+         "203.0.113.0/24"},
         {"203.0.113.0/33", false, Ban::ADDRESSES, "203.0.113.0/33 is neither"},
         {"203.0.113.0/", false, Ban::ADDRESSES, "203.0.113.0/ is neither"},
         {"ann/24", false, Ban::ADDRESSES, "ann/24 is neither"},
@@ -74,7 +75,7 @@ TEST(BanList, ARangeCoversItsAddressesOnly)
         bool by_single;
     };
     const Case cases[] = {
-        {"198.51.100.128", true, false}, {"198.51.100.255", true, false}, {"198.51.100.127", false, false},
+        {"198.51.100.128", true, false}, {"198.51.100.255", true, false},  {"198.51.100.127", false, false},
         {"198.51.100.7", false, true},   {"198.51.101.200", false, false},
     };
     for (const Case& test : cases)
@@ -136,17 +137,18 @@ TEST(BanList, BansOutlastTheListAndExpireOnTime)
 
 TEST(BanList, LinesThatAreNoBanAreLeftOutAndNamed)
 {
-    const std::string text = "# a comment\n"
-                             "account ann never\n"
-                             "account 1.2.3.4 never looks like an address\n"
-                             "addresses 10.0.0.0/8 2027-01-01T00:00:00Z\n"
-                             "addresses ann never\n"
-                             "account 10.0.0.0/8 never\n"
-                             "account bob sometime\n"
-                             "people bob never\n"
-                             "addresses 10.0.0.1/8 never\n"
-                             "account\n"
-                             "\n";
+    const std::string text =
+        "# a comment\n"
+        "account ann never\n"
+        "account 1.2.3.4 never looks like an address\n"
+        "addresses 10.0.0.0/8 2027-01-01T00:00:00Z\n"
+        "addresses ann never\n"
+        "account 10.0.0.0/8 never\n"
+        "account bob sometime\n"
+        "people bob never\n"
+        "addresses 10.0.0.1/8 never\n"
+        "account\n"
+        "\n";
     std::string problems;
     const std::vector<Ban> bans = BanList::Parse(text, &problems);
     ASSERT_EQ(bans.size(), 3u);
