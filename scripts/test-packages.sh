@@ -58,7 +58,7 @@ root=$work/root
 for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$root"
 done
-for program in korvane-server korvane-health korvane-client korvane-bot korvane-gallery; do
+for program in korvane-server korvane-health korvane-admin korvane-client korvane-bot korvane-gallery; do
   [[ -x "$root/usr/bin/$program" ]] || fail "no /usr/bin/$program"
   check_file "/usr/share/man/man6/$program.6.gz"
 done
@@ -90,7 +90,7 @@ done
 [[ ! -e "$data/.generated" ]] || fail "the client package holds the build's stamp"
 # The flags file sets the variable the unit passes on, and sets it empty: the defaults are the server's own.
 grep -qx 'KORVANE_SERVER_FLAGS=""' "$root/etc/default/korvane-server" || fail "the flags file sets no empty flags"
-grep -q '^ExecStart=/usr/bin/korvane-server --data /var/lib/korvane \$KORVANE_SERVER_FLAGS$' \
+grep -q '^ExecStart=/usr/bin/korvane-server --data /var/lib/korvane --admin-socket /run/korvane-server/admin.sock \$KORVANE_SERVER_FLAGS$' \
   "$root/lib/systemd/system/korvane-server.service" || fail "the unit starts the server otherwise"
 
 if command -v desktop-file-validate >/dev/null; then
@@ -113,7 +113,8 @@ mkdir -p "$work/server/Data/Users"
 console=$work/server.log
 for attempt in 1 2 3 4 5; do
   port=$((20000 + RANDOM % 40000))
-  "$root/usr/bin/korvane-server" --data "$work/server" --port "$port" --bind 127.0.0.1 >"$console" 2>&1 &
+  "$root/usr/bin/korvane-server" --data "$work/server" --port "$port" --bind 127.0.0.1 \
+    --admin-socket "$work/admin.sock" >"$console" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
     grep -q "Waiting for Connections" "$console" && break
@@ -141,6 +142,11 @@ fi
 for name in bot42_1 bot42_2; do
   [[ -f "$work/server/Data/Users/$name.kvn" ]] || fail "no account file for $name"
 done
+if status=$("$root/usr/bin/korvane-admin" --socket "$work/admin.sock" status 2>&1); then
+  grep -q "^players: 0 / " <<<"$status" || fail "korvane-admin's status: $status"
+else
+  fail "korvane-admin could not ask the unpacked server: $status"
+fi
 kill -TERM "$server_pid"
 for _ in $(seq 100); do
   kill -0 "$server_pid" 2>/dev/null || break
