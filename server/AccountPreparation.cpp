@@ -156,6 +156,18 @@ std::shared_ptr<void> AccountPreparer::Prepare(const char* body, int length, con
     return prepared;
 }
 
+GuardCounts AccountPreparer::CountGuards() const
+{
+    GuardCounts counts;
+    counts.logins_turned_away = throttle.CountTurnedAway();
+    counts.password_checks_turned_away = hashes.CountTurnedAway();
+    counts.sign_ups_refused = signups.CountRefused();
+    counts.logins_delayed = throttle.CountDelayed();
+    counts.login_failures = throttle.CountFailures();
+    counts.addresses_throttled = throttle.CountAddressesThrottled();
+    return counts;
+}
+
 const PreparedAccount* PreparedAccountOf(const Request& request)
 {
     return static_cast<const PreparedAccount*>(request.preparation.get());
