@@ -6,6 +6,8 @@
 #include "Encode-Decode/EncodeModule.h"
 #include "GameData/ShopRestock.h"
 #include "GameData/UserDatabase.h"
+#include "Metrics.h"
+#include "MetricsServer.h"
 #include "Network/NetworkServer.h"
 #include "NetworkRequests.h"
 #include "Objects/Object.h"
@@ -19,6 +21,7 @@
 #include "SessionEnds.h"
 #include "Sessions.h"
 #include "StopSignals.h"
+#include "TestHooks.h"
 #include "World/ServerWorld.h"
 
 #include <algorithm>
@@ -96,14 +99,14 @@ public:
 
     // What the last tick's simulation took.
     double SimulationMs() const { return std::chrono::duration<double, std::milli>(simulated - work_started).count(); }
-
-    // What the tick took, and the round after it until now, for --stats.
-    void Record(ServerStats* stats, int answered) const
+    // What the tick took, and the round after it until now.
+    double WorkMs() const
     {
-        using namespace std::chrono;
-        const double work_ms = duration<double, std::milli>(steady_clock::now() - work_started).count();
-        stats->AddTick(work_ms, SimulationMs(), answered);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - work_started).count();
     }
+
+    // The tick's work and its simulation, for --stats.
+    void Record(ServerStats* stats, int answered) const { stats->AddTick(WorkMs(), SimulationMs(), answered); }
 
 private:
     // The tick count read when the current tick's wait ended; 0 before the first tick.
@@ -167,6 +170,7 @@ int RunServer(const ServerOptions& options)
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     CatchStopSignals();
+    CatchTestStallSignal();
 
     printf("Starting Korvane Server...\n");
     if (!EnterDataFolder(options))
@@ -198,6 +202,10 @@ int RunServer(const ServerOptions& options)
     ServerContext server{*world, *sessions, *database, transport, *encode};
     world->Game().SetMaxUsersOnline(unsigned(options.max_players));
     world->Open();
+    MetricsBoard metrics(options.max_players);
+    MetricsServer metrics_page(metrics, *network, *preparer, *database);
+    if (!options.metrics_host.empty() && !metrics_page.Start(options.metrics_host, options.metrics_port))
+        return 1;
     printf("Waiting for Connections...\n");
     ServiceNotify supervisor;
     supervisor.Ready(options.port);
@@ -208,6 +216,7 @@ int RunServer(const ServerOptions& options)
     TickClock clock;
     while (GetStopSignal() == 0)
     {
+        StallIfATestAsked();
         clock.Tick(*world);
         supervisor.Ticked(GetTickCountMs(), int(world->Game().UsersOnline()), clock.SimulationMs());
         restock.Restock(world->Game().GetItemDatabase(), GetTickCountMs());
@@ -216,8 +225,10 @@ int RunServer(const ServerOptions& options)
             EndSessionsOfConnection(server, connection);
         const int answered = AnswerWaitingRequests(network, [&] {
             Request request = transport.Selected();
+            metrics.CountRequest(request);
             HandleRequest(server, request);
         });
+        metrics.Publish(clock.WorkMs(), world->Game(), *network, GetTickCountMs());
         TellLeftOutLines();
         if (options.stats)
         {
