@@ -4,6 +4,7 @@
 #include "Objects/Object.h"
 #include "Objects/ObjectCodes.h"
 #include "Snapshot.h"
+#include "StartUpWorld.h"
 #include "World/ServerWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -14,33 +15,6 @@
 
 namespace
 {
-// The server's world as start-up makes it, and the encoder its replies are written with.
-// `crowding` times as many meteors and creatures as start-up makes.
-struct StartUpWorld
-{
-    explicit StartUpWorld(int crowding = 1)
-    {
-        world.Open();
-        world.Layout().GenerateMeteors(0, 0, 0, 100000, 200 * (crowding - 1));
-        world.Layout().GenerateNpcs(0, 0, 0, 100000, 80 * (crowding - 1));
-    }
-
-    // A pilot in a Cheetah, taken off from the hangar.
-    unsigned int AddPilot()
-    {
-        ServerGameData& game = world.Game();
-        const unsigned int user_id = game.GetNextUserID();
-        HangarData* hangar = game.GetHangarData(user_id);
-        UserDatabase::InitUser(game.GetUserData(user_id), hangar);
-        hangar->SetShipType(0, SHIP_CHEETAH);
-        world.Layout().SpawnUserShip(user_id, hangar);
-        return user_id;
-    }
-
-    ServerWorld world;
-    EncodeModule encode;
-};
-
 void BM_TickOfTheStartUpWorld(benchmark::State& state)
 {
     StartUpWorld start(int(state.range(0)));

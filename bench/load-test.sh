@@ -4,8 +4,10 @@
 # status lines, its resident memory and the pilots' summary. The pilots are veterans: each account already holds a
 # Cheetah (the shop's 20 would leave most of 50 new pilots in the hangar). With delay_ms set, the pilots reach the
 # server through korvane-delay-proxy, that far away each way, as distant players would; window=N fixes the
-# requests each keeps in flight (else sized from the round trip). Run after a build:
-#   [delay_ms=D] [window=N] bench/load-test.sh [pilots] [seconds] [idle connections]
+# requests each keeps in flight (else sized from the round trip). With scrape_every=S the server serves its metrics
+# page (--metrics) and curl scrapes /metrics every S seconds, as Prometheus would; the scrapes' times are summed up.
+# Run after a build:
+#   [delay_ms=D] [window=N] [scrape_every=S] bench/load-test.sh [pilots] [seconds] [idle connections]
 set -euo pipefail
 cd "$(dirname "$0")/../build"
 source ../bench/delay-proxy.sh
@@ -30,12 +32,22 @@ for i in $(seq 0 "$pilots"); do
         printf 'HANGAR SLOT\t: 0\n'
     } >"$work/Data/Users/bot${port}_$i.kvn"
 done
-${server_cpus:+taskset -c $server_cpus} ./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats >"$work/server.log" 2>&1 &
+${server_cpus:+taskset -c $server_cpus} ./korvane-server --port "$port" --bind 127.0.0.1 --data "$work" --stats \
+    ${scrape_every:+--metrics 127.0.0.1:0} >"$work/server.log" 2>&1 &
 server=$!
 holder=
 proxy=
-trap 'kill $holder $proxy $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+scraper=
+trap 'kill $holder $proxy $scraper $server 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
+if [[ -n "${scrape_every:-}" ]]; then
+    page_port=$(sed -n 's|^Serving metrics on http://127.0.0.1:\([0-9]*\)/metrics.*|\1|p' "$work/server.log")
+    ( while kill -0 $server 2>/dev/null; do
+          curl -s -o /dev/null -w '%{time_total}\n' "http://127.0.0.1:$page_port/metrics" >>"$work/scrapes" || true
+          sleep "$scrape_every"
+      done ) &
+    scraper=$!
+fi
 pilot_port=$port
 if [[ "${delay_ms:-0}" -gt 0 ]]; then
     start_delay_proxy "$port" "$delay_ms"
@@ -65,3 +77,9 @@ peak=$(sort -n "$work/rss" | tail -1)
 echo "Server resident memory, highest: $((peak / 1024)) MiB"
 echo "Pilots:"
 grep -v '^Starting Client' "$work/bots.log" | tail -3
+if [[ -n "${scrape_every:-}" ]]; then
+    sort -n "$work/scrapes" | awk '{ t[NR] = $1 * 1000 } END {
+        p99 = int(NR * 0.99); if (p99 < NR * 0.99) p99++; if (p99 < 1) p99 = 1
+        printf "Scrapes of /metrics: %d, time p50 %.2f ms, p99 %.2f ms, slowest %.2f ms\n", NR, t[int((NR + 1) / 2)],
+            t[p99], t[NR] }'
+fi

@@ -41,8 +41,8 @@ version=$(dpkg-deb -f "$server_deb" Version)
 [[ "$(basename "$server_deb")" == "korvane-server_${version}_amd64.deb" ]] || fail "server package named $server_deb"
 [[ "$(basename "$client_deb")" == "korvane_${version}_amd64.deb" ]] || fail "client package named $client_deb"
 # Each package's dependencies come from the libraries its programs link (dpkg-shlibdeps).
-for expected in "$server_deb:libsodium" "$server_deb:libc6" "$client_deb:libopenal" "$client_deb:libglut" \
-  "$client_deb:libpng"; do
+for expected in "$server_deb:libsodium" "$server_deb:libcpp-httplib" "$server_deb:libc6" "$client_deb:libopenal" \
+  "$client_deb:libglut" "$client_deb:libpng"; do
   deb=${expected%%:*} library=${expected##*:}
   dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "$(basename "$deb") does not depend on $library"
 done
@@ -113,7 +113,7 @@ mkdir -p "$work/server/Data/Users"
 console=$work/server.log
 for attempt in 1 2 3 4 5; do
   port=$((20000 + RANDOM % 40000))
-  "$root/usr/bin/korvane-server" --data "$work/server" --port "$port" --bind 127.0.0.1 \
+  "$root/usr/bin/korvane-server" --data "$work/server" --port "$port" --bind 127.0.0.1 --metrics 127.0.0.1:0 \
     --admin-socket "$work/admin.sock" >"$console" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
@@ -132,6 +132,10 @@ if [[ -z "$server_pid" ]]; then
   cat "$console" >&2
   exit 1
 fi
+# Its metrics page answers, through the packaged library.
+page_port=$(sed -n 's|^Serving metrics on http://127.0.0.1:\([0-9]*\)/metrics.*|\1|p' "$console")
+health=$( { printf 'GET /healthz HTTP/1.0\r\n\r\n' >&3; head -n 1 <&3; } 3<>"/dev/tcp/127.0.0.1/${page_port:-1}" 2>&1 || true)
+grep -q ' 200 ' <<<"$health" || fail "the server's /healthz answered: $health"
 if bot_output=$("$root/usr/bin/korvane-bot" --host 127.0.0.1 --port "$port" --bots 2 --seconds 5 --seed 42 --quiet 2>&1); then
   grep -q "| errors 0 (" <<<"$bot_output" || fail "the bots saw errors: $bot_output"
   updates=$(sed -n 's/.*updates\/s per bot mean \([0-9.]*\).*/\1/p' <<<"$bot_output" | tail -1)

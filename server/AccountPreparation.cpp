@@ -150,6 +150,7 @@ bool AccountPreparer::IsBanned(const Credentials& credentials, const RequestOrig
     else
         return false;
     prepared->outcome = PreparedAccount::BANNED;
+    refused_as_banned.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -174,6 +175,19 @@ std::shared_ptr<void> AccountPreparer::Prepare(const char* body, int length, con
         PrepareSignUp(credentials, origin, prepared.get());
     PrintGuardReports();
     return prepared;
+}
+
+GuardCounts AccountPreparer::CountGuards() const
+{
+    GuardCounts counts;
+    counts.logins_turned_away = throttle.CountTurnedAway();
+    counts.password_checks_turned_away = hashes.CountTurnedAway();
+    counts.sign_ups_refused = signups.CountRefused();
+    counts.logins_delayed = throttle.CountDelayed();
+    counts.login_failures = throttle.CountFailures();
+    counts.addresses_throttled = throttle.CountAddressesThrottled();
+    counts.banned = refused_as_banned.load(std::memory_order_relaxed);
+    return counts;
 }
 
 const PreparedAccount* PreparedAccountOf(const Request& request)

@@ -6,6 +6,7 @@
 #include "Network/NetworkServer.h"
 #include "SignUpLimit.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,18 @@ struct PreparedAccount
     std::string error;
 };
 
+// What the guards of logins and sign-ups have turned away or held back since the start, for the operator's metrics.
+struct GuardCounts
+{
+    unsigned long long logins_turned_away = 0;          // their address had a full line (LoginThrottle)
+    unsigned long long password_checks_turned_away = 0; // their address had a full line at the hash gate
+    unsigned long long sign_ups_refused = 0;            // over their address's limits (SignUpLimit)
+    unsigned long long logins_delayed = 0;              // made to wait for their address's wrong passwords
+    unsigned long long login_failures = 0;              // wrong passwords and names without an account
+    unsigned long long addresses_throttled = 0;         // times an address's logins began to be delayed
+    unsigned long long banned = 0;                      // logins and sign-ups of a banned account or address
+};
+
 // Prepares logins and sign-ups on their own connection's thread (the transport's RequestPreparer): a login or
 // sign-up with a name and password a player could type, on a connection without a player, gets a PreparedAccount,
 // any other request nothing. Here, on their own threads, logins from an address that keeps failing are delayed,
@@ -65,6 +78,8 @@ public:
     AccountPreparer& operator=(const AccountPreparer&) = delete;
 
     std::shared_ptr<void> Prepare(const char* body, int length, const RequestOrigin& origin);
+    // Any thread may ask, at any time: nothing waits for a lock.
+    GuardCounts CountGuards() const;
 
 private:
     void PrepareLogin(const Credentials& credentials, const RequestOrigin& origin, PreparedAccount* prepared);
@@ -79,6 +94,7 @@ private:
 
     UserDatabase& database;
     BanList* const bans;
+    std::atomic<unsigned long long> refused_as_banned{0};
     LoginThrottle throttle;
     HashGate hashes;
     SignUpLimit signups;

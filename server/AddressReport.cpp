@@ -21,6 +21,7 @@ std::string DottedAddress(uint32_t address)
 
 void AddressReport::Note(uint32_t address)
 {
+    noted_total.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex);
     if (noted.size() < ADDRESSES_KEPT)
         noted.insert(address);

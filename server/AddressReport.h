@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -19,6 +20,8 @@ public:
     void Note(uint32_t address);
     // The line about the addresses noted since the last one, when a period has passed since; empty otherwise.
     std::string Take(unsigned long long now_ms);
+    // How many times an address was noted since the start, every time counted; read without waiting for a lock.
+    unsigned long long CountNoted() const { return noted_total.load(std::memory_order_relaxed); }
 
 private:
     const std::string what;
@@ -27,6 +30,7 @@ private:
     std::set<uint32_t> noted;
     unsigned long long reported_ms = 0;
     bool reported_once = false;
+    std::atomic<unsigned long long> noted_total{0};
 };
 
 // An IPv4 address (network order) as the console writes it.

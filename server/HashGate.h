@@ -32,6 +32,8 @@ public:
     void Leave(const RequestOrigin& origin);
     // The console line about the addresses turned away since the last one, at most once a minute.
     std::string TakeReport(unsigned long long now_ms) { return turned_away.Take(now_ms); }
+    // How many were refused for a full line since the start; read without waiting for a lock.
+    unsigned long long CountTurnedAway() const { return turned_away.CountNoted(); }
 
 private:
     // The caller holds the mutex.

@@ -127,6 +127,7 @@ unsigned long long LoginThrottle::NextLoginMsLocked(uint32_t address, unsigned l
 
 void LoginThrottle::NoteFailure(uint32_t address, const std::string& account, unsigned long long now_ms)
 {
+    failures_noted.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex);
     if (addresses.size() >= ADDRESSES_KEPT)
         ForgetQuietAddresses(now_ms);
@@ -136,7 +137,11 @@ void LoginThrottle::NoteFailure(uint32_t address, const std::string& account, un
     record.failures.push_back({now_ms, account});
     if (record.failures.size() > FAILURES_KEPT)
         record.failures.pop_front();
-    record.delaying = record.delaying || FailingFast(record.failures);
+    if (!record.delaying && FailingFast(record.failures))
+    {
+        record.delaying = true;
+        addresses_throttled.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void LoginThrottle::NoteSuccess(uint32_t address, const std::string& account)

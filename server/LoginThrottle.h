@@ -3,6 +3,7 @@
 #include "AddressReport.h"
 #include "Network/NetworkServer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,15 @@ public:
     // The console lines about addresses delayed or turned away since the last ones, each at most once a minute.
     std::string TakeReport(unsigned long long now_ms);
 
+    // Counts since the start, for the operator's metrics; any thread may read them without waiting for a lock.
+    // Logins refused because their address had a full line; logins that had to wait out their address's delay.
+    unsigned long long CountTurnedAway() const { return turned_away.CountNoted(); }
+    unsigned long long CountDelayed() const { return delayed.CountNoted(); }
+    // Wrong passwords and names without an account.
+    unsigned long long CountFailures() const { return failures_noted.load(std::memory_order_relaxed); }
+    // How many times an address's logins began to be delayed (after a quiet minute, it may begin again).
+    unsigned long long CountAddressesThrottled() const { return addresses_throttled.load(std::memory_order_relaxed); }
+
 private:
     struct Failure
     {
@@ -80,4 +90,6 @@ private:
     unsigned long long tickets = 0;
     AddressReport delayed{"Delayed logins", "after repeated wrong passwords"};
     AddressReport turned_away{"Refused logins", "with " + std::to_string(WAITING_PER_ADDRESS) + " waiting already"};
+    std::atomic<unsigned long long> failures_noted{0};
+    std::atomic<unsigned long long> addresses_throttled{0};
 };

@@ -10,6 +10,8 @@
 #include "GameData/ShopRestock.h"
 #include "GameData/UserDatabase.h"
 #include "MainLoopMailbox.h"
+#include "Metrics.h"
+#include "MetricsServer.h"
 #include "Network/NetworkServer.h"
 #include "NetworkRequests.h"
 #include "Objects/Object.h"
@@ -23,6 +25,7 @@
 #include "SessionEnds.h"
 #include "Sessions.h"
 #include "StopSignals.h"
+#include "TestHooks.h"
 #include "TickHistory.h"
 #include "World/ServerWorld.h"
 
@@ -109,7 +112,7 @@ public:
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - work_started).count();
     }
 
-    // The same, for --stats.
+    // The tick's work and its simulation, for --stats.
     void Record(ServerStats* stats, int answered) const { stats->AddTick(WorkMs(), SimulationMs(), answered); }
 
 private:
@@ -187,6 +190,7 @@ int RunServer(const ServerOptions& options)
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     CatchStopSignals();
+    CatchTestStallSignal();
 
     printf("Starting Korvane Server...\n");
     if (!EnterDataFolder(options))
@@ -237,6 +241,10 @@ int RunServer(const ServerOptions& options)
         printf("The admin console cannot be opened: %s.\n", admin_error.c_str());
         return 1;
     }
+    MetricsBoard metrics(options.max_players);
+    MetricsServer metrics_page(metrics, *network, *preparer, *database);
+    if (!options.metrics_host.empty() && !metrics_page.Start(options.metrics_host, options.metrics_port))
+        return 1;
     printf("Waiting for Connections...\n");
     ServiceNotify supervisor;
     supervisor.Ready(options.port);
@@ -247,6 +255,7 @@ int RunServer(const ServerOptions& options)
     TickClock clock;
     while (GetStopSignal() == 0 && !admin.StopIsDue(GetTickCountMs()))
     {
+        StallIfATestAsked();
         clock.Tick(*world);
         supervisor.Ticked(GetTickCountMs(), int(world->Game().UsersOnline()), clock.SimulationMs());
         restock.Restock(world->Game().GetItemDatabase(), GetTickCountMs());
@@ -255,10 +264,12 @@ int RunServer(const ServerOptions& options)
             EndSessionsOfConnection(server, connection);
         const int answered = AnswerWaitingRequests(network, [&] {
             Request request = transport.Selected();
+            metrics.CountRequest(request);
             HandleRequest(server, request);
         });
         // The operator's commands come between ticks, never in the middle of one.
         mailbox.DoPosted();
+        metrics.Publish(clock.WorkMs(), world->Game(), *network, GetTickCountMs());
         TellLeftOutLines();
         ticks.Add(GetTickCountMs(), clock.WorkMs());
         if (options.stats)

@@ -4,13 +4,16 @@
 #include "GameData/ShopRestock.h"
 #include "SignUpLimit.h"
 
+#include <cstdio>
+
 namespace
 {
 const char USAGE[] =
     "Usage: korvane-server [--port N] [--data DIR] [--bind ADDR] [--max-connections N] [--max-per-address N]\n"
     "                      [--frame-timeout-ms N] [--login-timeout-seconds N] [--send-timeout-ms N]\n"
     "                      [--max-players N] [--restock-seconds N] [--signups-per-minute N]\n"
-    "                      [--signups-per-hour N] [--admin-socket PATH] [--stats] [--log-timestamps]\n"
+    "                      [--signups-per-hour N] [--admin-socket PATH] [--metrics HOST:PORT] [--stats]\n"
+    "                      [--log-timestamps]\n"
     "\n"
     "Hosts one shared Korvane world. Accounts are kept as files in Data/Users/ under the working folder, bans in\n"
     "Data/bans.\n"
@@ -44,7 +47,20 @@ const char USAGE[] =
     "                         connections, ships in flight, objects, requests/s\n"
     "  --log-timestamps       start every console line with its time, ISO 8601 in UTC with milliseconds\n"
     "                         (2026-12-13T06:30:01.123Z)\n"
+    "  --metrics HOST:PORT    serve the operator's metrics over HTTP on HOST:PORT: /metrics in Prometheus'\n"
+    "                         text format, /healthz 200 while the world ticks and 503 once it has not for\n"
+    "                         2 s (off by default; port 0 takes a free one, named on the console). Give\n"
+    "                         127.0.0.1 unless only the monitoring can reach that address and port\n"
     "  --help                 show this text\n";
+}
+
+bool SplitHostAndPort(const std::string& address, std::string* host, int* port)
+{
+    const size_t colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || !ParsePort(address.c_str() + colon + 1, port))
+        return false;
+    *host = address.substr(0, colon);
+    return true;
 }
 
 OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
@@ -54,6 +70,7 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
     options->restock_seconds = int(RESTOCK_PERIOD_MS / 1000);
     options->signups_per_minute = SignUpLimit::DEFAULT_PER_MINUTE;
     options->signups_per_hour = SignUpLimit::DEFAULT_PER_HOUR;
+    const char* metrics_address = nullptr;
     const CommandLineFlag flags[] = {
         {"--port", nullptr, &options->port},
         {"--data", &options->data_folder},
@@ -70,6 +87,17 @@ OptionsResult ParseServerOptions(int argc, char** argv, ServerOptions* options)
         {"--admin-socket", &options->admin_socket},
         {"--stats", nullptr, nullptr, &options->stats},
         {"--log-timestamps", nullptr, nullptr, &options->log_timestamps},
+        {"--metrics", &metrics_address},
     };
-    return ParseCommandLine(argc, argv, "korvane-server", USAGE, flags, int(sizeof(flags) / sizeof(flags[0])));
+    const OptionsResult result =
+        ParseCommandLine(argc, argv, "korvane-server", USAGE, flags, int(sizeof(flags) / sizeof(flags[0])));
+    if (result != OptionsResult::RUN || metrics_address == nullptr)
+        return result;
+    if (!SplitHostAndPort(metrics_address, &options->metrics_host, &options->metrics_port))
+    {
+        fprintf(stderr, "korvane-server: --metrics needs HOST:PORT, such as 127.0.0.1:9466, not '%s'\n",
+                metrics_address);
+        return OptionsResult::EXIT_FAILURE_NOW;
+    }
+    return OptionsResult::RUN;
 }

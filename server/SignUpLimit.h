@@ -26,6 +26,8 @@ public:
     void GiveBack(uint32_t address, unsigned long long booked_ms);
     // The console line about the addresses refused since the last one, at most once a minute.
     std::string TakeReport(unsigned long long now_ms) { return refused.Take(now_ms); }
+    // How many sign-ups were refused since the start; read without waiting for a lock.
+    unsigned long long CountRefused() const { return refused.CountNoted(); }
 
 private:
     // Drops addresses without a sign-up in the last hour, so that a scan from many addresses cannot grow the table

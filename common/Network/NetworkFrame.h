@@ -2,6 +2,9 @@
 
 // Framing shared by both ends: a 4-byte little-endian length, then that many bytes of body.
 
+// The length prefix's size.
+constexpr int FRAME_LENGTH_BYTES = 4;
+
 // A deadline (a GetTickCountMs time) that never comes.
 constexpr unsigned long long NO_DEADLINE = ~0ull;
 

@@ -246,6 +246,7 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
         }
         request->received_data = body;
         request->length_of_data = length;
+        server->bytes_received.fetch_add(FRAME_LENGTH_BYTES + unsigned(length), std::memory_order_relaxed);
         if (server->prepare)
         {
             RequestOrigin origin;
@@ -293,7 +294,12 @@ void NetworkServer::ServerThread(ThreadParameters& parameters)
             printf("Client thread is closing.\n");
             break;
         }
+        server->bytes_sent.fetch_add(FRAME_LENGTH_BYTES + unsigned(reply_length), std::memory_order_relaxed);
     }
+    // The main loop marks a connection logged in only while its thread waits for the answer, so this thread sees
+    // the last mark.
+    if (request->logged_in)
+        server->logged_in_connections.fetch_sub(1, std::memory_order_relaxed);
 
     parameters.new_connection.Shutdown();
     // The last touch of the server: it may be gone after this.
@@ -427,6 +433,8 @@ bool NetworkServer::SendData(char* reply, int length, std::function<void()> befo
 
 void NetworkServer::SetReceivedConnectionLoggedIn(bool logged_in)
 {
+    if (selected->logged_in != logged_in)
+        logged_in_connections.fetch_add(logged_in ? 1 : -1, std::memory_order_relaxed);
     selected->logged_in = logged_in;
 }
 
@@ -511,6 +519,7 @@ void NetworkServer::TurnAway(Socket connection, TurnedAwayReason reason)
     // Closed before anything is read: the peer sees the connection end, and no thread is spent on it.
     connection.Close();
     turned_away_unreported[reason]++;
+    turned_away_total[reason].fetch_add(1, std::memory_order_relaxed);
     ReportTurnedAway();
 }
 

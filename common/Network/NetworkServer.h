@@ -108,6 +108,26 @@ public:
     int CountAnswersAtWork() const { return answers_at_work.load(); }
     // How many requests have been posted since the server started.
     unsigned long long CountRequestsReceived() const { return requests_received.load(); }
+    // How many open connections have somebody logged in on them (see SetReceivedConnectionLoggedIn).
+    int CountLoggedInConnections() const { return logged_in_connections.load(std::memory_order_relaxed); }
+    // The bytes of the request frames read and of the reply frames sent since the server started, the frames'
+    // lengths included. Any thread may ask, at any time, without waiting for a lock.
+    unsigned long long CountBytesReceived() const { return bytes_received.load(std::memory_order_relaxed); }
+    unsigned long long CountBytesSent() const { return bytes_sent.load(std::memory_order_relaxed); }
+
+    // Why a connection was closed as soon as it was accepted.
+    enum TurnedAwayReason
+    {
+        TOO_MANY_OPEN, // beyond the connection limits
+        NO_THREAD,     // the system would not start a thread for it
+        NOT_ADMITTED,  // from an address the server refuses (a ban)
+        TURNED_AWAY_REASONS
+    };
+    // How many connections were turned away for `reason` since the server started; any thread may ask.
+    unsigned long long CountTurnedAway(TurnedAwayReason reason) const
+    {
+        return turned_away_total[reason].load(std::memory_order_relaxed);
+    }
     // Begins a round with the requests waiting now, and returns how many: the addresses take turns, one request
     // each per pass, the address whose request has waited longest first, and each address's requests in the order
     // they came. A request posted later waits for the next round; one the last round left unanswered is in this one.
@@ -147,15 +167,6 @@ public:
     char* GetHostName() { return host_name; }
 
 private:
-    // Why a connection was closed as soon as it was accepted.
-    enum TurnedAwayReason
-    {
-        TOO_MANY_OPEN,
-        NO_THREAD,
-        NOT_ADMITTED,
-        TURNED_AWAY_REASONS
-    };
-
     static void ServerConnectionThread(NetworkServer* server);
     // Gives the accepted connection a thread of its own, or turns it away.
     void StartConnection(Socket connection, const sockaddr_in& peer);
@@ -206,4 +217,9 @@ private:
     int turned_away_unreported[TURNED_AWAY_REASONS] = {};
     int no_thread_error = 0; // why the last thread could not start
     unsigned long long turned_away_reported_ms = 0;
+    // For the operator's metrics: kept by the threads that see them, read by any.
+    std::atomic<unsigned long long> turned_away_total[TURNED_AWAY_REASONS] = {};
+    std::atomic<unsigned long long> bytes_received{0};
+    std::atomic<unsigned long long> bytes_sent{0};
+    std::atomic<int> logged_in_connections{0}; // changed by the main loop, and by a connection's thread as it ends
 };

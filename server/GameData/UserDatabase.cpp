@@ -465,6 +465,7 @@ std::function<void()> UserDatabase::TakeSave(const std::string& path, std::strin
         number = ++saves_taken;
         SavesUnderWay& saves = saves_under_way[path];
         saves.count++;
+        saves_pending.fetch_add(1, std::memory_order_relaxed);
         if (saves.disk == nullptr)
             saves.disk = std::make_shared<PathOnDisk>();
         saves_taken_of[path] = number;
@@ -581,6 +582,7 @@ int UserDatabase::CountSavesUnderWay()
 void UserDatabase::SaveEnded(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(books_mutex);
+    saves_pending.fetch_sub(1, std::memory_order_relaxed);
     if (--saves_under_way[path].count == 0)
         saves_under_way.erase(path);
     save_finished.notify_all();
@@ -592,6 +594,7 @@ void UserDatabase::ReportSaveFailure(const std::string& path, const std::string&
     {
         std::lock_guard<std::mutex> lock(books_mutex);
         failures_unreported++;
+        save_failures.fetch_add(1, std::memory_order_relaxed);
         const unsigned long long now = GetTickCountMs();
         if (failure_reported_ms != 0 && now - failure_reported_ms < SAVE_FAILURE_REPORT_MS)
             return;

@@ -3,6 +3,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/UserData.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -88,6 +89,11 @@ public:
     // How many saves are taken and not yet on disk, of every account.
     int CountSavesUnderWay();
 
+    // For the operator's metrics, read without waiting for a lock: the saves taken and not yet on disk, and the
+    // tries to write one that failed (each is retried) since the start.
+    int CountSavesPending() const { return saves_pending.load(std::memory_order_relaxed); }
+    unsigned long long CountSaveFailures() const { return save_failures.load(std::memory_order_relaxed); }
+
 private:
     // How the saves of one account reach the disk: one rename at a time, never the older over the newer.
     struct PathOnDisk
@@ -132,6 +138,9 @@ private:
     unsigned long long saves_taken = 0;
     unsigned long long failure_reported_ms = 0;
     int failures_unreported = 0;
+    // The books' sums, changed under books_mutex.
+    std::atomic<int> saves_pending{0};
+    std::atomic<unsigned long long> save_failures{0};
 
     std::mutex background_mutex;
     std::condition_variable background_waiting;

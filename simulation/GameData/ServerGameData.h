@@ -4,6 +4,7 @@
 #include "GameData/HangarData.h"
 #include "GameData/ItemDatabase.h"
 #include "GameData/UserData.h"
+#include "Objects/ObjectCodes.h"
 #include "Physics/PhysicsWorld.h"
 
 #include <functional>
@@ -60,6 +61,9 @@ public:
     // True when the user owns no ship in the world.
     bool UserIsDead(unsigned int user_id);
     Object* GetFirstObject() const { return head; }
+    // How many objects of the kind `object_type` (OBJECT_SPACESHIP, OBJECT_NPC, ...) the list holds: counted as
+    // they are put in and taken out, so that asking costs nothing.
+    int CountObjects(char object_type) const;
     // The ships, creatures and still objects of the list, in list order, with what never changes about them
     // and their positions now: what creatures keep their distance from, found without walking past every shot
     // and explosion or reading every body.
@@ -148,6 +152,8 @@ private:
     Object* head = nullptr;
     Object* iterator = nullptr;
     Object* last = nullptr;
+    // By Object::type; a type beyond the table is counted in its first entry, which no kind uses.
+    int objects_of_type[OBJECT_NPC + 1] = {};
     std::vector<IndexedObject> ships_creatures_and_stills;
     // The bodies' moves counted when the index's positions were read.
     unsigned long long index_positions_read_at = 0;

@@ -21,6 +21,12 @@ bool IsShipCreatureOrStill(const Object* object)
     return type == OBJECT_SPACESHIP || type == OBJECT_NPC || type == OBJECT_STILL;
 }
 
+// Where an object of `object_type` is counted in ServerGameData::objects_of_type.
+int TypeSlot(char object_type)
+{
+    return object_type > 0 && object_type <= OBJECT_NPC ? object_type : 0;
+}
+
 void ReadPosition(IndexedObject* entry)
 {
     if (const Physics* body = GetPhysics(entry->object))
@@ -70,6 +76,7 @@ void ServerGameData::PutObject(Object* object)
         last->SetNext(object);
     last = object;
     physics_world.CountChange();
+    objects_of_type[TypeSlot(object->GetObjectType())]++;
     if (IsShipCreatureOrStill(object))
         ships_creatures_and_stills.push_back(Indexed(object));
     // A pass that has already handed out the old tail must still reach what is appended behind it.
@@ -107,6 +114,7 @@ void ServerGameData::Unlink(Object* object, Object* previous)
     else
         previous->SetNext(object->GetNext());
     physics_world.CountChange();
+    objects_of_type[TypeSlot(object->GetObjectType())]--;
     // A pass over the list never stops on freed memory.
     if (iterator == object)
         iterator = object->GetNext();
@@ -156,6 +164,12 @@ void ServerGameData::DeleteObjectsWhere(const std::function<bool(const Object*)>
         current = next;
     }
     FindLast();
+}
+
+int ServerGameData::CountObjects(char object_type) const
+{
+    const int slot = TypeSlot(object_type);
+    return slot == 0 ? 0 : objects_of_type[slot];
 }
 
 const std::vector<IndexedObject>& ServerGameData::GetShipsCreaturesAndStills()

@@ -28,4 +28,6 @@ TEST(AddressReport, NamesAFewAddressesAtMostOnceAMinute)
               "Refused sign-ups from 7 addresses over the limit: 198.51.100.1, 198.51.100.2, 198.51.100.3, "
               "198.51.100.4, 198.51.100.5 and 2 more.\n");
     EXPECT_EQ(report.Take(3000 + 2 * AddressReport::PERIOD_MS), "") << "told once";
+    // The metrics count every time an address was noted, whatever the console was told.
+    EXPECT_EQ(report.CountNoted(), 9u);
 }

@@ -90,6 +90,7 @@ TEST(HashGate, AnAddressHasAFewInLineTheRestAreRefusedAtOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     AskingOrigin one_too_many(STRANGER);
     EXPECT_FALSE(gate.Enter(one_too_many.origin, HashGate::SIGN_UP)) << "refused without waiting";
+    EXPECT_EQ(gate.CountTurnedAway(), 1u);
     EXPECT_EQ(gate.TakeReport(0),
               "Refused logins and sign-ups from 1 address with 4 waiting for a password check: "
               "127.0.0.2.\n");
@@ -101,6 +102,7 @@ TEST(HashGate, AnAddressHasAFewInLineTheRestAreRefusedAtOnce)
     another.gone = true;
     EXPECT_FALSE(gate.Enter(another.origin, HashGate::LOGIN)); // had room, then left as it went
     EXPECT_EQ(gate.TakeReport(AddressReport::PERIOD_MS), "") << "not turned away this time";
+    EXPECT_EQ(gate.CountTurnedAway(), 1u) << "leaving is not being turned away";
 
     for (const auto& holder : holders)
         gate.Leave(holder->origin);

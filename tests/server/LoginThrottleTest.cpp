@@ -154,6 +154,7 @@ TEST(LoginThrottle, LoginsFromOneAddressTakeTurnsOneAtATimeFirstComeFirstServed)
 
     AskingOrigin one_too_many(GUESSER);
     EXPECT_FALSE(throttle.TakeTurn(one_too_many.origin)) << "the line is full";
+    EXPECT_EQ(throttle.CountTurnedAway(), 1u);
     AskingOrigin player(PLAYER);
     ASSERT_TRUE(throttle.TakeTurn(player.origin)) << "another address has its own line";
     throttle.EndTurn(player.origin, "bea", LoginThrottle::RIGHT);
@@ -168,6 +169,7 @@ TEST(LoginThrottle, LoginsFromOneAddressTakeTurnsOneAtATimeFirstComeFirstServed)
     AskingOrigin latecomer(GUESSER);
     latecomer.gone = true; // joins and leaves at once: the line had room
     EXPECT_FALSE(throttle.TakeTurn(latecomer.origin));
+    EXPECT_EQ(throttle.CountTurnedAway(), 1u) << "hanging up is not being turned away";
 
     throttle.EndTurn(first.origin, "mallory", LoginThrottle::RIGHT);
     for (size_t i = 0; i < turns.size(); i++)
@@ -196,4 +198,39 @@ TEST(LoginThrottle, AWaitForADelayEndsWhenTheConnectionGoes)
     EXPECT_TRUE(Finished(turn, 200));
     EXPECT_FALSE(turn.get());
     EXPECT_EQ(throttle.TakeReport(0), "Delayed logins from 1 address after repeated wrong passwords: 203.0.113.7.\n");
+    EXPECT_EQ(throttle.CountDelayed(), 1u);
+    EXPECT_EQ(throttle.CountFailures(), unsigned(LoginThrottle::FAILURES_BEFORE_DELAY));
+}
+
+// For the metrics: every wrong password counts, and an address counts each time its logins begin to be delayed.
+TEST(LoginThrottle, CountsFailuresAndEachTimeAnAddressBeginsToBeDelayed)
+{
+    struct Step
+    {
+        const char* what;
+        uint32_t address;
+        int failures;
+        unsigned long long at_ms;
+        unsigned long long throttled_after;
+    };
+    const Step steps[] = {
+        {"four failures", GUESSER, 4, 0, 0},
+        {"the fifth within the minute", GUESSER, 1, SECOND, 1},
+        {"more while delayed", GUESSER, 3, 2 * SECOND, 1},
+        {"another address's four", PLAYER, 4, 2 * SECOND, 1},
+        {"after a quiet minute, four", GUESSER, 4, 2 * SECOND + LoginThrottle::WINDOW_MS, 1},
+        {"and the fifth again", GUESSER, 1, 3 * SECOND + LoginThrottle::WINDOW_MS, 2},
+    };
+    LoginThrottle throttle;
+    unsigned long long failures = 0;
+    for (const Step& step : steps)
+    {
+        for (int failure = 0; failure < step.failures; failure++)
+            throttle.NoteFailure(step.address, "bea", step.at_ms);
+        failures += unsigned(step.failures);
+        EXPECT_EQ(throttle.CountFailures(), failures) << step.what;
+        EXPECT_EQ(throttle.CountAddressesThrottled(), step.throttled_after) << step.what;
+    }
+    // Waiting out a delay is counted by the login that waits, not by the failures.
+    EXPECT_EQ(throttle.CountDelayed(), 0u);
 }

@@ -83,3 +83,49 @@ TEST(ServerOptions, HelpNamesTheConnectionTimeoutsWithTheirDefaults)
         EXPECT_LT(help.find(entry.default_text, entry_at), next_entry) << entry.flag;
     }
 }
+
+TEST(ServerOptions, MetricsTakeAHostAndAPortAndAreOffWithoutTheFlag)
+{
+    ServerOptions without;
+    ASSERT_EQ(Parse({}, &without), OptionsResult::RUN);
+    EXPECT_TRUE(without.metrics_host.empty());
+
+    struct Case
+    {
+        const char* address;
+        bool accepted;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:9466", true, "127.0.0.1", 9466},
+        {"localhost:0", true, "localhost", 0},
+        {"0.0.0.0:65535", true, "0.0.0.0", 65535},
+        {"9466", false, "", 0},
+        {":9466", false, "", 0},
+        {"127.0.0.1:", false, "", 0},
+        {"127.0.0.1:65536", false, "", 0},
+        {"127.0.0.1:http", false, "", 0},
+        {"127.0.0.1:-1", false, "", 0},
+    };
+    for (const Case& test : cases)
+    {
+        ServerOptions options;
+        ::testing::internal::CaptureStderr();
+        const OptionsResult result = Parse({"--metrics", test.address}, &options);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (!test.accepted)
+        {
+            EXPECT_EQ(result, OptionsResult::EXIT_FAILURE_NOW) << test.address;
+            EXPECT_NE(said.find("--metrics needs HOST:PORT"), std::string::npos) << test.address << ": " << said;
+            continue;
+        }
+        ASSERT_EQ(result, OptionsResult::RUN) << test.address << ": " << said;
+        EXPECT_EQ(options.metrics_host, test.host);
+        EXPECT_EQ(options.metrics_port, test.port);
+    }
+    ServerOptions missing;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Parse({"--metrics"}, &missing), OptionsResult::EXIT_FAILURE_NOW);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--metrics needs a value"), std::string::npos);
+}

@@ -32,8 +32,13 @@ TEST(SignUpLimit, AnAddressMakesAFewAccountsAMinuteAndAFewDozenAnHour)
         {SignUpLimit::HOUR_MS, STRANGER, true},
     };
     SignUpLimit limit(3, 5);
+    unsigned long long refused = 0;
     for (const Attempt& attempt : attempts)
+    {
         EXPECT_EQ(limit.Book(attempt.address, attempt.at_ms), attempt.booked) << "at " << attempt.at_ms;
+        refused += !attempt.booked;
+        EXPECT_EQ(limit.CountRefused(), refused) << "at " << attempt.at_ms;
+    }
     EXPECT_EQ(limit.TakeReport(SignUpLimit::HOUR_MS),
               "Refused sign-ups from 1 address over the limit of 3 a minute and 5 an hour: 127.0.0.2.\n");
 }

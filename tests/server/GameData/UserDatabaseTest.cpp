@@ -791,16 +791,24 @@ TEST_F(Accounts, OfTwoSavesUnderWayTheOneTakenLaterStaysWhicheverFinishesFirst)
         std::function<void()> earlier = database.SaveLater(&user, &hangar, "secret");
         user.SetCredits(200);
         std::function<void()> later = database.SaveLater(&user, &hangar, "secret");
+        // A save of what the last one holds is none: it is not waited for.
+        std::function<void()> same_again = database.SaveLater(&user, &hangar, "secret");
+        EXPECT_EQ(database.CountSavesPending(), 2);
         if (order.earlier_finishes_first)
         {
             earlier();
+            EXPECT_EQ(database.CountSavesPending(), 1);
             later();
         }
         else
         {
             later();
+            EXPECT_EQ(database.CountSavesPending(), 1);
             earlier();
         }
+        same_again();
+        EXPECT_EQ(database.CountSavesPending(), 0);
+        EXPECT_EQ(database.CountSaveFailures(), 0u);
         EXPECT_NE(AccountFile("ann").find("\nCREDITS\t: 200\n"), std::string::npos)
             << "earlier first: " << order.earlier_finishes_first;
         EXPECT_EQ(OtherFiles("ann"), std::vector<std::string>{}); // no temporary left behind

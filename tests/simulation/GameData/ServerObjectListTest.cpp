@@ -147,6 +147,41 @@ TEST_F(ObjectList, DeleteAllObjectsOfUserRemovesEveryOneOfThemAndNothingElse)
     EXPECT_EQ(Objects(), before);
 }
 
+// The counts the operator's metrics read every tick are kept as objects come and go, never by walking the list.
+TEST_F(ObjectList, ObjectsOfEachKindAreCountedAsTheyComeAndGo)
+{
+    const char kinds[] = {OBJECT_SPACESHIP, OBJECT_WEAPON, OBJECT_STILL, OBJECT_EXPLOSION, OBJECT_NPC};
+    const auto expect_counts = [&](const char* after, std::vector<int> expected) {
+        for (size_t kind = 0; kind < sizeof(kinds); kind++)
+        {
+            int in_list = 0;
+            for (const Object* object : Objects())
+                in_list += object->GetObjectType() == kinds[kind];
+            EXPECT_EQ(data->CountObjects(kinds[kind]), in_list) << after << ", kind " << int(kinds[kind]);
+            EXPECT_EQ(in_list, expected[kind]) << after << ", kind " << int(kinds[kind]);
+        }
+        EXPECT_EQ(data->CountObjects(0), 0) << "no kind";
+        EXPECT_EQ(data->CountObjects(SHIP_CHEETAH), 0) << "a ship's type is no kind of object";
+    };
+    expect_counts("nothing put in", {0, 0, 0, 0, 0});
+    Spaceship* ship = Ship(7);
+    Put(new Weapon(physics_world, 7, data->GetNextID(), WEAPON_FLARE, {}, {}, {}, nullptr));
+    Put(new Npc(physics_world, 7, data->GetNextID(), NPC_DRONE, {}));
+    StillObject* rock = Rock(0);
+    Rock(0);
+    Ship(8);
+    Explosion* burning = Put(new Explosion(physics_world, 0, data->GetNextID(), EXPLOSION_SHIP, ship, {}));
+    Put(new Weapon(physics_world, 8, data->GetNextID(), WEAPON_LIGHTBEAMS, {}, {}, {}, nullptr));
+    expect_counts("put in", {2, 2, 2, 1, 1});
+    data->DestroyObject(rock);
+    data->DestroyObject(burning);
+    expect_counts("two destroyed", {2, 2, 1, 0, 1});
+    data->DeleteAllObjectsOfUser(7);
+    expect_counts("a user's deleted", {1, 1, 1, 0, 0});
+    data->DeleteObjectsWhere([](const Object*) { return true; });
+    expect_counts("all deleted", {0, 0, 0, 0, 0});
+}
+
 TEST_F(ObjectList, DeleteAllObjectsOfTheOnlyUserEmptiesTheList)
 {
     Ship(4);
