@@ -204,7 +204,7 @@ std::string AdminConsole::Status()
                  "saves pending: %d\n",
                  KORVANE_VERSION, DurationText((now - targets.started_ms) / 1000).c_str(), game.UsersOnline(),
                  targets.max_players, ticks.ticks_per_second, ticks.work_p50_ms, ticks.work_p99_ms, objects,
-                 targets.count_connections(), targets.server.database.CountSavesUnderWay());
+                 targets.count_connections(), targets.server.database.CountSavesPending());
         return std::string(text);
     });
 }

@@ -570,15 +570,6 @@ bool UserDatabase::PutInPlace(const std::string& temporary, const std::string& p
     return true;
 }
 
-int UserDatabase::CountSavesUnderWay()
-{
-    std::lock_guard<std::mutex> lock(books_mutex);
-    int count = 0;
-    for (const auto& saves : saves_under_way)
-        count += saves.second.count;
-    return count;
-}
-
 void UserDatabase::SaveEnded(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(books_mutex);

@@ -86,8 +86,6 @@ public:
     // How many saves of `username`'s account have been taken since the server started: a reader that finds the
     // count changed since it read the file knows that its records are no longer the newest.
     unsigned long long SavesTakenOf(const char* username);
-    // How many saves are taken and not yet on disk, of every account.
-    int CountSavesUnderWay();
 
     // For the operator's metrics, read without waiting for a lock: the saves taken and not yet on disk, and the
     // tries to write one that failed (each is retried) since the start.
