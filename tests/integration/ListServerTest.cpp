@@ -239,7 +239,7 @@ TEST(ListServerTest, CommandLine)
     ListProcess holder;
     const std::vector<LineCase> cases = {
         {{"--help"}, 0, "--expire-seconds"},
-        {{"--port", "65536"}, 1, "--port"},
+        {{"--port", "65536"}, 1, "not a port number"},
         {{"--bind"}, 1, "--bind"},
         {{"--expire-seconds", "0"}, 1, "--expire-seconds"},
         {{"--port", std::to_string(holder.Port())}, 1, "cannot listen on 127.0.0.1:"},

@@ -155,21 +155,15 @@ ListOutcome ServerList::Admits(const std::string& address, const Announcement& a
 
 ListOutcome ServerList::Renew(const std::string& address, const Announcement& announcement)
 {
-    const unsigned long long now_ms = clock();
-    std::lock_guard<std::mutex> lock(mutex);
-    DropExpired(now_ms);
-    const ListOutcome admitted = Admits(address, announcement);
-    if (admitted != ListOutcome::LISTED)
-        return admitted;
-    const auto found = entries.find(Key(address, announcement.port));
-    if (found == entries.end() || now_ms >= found->second.checked_ms + rules.recheck_ms)
-        return ListOutcome::NEEDS_CHECK;
-    found->second.announcement = announcement;
-    found->second.renewed_ms = now_ms;
-    return ListOutcome::LISTED;
+    return Update(address, announcement, false);
 }
 
 ListOutcome ServerList::Add(const std::string& address, const Announcement& announcement)
+{
+    return Update(address, announcement, true);
+}
+
+ListOutcome ServerList::Update(const std::string& address, const Announcement& announcement, bool just_checked)
 {
     const unsigned long long now_ms = clock();
     std::lock_guard<std::mutex> lock(mutex);
@@ -177,10 +171,15 @@ ListOutcome ServerList::Add(const std::string& address, const Announcement& anno
     const ListOutcome admitted = Admits(address, announcement);
     if (admitted != ListOutcome::LISTED)
         return admitted;
-    Entry& entry = entries[Key(address, announcement.port)];
+    const Key key(address, announcement.port);
+    const auto found = entries.find(key);
+    if (!just_checked && (found == entries.end() || now_ms >= found->second.checked_ms + rules.recheck_ms))
+        return ListOutcome::NEEDS_CHECK;
+    Entry& entry = found != entries.end() ? found->second : entries[key];
     entry.announcement = announcement;
     entry.renewed_ms = now_ms;
-    entry.checked_ms = now_ms;
+    if (just_checked)
+        entry.checked_ms = now_ms;
     return ListOutcome::LISTED;
 }
 

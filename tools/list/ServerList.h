@@ -105,6 +105,8 @@ private:
 
     // Drops the entries not renewed in time. Called with the lock held.
     void DropExpired(unsigned long long now_ms);
+    // Renew (`just_checked` false) or Add (true).
+    ListOutcome Update(const std::string& address, const Announcement& announcement, bool just_checked);
     // The refusal for `address` and `announcement`, or LISTED when it may go on. Called with the lock held.
     ListOutcome Admits(const std::string& address, const Announcement& announcement) const;
 
