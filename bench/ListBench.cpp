@@ -20,7 +20,7 @@ void FillList(ServerList& list)
         Announcement announcement;
         announcement.port = 7000 + server % 4;
         announcement.name = "World " + std::to_string(server) + " of the outer belt";
-        announcement.description = "Friendly pilots, hard meteors and a shop that restocks every hour: come fly";
+        announcement.description = "Friendly pilots and hard meteors: a shop that restocks every hour. Come fly!";
         announcement.max_players = 64;
         announcement.players = server % 65;
         announcement.version = "1.4.2";

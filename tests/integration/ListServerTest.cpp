@@ -176,7 +176,9 @@ TEST(ListServerTest, AnEntryNotRenewedDropsOut)
         EXPECT_EQ(listed.count("Alpha Wing"), 1u);
         nebula_gone = listed.count("Nebula Two") == 0;
         if (renewal < 2)
+        {
             EXPECT_FALSE(nebula_gone) << "dropped out after " << (renewal + 1) * 500 << " ms";
+        }
     }
     EXPECT_TRUE(nebula_gone);
 }

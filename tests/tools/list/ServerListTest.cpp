@@ -17,7 +17,7 @@ const char OTHER_SECRET[] = "another-secret-entirely";
 
 json GoodBody()
 {
-    return {{"port", 789},           {"name", "Alpha Wing"}, {"description", "Friendly pilots, hard meteors!"},
+    return {{"port", 789},           {"name", "Alpha Wing"}, {"description", "Friendly pilots and hard meteors!"},
             {"players", 3},          {"max_players", 40},    {"version", "1.4.2"},
             {"protocol_version", 7}, {"secret", SECRET}};
 }
@@ -79,6 +79,8 @@ TEST(ServerListTest, ReadsAnnouncementsWithinTheGameRules)
         {"a blank name", [](json& body) { body["name"] = "   "; }, false, false, "blank"},
         {"a name of 33 characters", [](json& body) { body["name"] = std::string(33, 'x'); }, false, false, "name"},
         {"a name with a slash", [](json& body) { body["name"] = "Alpha/Wing"; }, false, false, "name may only hold"},
+        {"a description with a comma", [](json& body) { body["description"] = "Fast, fun"; }, false, false,
+         "description may only hold"},
         {"a name with a newline", [](json& body) { body["name"] = "Alpha\nWing"; }, false, false, "name"},
         {"a name beyond ASCII", [](json& body) { body["name"] = "Alph\xc3\xa4"; }, false, false, "name"},
         {"a description of 101 characters", [](json& body) { body["description"] = std::string(101, 'd'); }, false,
