@@ -17,7 +17,7 @@ set(KORVANE_COMPRESSED ${KORVANE_CHANGELOG}.gz)
 add_custom_command(OUTPUT ${KORVANE_CHANGELOG}.gz
                    COMMAND gzip -9 -n -c ${KORVANE_CHANGELOG} > ${KORVANE_CHANGELOG}.gz
                    DEPENDS ${KORVANE_CHANGELOG})
-foreach(program korvane-server korvane-health korvane-admin korvane-client korvane-bot korvane-gallery)
+foreach(program korvane-server korvane-health korvane-admin korvane-list korvane-client korvane-bot korvane-gallery)
   set(page ${CMAKE_BINARY_DIR}/packaging/man/${program}.6.gz)
   add_custom_command(OUTPUT ${page}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man
@@ -58,6 +58,13 @@ if(TARGET admin)
   install(TARGETS admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
   add_dependencies(packaged admin)
   korvane_install_manual(korvane-admin server)
+endif()
+# The list server: its unit is installed, not enabled (the package enables no service).
+if(TARGET list)
+  install(TARGETS list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+  add_dependencies(packaged list)
+  korvane_install_manual(korvane-list server)
+  install(FILES ${KORVANE_PACKAGING_DIR}/korvane-list.service DESTINATION /lib/systemd/system COMPONENT server)
 endif()
 # Debian 12 keeps packaged units in /lib/systemd/system.
 install(FILES ${KORVANE_PACKAGING_DIR}/korvane-server.service DESTINATION /lib/systemd/system COMPONENT server)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
-folders=(server common/GameData common/Network common/Platform tools/admin tools/bot tools/delayproxy tools/health)
+folders=(server common/GameData common/Network common/Platform tools/admin tools/bot tools/delayproxy tools/health tools/list)
 tidy=clang-tidy-14
 [[ -f "$build_dir/compile_commands.json" ]] || { echo "No $build_dir/compile_commands.json: configure $build_dir first." >&2; exit 1; }
 mapfile -t files < <(git ls-files "${folders[@]/%//*.cpp}")

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config ccache
   libode-dev libgl-dev libglu1-mesa-dev freeglut3-dev libopenal-dev libsndfile1-dev
-  libfreetype-dev fonts-dejavu-core libpng-dev libsodium-dev libsystemd-dev libcpp-httplib-dev
+  libfreetype-dev fonts-dejavu-core libpng-dev libsodium-dev libsystemd-dev libcpp-httplib-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick libgl1-mesa-dri prometheus
   clang libclang-rt-14-dev clang-format-14 clang-tidy-14

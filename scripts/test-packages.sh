@@ -58,11 +58,11 @@ root=$work/root
 for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$root"
 done
-for program in korvane-server korvane-health korvane-admin korvane-client korvane-bot korvane-gallery; do
+for program in korvane-server korvane-health korvane-admin korvane-list korvane-client korvane-bot korvane-gallery; do
   [[ -x "$root/usr/bin/$program" ]] || fail "no /usr/bin/$program"
   check_file "/usr/share/man/man6/$program.6.gz"
 done
-for file in /lib/systemd/system/korvane-server.service /etc/default/korvane-server \
+for file in /lib/systemd/system/korvane-server.service /lib/systemd/system/korvane-list.service /etc/default/korvane-server \
   /usr/share/applications/korvane.desktop; do
   check_file "$file"
 done
@@ -93,6 +93,9 @@ grep -qx 'KORVANE_SERVER_FLAGS=""' "$root/etc/default/korvane-server" || fail "t
 grep -q '^ExecStart=/usr/bin/korvane-server --data /var/lib/korvane --admin-socket /run/korvane-server/admin.sock \$KORVANE_SERVER_FLAGS$' \
   "$root/lib/systemd/system/korvane-server.service" || fail "the unit starts the server otherwise"
 
+# The list server's unit is installed for whoever runs one, and enabled by nobody but the operator.
+[[ -z "$(find "$root/etc/systemd" -name 'korvane-list*' 2>/dev/null)" ]] || fail "the package enables korvane-list"
+
 if command -v desktop-file-validate >/dev/null; then
   echo "-- desktop-file-validate"
   desktop-file-validate "$root/usr/share/applications/korvane.desktop" || fail "the desktop entry is not valid"
@@ -100,12 +103,14 @@ fi
 
 if command -v systemd-analyze >/dev/null; then
   echo "-- systemd-analyze verify"
-  # verify wants the programs the unit starts: a copy of it points at the unpacked server.
-  unit=$work/korvane-server.service
-  sed "s|/usr/bin/korvane-server|$root/usr/bin/korvane-server|" "$root/lib/systemd/system/korvane-server.service" >"$unit"
-  if ! verify=$(systemd-analyze verify "$unit" 2>&1) || grep -q korvane-server <<<"$verify"; then
-    fail "systemd-analyze verify: $verify"
-  fi
+  # verify wants the programs the unit starts: a copy of it points at the unpacked program.
+  for service in korvane-server korvane-list; do
+    unit=$work/$service.service
+    sed "s|/usr/bin/$service|$root/usr/bin/$service|" "$root/lib/systemd/system/$service.service" >"$unit"
+    if ! verify=$(systemd-analyze verify "$unit" 2>&1) || grep -q "$service" <<<"$verify"; then
+      fail "systemd-analyze verify: $verify"
+    fi
+  done
 fi
 
 echo "-- the unpacked server and bots"
