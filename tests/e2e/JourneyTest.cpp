@@ -211,6 +211,15 @@ FrameStatistics ReadFrameStatistics(const std::string& console)
     return statistics;
 }
 
+// The frames a second a flight must keep: the display's pace in the build players get. Under the address and
+// undefined-behaviour checks the client's own work per frame is two to three times what it is there, so that build is
+// held to most of the pace (a client that fell to half of it would still fail), while every tick must still arrive.
+#ifdef KORVANE_SANITIZED_BUILD
+constexpr double LEAST_FLIGHT_FPS = 24;
+#else
+constexpr double LEAST_FLIGHT_FPS = 30;
+#endif
+
 // The server is 50 ms away each way.
 class DistantJourney : public Journey
 {
@@ -234,7 +243,7 @@ TEST_F(DistantJourney, FramesComeAtTheDisplaysPaceAndEveryTickArrives)
     ASSERT_NO_FATAL_FAILURE(TakeOffAndLogOut());
 
     ASSERT_GE(flight.lines, 5) << client.Console();
-    EXPECT_GE(flight.fps, 30) << client.Console();
+    EXPECT_GE(flight.fps, LEAST_FLIGHT_FPS) << client.Console();
     EXPECT_LT(flight.miss, 1) << client.Console();
     // 100 ms there and back, and the wait for the tick: four or five requests in flight.
     EXPECT_GE(flight.window, 4) << client.Console();
